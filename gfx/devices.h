@@ -1,0 +1,42 @@
+#pragma once
+// The device table and the device switches (see docs/devices.md).
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/driver.h"
+
+namespace gfx {
+
+enum class Video { Window, Headless };
+enum class Pointing { Mouse, Keys, Script };
+
+struct DeviceOptions {
+    int16_t displayCode = 4;  // vga
+    Video video = Video::Window;
+    Pointing input = Pointing::Mouse;
+    std::string scriptPath;  // for Pointing::Script
+    int scale = 0;           // 0 = largest that fits
+    bool fullscreen = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<DeviceOptions> options;  // empty on error
+    std::string error;                     // what was wrong, for "zonkle: <error>"
+};
+
+// Parses the switches of argv (argv[0] excluded); when there are none, the
+// white-space separated words of metaparm instead.
+ParseResult parse_device_options(std::span<char* const> args, const char* metaparm);
+
+// The device table row for a code, or nothing when the code is not in it.
+std::optional<DeviceInfo> device_by_code(int16_t code);
+
+// The switches and the device table, as --help prints them.
+std::string usage_text();
+
+}  // namespace gfx

@@ -1,0 +1,57 @@
+#pragma once
+// DOS file services over the host file system: find-first/find-next on 8.3
+// names (with stable short aliases for host names that are not 8.3), files
+// opened by DOS name in text or binary mode, environment variables.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace pc {
+
+// Find state and result, as DOS fills its disk transfer area.
+struct FindData {
+    char name[13] = {};  // upper-case 8.3 name (or alias), zero-terminated
+    uint8_t attrib = 0;
+    uint16_t time = 0;   // DOS time word: hours << 11 | minutes << 5 | seconds / 2
+    uint16_t date = 0;   // DOS date word: (year - 1980) << 9 | month << 5 | day
+    uint32_t size = 0;
+    // Internal search state.
+    uint32_t searchId = 0;
+    uint32_t next = 0;
+};
+
+// "PREFIX" + "PATTERN" in spec ("\" or "/" separate folders); attribute 0 =
+// regular files only. 0 = found (out filled), non-zero = nothing (more).
+int find_first(const char* spec, uint16_t attrib, FindData* out);
+int find_next(FindData* data);
+
+enum class OpenMode { Text, Binary };
+
+// A file opened by DOS name (8.3 or alias, any letter case) or host path.
+class DosFile {
+public:
+    static std::unique_ptr<DosFile> open(const char* name, OpenMode mode);
+    ~DosFile();
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    // Next byte, or -1 at the end (text mode: CRs dropped, Ctrl+Z ends).
+    int getc();
+    // Reads up to out.size() bytes; returns the count read.
+    std::size_t read(std::span<uint8_t> out);
+    // Length in bytes of the host file.
+    int64_t length() const;
+
+private:
+    DosFile(std::FILE* f, OpenMode mode);
+    std::FILE* file_;
+    OpenMode mode_;
+    bool ended_ = false;
+};
+
+// Environment variable, or nullptr when unset.
+const char* dos_getenv(const char* name);
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+#pragma once
+// What the PC services need of the host backend: time, delays, the speaker,
+// and a chance to deliver host input whenever the keyboard is looked at.
+// Implemented in host/.
+#include <cstdint>
+
+namespace pc {
+
+class HostLink {
+public:
+    virtual ~HostLink() = default;
+    // Called at every test for a waiting key (and every blocking read) before
+    // the buffer is looked at: the backend pumps host events into the
+    // keyboard buffer and the pointer, plays script steps, and blocks briefly
+    // when the program is idle.
+    virtual void on_key_test() = 0;
+    // Monotonic milliseconds; virtual in headless runs.
+    virtual uint64_t now_ms() = 0;
+    virtual void delay_ms(uint32_t ms) = 0;
+    // Speaker: frequency in Hz, 0 = off.
+    virtual void tone(uint32_t hz) = 0;
+    // Calendar time, seconds since 1970.
+    virtual int64_t calendar_time() = 0;
+};
+
+// The backend in use. Without one, time is the real clock, delays sleep and
+// tones are silent.
+void set_host_link(HostLink* link);
+HostLink& host_link();
+
+}  // namespace pc

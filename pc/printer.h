@@ -1,0 +1,19 @@
+#pragma once
+// The DOS printer device (destination from ZONKLE_PRINTER; see docs).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Writes bytes to the printer stream untranslated. A form feed ends the job
+// and delivers it.
+void printer_write(std::string_view bytes);
+void printer_putc(char c);
+// Delivers what is pending as a job (also done at exit).
+void printer_flush();
+// Why the last delivered job failed, or empty when it was delivered (or no
+// job ran). Reading it clears it.
+std::string printer_take_error();
+
+}  // namespace pc

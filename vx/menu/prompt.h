@@ -1,0 +1,24 @@
+#pragma once
+// The text prompt and the single-line editor under it.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+inline constexpr int16_t kAnswerSize = 80; // bytes of an answer buffer
+inline constexpr int16_t kAnswerMax = 79;  // characters an answer holds
+
+// Pops up a box a third of the way down and across the screen with prompt in
+// it and lets the user edit an answer that starts as initial (cut at 79
+// characters). On return answer holds the accepted text, or initial after Esc.
+// initial may view the answer buffer itself.
+void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
+               std::string_view initial);
+// Edits text in place in a field of maxLen cells (at most 79) whose first
+// cell has its top-left corner at (x, y). Accepts on Enter, the other control
+// characters, Up, Down, PgUp, PgDn, characters 128 to 255 and a left click;
+// Esc puts the text back as it was on entry.
+void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxLen, bool insertMode,
+                  std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour);
+// Removes the caret, puts it at (x + (pos - 1) * charWidth, baseline) and
+// moves the pen there.
+void VX_place_caret(int16_t x, int16_t baseline, int16_t pos);

@@ -1,0 +1,178 @@
+#include "vx/core/events.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gfx/gfx.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "vx/core/colours.h"
+#include "vx/core/kit.h"
+
+InputEvent inputEvent;
+int16_t caretX = 0;
+int16_t caretY = 0;
+uint8_t caretShown = 0;
+uint8_t caretStyle = 0;
+uint8_t blinkOn = 0;
+uint32_t lastBlink = 0;
+PollHook pollHookBefore = nullptr;
+PollHook pollHookAfter = nullptr;
+
+namespace {
+
+constexpr uint8_t kEscChar = 27;
+constexpr uint8_t kCharKey = 255; // keyCode2 of every key that delivers a character
+
+// KeyKind of the extended keys 71 to 83 by second code.
+constexpr std::array<uint16_t, 13> kExtendedKinds = {
+    KeyHome,  // 71
+    KeyUp,    // 72
+    KeyPgUp,  // 73
+    KeyNone,  // 74
+    KeyLeft,  // 75
+    KeyNone,  // 76
+    KeyRight, // 77
+    KeyNone,  // 78
+    KeyEnd,   // 79
+    KeyDown,  // 80
+    KeyPgDn,  // 81
+    KeyIns,   // 82
+    KeyDel,   // 83
+};
+
+uint16_t kind_of_extended(uint8_t code) {
+    if (code >= 71 && code <= 83) {
+        return kExtendedKinds[code - 71u];
+    }
+    return KeyNone;
+}
+
+bool is_quit_key(const InputEvent& e) {
+    const auto ch = static_cast<int8_t>(e.keyChar);
+    if (ch > 0) {
+        return e.keyChar == quitChar;
+    }
+    return static_cast<int8_t>(e.keyCode2) == static_cast<int8_t>(quitCode2);
+}
+
+[[noreturn]] void quit() {
+    VX_close();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+} // namespace
+
+void VX_read_key() {
+    inputEvent.keyKind = KeyNone;
+    inputEvent.keyHit = 1;
+    inputEvent.keyCode2 = kCharKey;
+    inputEvent.keyChar = pc::kbd_read();
+    if (inputEvent.keyChar == kEscChar) {
+        inputEvent.keyChar = 0;
+        inputEvent.keyKind = KeyEsc;
+    } else if (inputEvent.keyChar == 0) {
+        inputEvent.keyCode2 = pc::kbd_read();
+        inputEvent.keyKind = kind_of_extended(inputEvent.keyCode2);
+    }
+    if (is_quit_key(inputEvent)) {
+        quit();
+    }
+}
+
+int16_t VX_poll() {
+    if (pollHookBefore != nullptr) {
+        pollHookBefore();
+    }
+    if (inputEvent.keyHit == 0) {
+        inputEvent.mouseButtons = 0;
+        ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
+                  &inputEvent.mouseButtons);
+        inputEvent.keyKind = KeyNone;
+        // The quit test looks only at a key read by this poll: the fields of
+        // a consumed key (or the zeroed ones before the first key) never end
+        // the program.
+        if (pc::kbd_hit()) {
+            VX_read_key();
+        } else {
+            inputEvent.keyHit = 0;
+        }
+    }
+    if (blinkOn != 0 && static_cast<int32_t>(VX_ticks() - lastBlink) > 5) {
+        const int16_t x = PenX();
+        const int16_t y = PenY();
+        lastBlink = VX_ticks();
+        caretShown = caretShown != 0 ? 0 : 1;
+        VX_draw_caret();
+        MoveTo(x, y);
+    }
+    if (pollHookAfter != nullptr) {
+        pollHookAfter();
+    }
+    return inputEvent.mouseButtons;
+}
+
+void VX_wait_event(int16_t state) {
+    for (;;) {
+        VX_poll();
+        if (inputEvent.keyHit != 0) {
+            break;
+        }
+        if (state == 0 ? inputEvent.mouseButtons != 0 : inputEvent.mouseButtons == state) {
+            break;
+        }
+    }
+    VX_caret_off();
+}
+
+int16_t VX_wait_release(int16_t state) {
+    do {
+        ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
+                  &inputEvent.mouseButtons);
+    } while (inputEvent.mouseButtons == state);
+    return inputEvent.mouseButtons;
+}
+
+uint32_t VX_ticks() {
+    return pc::bios_ticks();
+}
+
+void VX_delay(int16_t ms) {
+    pc::delay_ms(ms > 0 ? static_cast<uint32_t>(ms) : 1u);
+}
+
+void VX_beep(int16_t frequency, int16_t ms) {
+    pc::sound(frequency > 0 ? static_cast<uint32_t>(frequency) : 0u);
+    VX_delay(ms);
+    pc::nosound();
+}
+
+void VX_caret_off() {
+    if (caretShown != 0) {
+        VX_draw_caret();
+    }
+    caretShown = 0;
+}
+
+void VX_draw_caret() {
+    std::array<uint8_t, kPortStateSize> state{};
+    GetPortState(state.data());
+    const int16_t x = PenX();
+    const int16_t y = PenY();
+    SetPenColor(colours.caretColour);
+    SetRasterOp(2);
+    HideCursor();
+    if (caretStyle == 1) {
+        MoveTo(static_cast<int16_t>(caretX - 1), caretY);
+        LineRel(0, static_cast<int16_t>(-lineHeight));
+    } else {
+        MoveTo(caretX, caretY);
+        LineRel(charWidth, 0);
+    }
+    ShowCursor();
+    MoveTo(x, y);
+    SetRasterOp(0);
+    SetPortState(state.data());
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Kit start and shutdown, and the kit-wide metrics every pop-up reads.
+#include <cstdint>
+
+#include "gfx/rect.h"
+
+// Set by kit start (one instance each).
+extern uint8_t deviceChosen;  // 1 once the device step ran; never cleared
+extern int16_t displayDevice; // display device code from the device selection
+extern int16_t inputDevice;   // input device code from the device selection
+extern int16_t colourCount;   // 2, 4, 16 or 256
+extern Rect screenRect;       // 0, 0, width - 1, height - 1
+extern int16_t screenCentreX;
+extern int16_t screenCentreY;
+extern int16_t lineHeight; // character-cell height of the current font
+extern int16_t charWidth;  // width of "X" in the current font
+extern int16_t hotPattern; // fill pattern dimming a hot letter on 2-colour screens (3)
+
+// The status word most callers pass by address to kit operations that can
+// fail: 0 = done, negative = failed.
+extern int16_t kitStatus;
+
+// Build-time settings of the kit.
+inline constexpr uint8_t loadCursors = 1;  // start the mouse and load the cursor files
+inline constexpr int16_t noEmsWarning = 0; // non-zero suppresses the shutdown warning
+
+// Console texts of start-up and shutdown.
+inline constexpr const char* kNoDriverText = "\nERROR: MetaShel isnot installed\n";
+inline constexpr const char* kBadDeviceFormat =
+    "\nERROR, device %d is not supported in this MetaWINDOW version.\n";
+
+// Starts the kit: device selection and display (a refused display prints its
+// error and exits with status 1), metrics, colours, the METAFONT font, empty
+// pop-up state, the screen cleared to desktopColour, mouse and cursor shapes.
+void VX_open(int argc, char** argv);
+// The same start without the mouse step; the device step runs only on the
+// first start of the process. With useView non-zero, maps the virtual
+// coordinates onto view at the end.
+void VX_open_view(uint8_t useView, const Rect& view, int argc, char** argv);
+// Writes back the screen areas still held in expanded memory, stops the
+// mouse and leaves graphics mode (VX_end_graphics).
+void VX_close();
+// Back to text mode; warns on the console (six lines and two tones) when
+// expanded-memory handles are still held, unless NoEMSwarn is "true".
+void VX_end_graphics();
+
+// The steps of kit start.
+void VX_start_device(int argc, char** argv);
+void VX_init_state();
+// Makes the font file named by METAFONT current (silently keeps the built-in
+// font when it is unset, missing, 64 KiB or larger, or refused), then sets
+// lineHeight and charWidth from the current font.
+void VX_load_font();
+void VX_reset_popups();
+void VX_clear_screen(int16_t colour);

@@ -1,15 +1,211 @@
 #include "vx/menu/bar.h"
 
-void VX_bar_draw(MenuList*, bool) {
+#include <string>
+
+#include "vx/core/vx.h"
+#include "vx/menu/detail.h"
+#include "vx/save/savestack.h"
+
+using namespace vx_menu;
+
+namespace {
+
+int16_t entry_count(const MenuList* bar) {
+    return std::clamp<int16_t>(bar->count, 0, kMenuMaxItems);
+}
+
+// The x where entry i's label starts: the entries before it each take their
+// text and two blanks.
+int16_t entry_x(const MenuList* bar, int16_t item) {
+    int x = bar->left + colours.hMargin;
+    for (int16_t j = 1; j < item; ++j)
+        x += StringWidth(VX_menu_text(bar, j)) + 2 * charWidth;
+    return i16(x);
+}
+
+// The rectangle a press must hit to pick entry i.
+Rect pick_rect(const MenuList* bar, int16_t item) {
+    const int16_t x0 = entry_x(bar, item);
+    Rect r;
+    VX_set_rect(&r, x0, i16(bar->top + 2), i16(x0 + StringWidth(VX_menu_text(bar, item))),
+                i16(bar->box.bottom - 1));
+    return r;
+}
+
+void pick(MenuList* bar, int16_t item) {
+    const Rect r = pick_rect(bar, item);
+    bar->dropX = r.left;
+    bar->highlight = r;
+    CursorHidden hidden;
+    InvertRect(r);
+}
+
+bool is_bar_hot_char(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*';
+}
+
+bool left_down() {
+    return (inputEvent.mouseButtons & 4) != 0;
+}
+
+void follow_mouse(MenuList* bar, MenuList* pulldown, const Rect& entry, int16_t* result) {
+    for (;;) {
+        VX_poll();
+        if (inputEvent.keyHit) {
+            *result = -2;
+            return;
+        }
+        const int16_t x = inputEvent.mouseX;
+        const int16_t y = inputEvent.mouseY;
+        if (left_down() && point_in(x, y, pulldown->box)) {
+            *result = 0;
+            return;
+        }
+        if (left_down() && point_in(x, y, bar->box) && !point_in(x, y, entry)) {
+            *result = -1;
+            return;
+        }
+        if (!left_down()) {
+            *result = -3;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void VX_bar_draw(MenuList* bar, bool save) {
+    PortGuard port;
+    VirtualOff();
+    CursorHidden hidden;
+    SetRasterOp(0);
+    SetTextAlign(0, 0);
     menuMouseMode = 1;
+
+    if (bar->shadow && bar->right > screenRect.right - shadowDX)
+        bar->right = i16(screenRect.right - 2 * shadowDX);
+    // A bar too narrow for its entries is widened to hold them all.
+    const int16_t n = entry_count(bar);
+    int need = bar->left;
+    for (int16_t i = 1; i <= n; ++i)
+        need += StringWidth(VX_menu_text(bar, i)) + 2 * charWidth;
+    if (bar->right < need)
+        bar->right = i16(need);
+
+    VX_set_rect(&bar->box, bar->left, bar->top, bar->right,
+                i16(bar->top + lineHeight + 2 * colours.vMargin));
+    if (save) {
+        if (bar->shadow)
+            VX_save_under(bar->box);
+        else
+            VX_push_rect(bar->box, &kitStatus);
+    }
+    if (bar->shadow)
+        VX_draw_shadow(bar->box);
+
+    SetFillPattern(1);
+    SetPenColor(colours.popupBack);
+    PaintRect(bar->box);
+    SetBackColor(colours.popupBack);
+    SetPenColor(colours.popupText);
+
+    MoveTo(i16(bar->left + colours.hMargin), i16(bar->top + lineHeight + colours.vMargin));
+    for (int16_t i = 1; i <= n; ++i) {
+        std::string label(VX_menu_text(bar, i));
+        if (i < n)
+            label += "  ";
+        VX_draw_label(label, colours.hotLetter, colours.popupText);
+    }
+    SetPenColor(colours.frameColour);
+    FrameRect(bar->box);
 }
-void VX_bar_choose(int16_t* choice, MenuList*) {
+
+void VX_bar_choose(int16_t* choice, MenuList* bar) {
+    PortGuard port;
+    VirtualOff();
+    VX_wait_event(4);
     *choice = -1;
+    bar->dropX = -1;
+    menuMouseMode = inputEvent.keyHit ? 0 : 1;
+
+    if (menuMouseMode == 0) {
+        if (VX_is_cancel_key(inputEvent)) {
+            *choice = -2;
+            inputEvent.keyHit = 0;
+            return;
+        }
+        if (is_bar_hot_char(inputEvent.keyChar))
+            *choice = VX_menu_hotkey(inputEvent, bar);
+        if (inputEvent.keyChar == 0 &&
+            (inputEvent.keyKind == KeyLeft || inputEvent.keyKind == KeyRight))
+            *choice = VX_menu_hotkey(inputEvent, bar);
+        inputEvent.keyHit = 0;
+        if (*choice > 0)
+            pick(bar, *choice);
+        return;
+    }
+
+    if (inputEvent.mouseButtons != 4 || !point_in(inputEvent.mouseX, inputEvent.mouseY, bar->box))
+        return;
+    const int16_t n = entry_count(bar);
+    for (int16_t i = 1; i <= n; ++i) {
+        if (point_in(inputEvent.mouseX, inputEvent.mouseY, pick_rect(bar, i))) {
+            pick(bar, i);
+            *choice = i;
+            return;
+        }
+    }
 }
+
 void VX_bar_drop(const MenuList* bar, MenuList* pulldown) {
     pulldown->left = bar->dropX;
     pulldown->top = bar->box.bottom;
 }
-void VX_bar_follow(MenuList*, MenuList*, int16_t* result) {
+
+void VX_bar_follow(MenuList* bar, MenuList* pulldown, int16_t* result) {
+    PortGuard port;
+    VirtualOff();
+    Rect entry;
+    VX_set_rect(&entry, bar->highlight.left, bar->box.top, bar->highlight.right, bar->box.bottom);
     *result = -99;
+
+    if (menuMouseMode == 0) {
+        // The pull-down shows its last chosen item while the user decides.
+        const Rect& hl = pulldown->highlight;
+        const bool showLast = pulldown->current > 0 && !is_zero(hl) &&
+                              hl.left >= pulldown->box.left && hl.right <= pulldown->box.right;
+        auto toggle_last = [&](bool movePointerY) {
+            if (showLast) {
+                CursorHidden hidden;
+                InvertRect(hl);
+                if (movePointerY)
+                    inputEvent.mouseY = i16(hl.top + 7);
+            }
+        };
+        toggle_last(true);
+        inputEvent.keyHit = 0;
+        VX_wait_event(4);
+        if (inputEvent.mouseButtons == 4) {
+            menuMouseMode = 1;
+            toggle_last(true);
+        } else {
+            const int16_t step = i16(lineHeight + colours.vMargin);
+            const bool arrowIn = inputEvent.keyChar == 0 &&
+                                 (inputEvent.keyKind == KeyDown || inputEvent.keyKind == KeyUp);
+            if (arrowIn || inputEvent.keyChar == 13 || VX_menu_hotkey(inputEvent, pulldown) > 0) {
+                inputEvent.mouseY = i16(inputEvent.mouseY + step);
+                MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
+                *result = 0;
+            }
+            if (inputEvent.keyChar == 0 &&
+                (inputEvent.keyKind == KeyLeft || inputEvent.keyKind == KeyRight)) {
+                inputEvent.mouseY = i16(inputEvent.mouseY + step);
+                MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
+                *result = -2;
+            }
+            toggle_last(false);
+            return;
+        }
+    }
+    follow_mouse(bar, pulldown, entry, result);
 }

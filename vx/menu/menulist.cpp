@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "vx/core/vx.h"
+#include "vx/menu/detail.h"
+
 int16_t menuMouseMode = 1;
+
+using namespace vx_menu;
 
 namespace {
 
@@ -15,6 +20,36 @@ void copy_cut(char* dest, std::string_view text) {
     const auto n = std::min<std::size_t>(text.size(), kMenuTextMax);
     std::copy_n(text.data(), n, dest);
     dest[n] = '\0';
+}
+
+// The number of items the arrays can hold of count, whatever count says.
+int16_t item_limit(const MenuList* list) {
+    return std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
+}
+
+bool is_navigation(uint16_t kind) {
+    return kind == KeyHome || kind == KeyEnd || kind == KeyUp || kind == KeyDown ||
+           kind == KeyLeft || kind == KeyRight;
+}
+
+// Steps current by delta (+1 or -1) over the items that cannot be chosen,
+// wrapping at the ends; after one round without a selectable item current
+// stays as it was.
+int16_t step_current(MenuList* list, int delta) {
+    const int16_t n = item_limit(list);
+    int c = list->current;
+    for (int tries = 0; tries < n; ++tries) {
+        c += delta;
+        if (c > n)
+            c = 1;
+        if (c < 1)
+            c = n;
+        if (VX_item_selectable(i16(c), list)) {
+            list->current = i16(c);
+            break;
+        }
+    }
+    return list->current;
 }
 
 } // namespace
@@ -49,7 +84,7 @@ void VX_menu_alloc(int16_t n, MenuList* list, int16_t* status) {
 }
 
 void VX_menu_free(MenuList* list) {
-    const int16_t n = std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
+    const int16_t n = item_limit(list);
     for (int16_t i = 1; i <= n; ++i)
         list->itemText[i].reset();
 }
@@ -68,7 +103,7 @@ std::string_view VX_menu_text(const MenuList* list, int16_t item) {
     if (!item_in_range(item) || !list->itemText[item])
         return {};
     const char* p = list->itemText[item].get();
-    return {p, std::find(p, p + kMenuTextMax, '\0')};
+    return {p, static_cast<std::size_t>(std::find(p, p + kMenuTextMax, '\0') - p)};
 }
 
 int16_t VX_text_equal(std::string_view a, std::string_view b) {
@@ -81,12 +116,66 @@ int16_t VX_item_selectable(int16_t i, const MenuList* list) {
     return (VX_menu_text(list, i) != kMenuSeparator && list->enabled[i] != 0) ? 1 : 0;
 }
 
-int16_t VX_is_cancel_key(const struct InputEvent&) {
+int16_t VX_is_cancel_key(const struct InputEvent& key) {
+    if (key.keyHit && key.keyChar == 0 && !is_navigation(key.keyKind))
+        return 1;
+    if (key.keyChar >= 1 && key.keyChar <= 26 && key.keyChar != 13)
+        return 1;
     return 0;
 }
 
-int16_t VX_menu_hotkey(const struct InputEvent&, MenuList*) {
-    return 0;
+int16_t VX_menu_hotkey(const struct InputEvent& key, MenuList* list) {
+    const int16_t n = item_limit(list);
+    if (key.keyHit) {
+        for (int16_t i = 1; i <= n; ++i) {
+            if ((key.keyChar != 0 && key.keyChar == list->hotChar[i]) ||
+                (key.keyChar == list->hotChar[i] && key.keyCode2 == list->hotScan[i])) {
+                list->current = i;
+                return i;
+            }
+        }
+    }
+    if (VX_is_cancel_key(key))
+        return -1;
+    if (!key.keyHit)
+        return 0;
+    if (key.keyChar != 0) {
+        char c = static_cast<char>(key.keyChar);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        for (int16_t i = 1; i <= n; ++i) {
+            if (list->enabled[i] && VX_menu_text(list, i).find(c) != std::string_view::npos) {
+                list->current = i;
+                return i;
+            }
+        }
+        return -1;
+    }
+    switch (key.keyKind) {
+    case KeyDown:
+    case KeyRight:
+        return step_current(list, +1);
+    case KeyUp:
+    case KeyLeft:
+        return step_current(list, -1);
+    case KeyHome:
+        list->current = 1;
+        return 1;
+    case KeyEnd:
+        list->current = list->count;
+        return list->count;
+    default:
+        return 0;
+    }
 }
 
-void VX_menu_unhighlight(MenuList*) {}
+void VX_menu_unhighlight(MenuList* list) {
+    // A list with nothing highlighted has an all-zero rectangle; inverting it
+    // would flip the pixel at the screen's corner.
+    if (is_zero(list->highlight))
+        return;
+    PortGuard port;
+    VirtualOff();
+    CursorHidden hidden;
+    InvertRect(list->highlight);
+}

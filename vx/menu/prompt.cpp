@@ -1,6 +1,230 @@
 #include "vx/menu/prompt.h"
 
-void VX_prompt(std::string_view, std::span<char, kAnswerSize>, std::string_view) {}
-void VX_edit_line(int16_t, int16_t, int16_t, int16_t, int16_t, bool, std::span<char, kAnswerSize>,
-                  int16_t, int16_t) {}
-void VX_place_caret(int16_t, int16_t, int16_t) {}
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "vx/core/vx.h"
+#include "vx/menu/detail.h"
+#include "vx/save/savestack.h"
+
+using namespace vx_menu;
+
+namespace {
+
+using TextBuffer = std::array<char, kAnswerSize>;
+
+int16_t text_len(std::span<const char, kAnswerSize> text) {
+    return i16(strnlen(text.data(), kAnswerMax));
+}
+
+void copy_cut(std::span<char, kAnswerSize> dest, std::string_view text) {
+    const auto n = std::min<std::size_t>(text.size(), kAnswerMax);
+    std::memmove(dest.data(), text.data(), n);
+    dest[n] = '\0';
+}
+
+void draw_blanks(int count) {
+    for (int i = 0; i < count; ++i)
+        DrawString(" ");
+}
+
+std::string_view view_of(std::span<const char, kAnswerSize> text) {
+    return {text.data(), static_cast<std::size_t>(text_len(text))};
+}
+
+} // namespace
+
+void VX_place_caret(int16_t x, int16_t baseline, int16_t pos) {
+    VX_caret_off();
+    caretX = i16(x + (pos - 1) * charWidth);
+    caretY = baseline;
+    MoveTo(caretX, caretY);
+}
+
+void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxLen, bool insertMode,
+                  std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour) {
+    maxLen = std::clamp<int16_t>(maxLen, 0, kAnswerMax);
+    text[static_cast<std::size_t>(text_len(text))] = '\0';
+    SetRasterOp(0);
+    SetTextAlign(0, 1);
+    VX_caret_off();
+    caretStyle = insertMode ? 1 : 0;
+    TextBuffer saved{};
+    copy_cut(saved, view_of(text));
+
+    Rect field;
+    VX_set_rect(&field, i16(x - padX), i16(y - padY), i16(x + padX + maxLen * charWidth),
+                i16(y + padY + lineHeight));
+    {
+        CursorHidden hidden;
+        SetFillPattern(1);
+        SetPenColor(backColour);
+        PaintRect(field);
+    }
+    const int16_t baseline = i16(y + lineHeight);
+    SetPenColor(textColour);
+    SetBackColor(backColour);
+    auto redraw = [&](int blanksAfter) {
+        MoveTo(x, baseline);
+        DrawString(view_of(text));
+        draw_blanks(blanksAfter);
+    };
+    {
+        CursorHidden hidden;
+        redraw(0);
+    }
+
+    blinkOn = 1;
+    int16_t pos = 1;
+    bool done = false;
+    bool firstKey = true;
+    for (;;) {
+        VX_place_caret(x, baseline, pos);
+        inputEvent.keyHit = 0;
+        inputEvent.keyKind = 0;
+        VX_wait_event(4);
+        if (inputEvent.mouseButtons != 0)
+            break;
+
+        const uint8_t ch = inputEvent.keyChar;
+        const uint16_t kind = inputEvent.keyKind;
+        const bool printable = ch >= 27 && ch <= 127;
+        const bool editKey = kind == KeyHome || kind == KeyEnd || kind == KeyDel ||
+                             kind == KeyEsc || kind == KeyIns || kind == KeyLeft ||
+                             kind == KeyRight;
+        if (!(ch == 8 || printable || editKey))
+            break;
+
+        CursorHidden hidden;
+        int16_t len = text_len(text);
+        if (printable) {
+            if (firstKey) {
+                draw_blanks(len + 1);
+                text[0] = '\0';
+                len = 0;
+            }
+            const auto at = static_cast<std::size_t>(std::min<int16_t>(i16(pos - 1), len));
+            if (insertMode) {
+                if (len < maxLen) {
+                    std::memmove(&text[at + 1], &text[at], static_cast<std::size_t>(len) - at + 1);
+                    text[at] = static_cast<char>(ch);
+                }
+            } else if (pos <= maxLen) {
+                if (len < pos) {
+                    text[static_cast<std::size_t>(len)] = static_cast<char>(ch);
+                    text[static_cast<std::size_t>(len) + 1] = '\0';
+                } else {
+                    text[at] = static_cast<char>(ch);
+                }
+            }
+            redraw(0);
+            pos = std::min<int16_t>(i16(pos + 1), std::max<int16_t>(maxLen, 1));
+        }
+        if (ch == 8 && pos > 1) {
+            pos = i16(pos - 1);
+            const auto at = static_cast<std::size_t>(pos - 1);
+            if (at < static_cast<std::size_t>(len))
+                std::memmove(&text[at], &text[at + 1], static_cast<std::size_t>(len) - at);
+            redraw(1);
+        }
+        len = text_len(text);
+        switch (ch == 0 ? kind : uint16_t{KeyNone}) {
+        case KeyRight:
+            if (pos < maxLen && len >= pos)
+                pos = i16(pos + 1);
+            break;
+        case KeyLeft:
+            if (pos > 1)
+                pos = i16(pos - 1);
+            break;
+        case KeyHome:
+            pos = 1;
+            break;
+        case KeyEnd:
+            pos = std::clamp<int16_t>(i16(len + 1), 1, std::max<int16_t>(maxLen, 1));
+            break;
+        case KeyIns:
+            insertMode = !insertMode;
+            VX_caret_off();
+            caretStyle = insertMode ? 1 : 0;
+            break;
+        case KeyDel:
+            if (pos <= len) {
+                const auto at = static_cast<std::size_t>(pos - 1);
+                std::memmove(&text[at], &text[at + 1], static_cast<std::size_t>(len) - at);
+                redraw(1);
+            }
+            break;
+        case KeyEsc: {
+            copy_cut(text, view_of(saved));
+            const int16_t savedLen = text_len(text);
+            redraw(std::max(0, maxLen - savedLen));
+            pos = 1;
+            done = true;
+            VX_delay(375);
+            break;
+        }
+        default:
+            break;
+        }
+        firstKey = false;
+        if (done)
+            break;
+    }
+    blinkOn = 0;
+    VX_caret_off();
+}
+
+void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
+               std::string_view initial) {
+    // initial may lie in answer itself: take it before answer is written.
+    TextBuffer start{};
+    copy_cut(start, initial);
+    const std::string_view initialText = view_of(start);
+
+    PortGuard port;
+    VirtualOff();
+    SetTextAlign(0, 1);
+    SetRasterOp(0);
+    SetPenColor(colours.popupText);
+    SetBackColor(colours.popupBack);
+
+    const int16_t h = colours.hMargin;
+    const int16_t v = colours.vMargin;
+    const int16_t w = prompt.size() > initialText.size() ? i16(StringWidth(prompt) + 2 * h)
+                                                         : i16(StringWidth(initialText) + h);
+    const int16_t x0 = i16(screenRect.right / 3);
+    const int16_t y0 = i16(screenRect.bottom / 3);
+    Rect box;
+    VX_set_rect(&box, i16(x0 - h), y0, i16(x0 + w), i16(y0 + 2 * lineHeight + 2 * v));
+
+    VX_save_under(box);
+    {
+        CursorHidden hidden;
+        VX_draw_shadow(box);
+        SetFillPattern(1);
+        SetPenColor(colours.popupBack);
+        PaintRect(box);
+        SetPenColor(colours.frameColour);
+        FrameRect(box);
+        MoveTo(x0, i16(y0 + lineHeight + 1));
+        SetPenColor(colours.popupText);
+        SetBackColor(colours.popupBack);
+        DrawString(prompt);
+        SetBackColor(colours.popupBack);
+        SetPenColor(colours.popupText);
+    }
+
+    copy_cut(answer, initialText);
+    const auto promptLen = static_cast<int16_t>(std::min<std::size_t>(prompt.size(), kAnswerMax));
+    const int16_t maxLen = std::max(text_len(answer), promptLen);
+    VX_wait_release(4);
+    VX_edit_line(x0, i16(y0 + lineHeight + v + 2), 2, 0, maxLen, true, answer, colours.popupBack,
+                 colours.popupText);
+
+    inputEvent.keyHit = 0;
+    VX_pop_rect(&kitStatus);
+    VX_wait_release(4);
+}

@@ -1,5 +1,6 @@
 #include "vx/menu/bar.h"
 
+#include <algorithm>
 #include <string>
 
 #include "vx/core/vx.h"

@@ -16,7 +16,7 @@ namespace {
 using TextBuffer = std::array<char, kAnswerSize>;
 
 int16_t text_len(std::span<const char, kAnswerSize> text) {
-    return i16(strnlen(text.data(), kAnswerMax));
+    return static_cast<int16_t>(strnlen(text.data(), kAnswerMax));
 }
 
 void copy_cut(std::span<char, kAnswerSize> dest, std::string_view text) {

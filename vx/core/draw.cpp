@@ -6,8 +6,8 @@
 #include "gfx/gfx.h"
 #include "vx/core/colours.h"
 #include "vx/core/kit.h"
-#include "vx/core/pending_save.h"
 #include "vx/menu/menulist.h"
+#include "vx/save/savestack.h"
 
 namespace {
 

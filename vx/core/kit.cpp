@@ -12,8 +12,9 @@
 #include "vx/core/colours.h"
 #include "vx/core/cursors.h"
 #include "vx/core/events.h"
-#include "vx/core/pending_save.h"
 #include "vx/menu/menulist.h"
+#include "vx/save/ems.h"
+#include "vx/save/savestack.h"
 
 uint8_t deviceChosen = 0;
 int16_t displayDevice = 0;

@@ -1,0 +1,113 @@
+#include <array>
+
+#include "app/memo.h"
+#include "app/print_bytes.h"
+#include "gfx/gfx.h"
+#include "vx/core/kit.h"
+
+namespace {
+
+constexpr int16_t kWindowColour = 15;
+constexpr int16_t kTextColour = 0;
+constexpr std::size_t kDrawChunk = 127; // the most DrawString draws at a time
+
+// Width of a word of any length, in 32 bits (a word may be thousands of
+// characters long).
+int32_t WordWidth(std::string_view word) {
+    int32_t width = 0;
+    for (std::size_t i = 0; i < word.size(); i += kDrawChunk) {
+        width += StringWidth(word.substr(i, kDrawChunk));
+    }
+    return width;
+}
+
+// Draws a word in full, however long: a word wider than the text area runs
+// past the right margin.
+void DrawWord(std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); i += kDrawChunk) {
+        DrawString(word.substr(i, kDrawChunk));
+    }
+}
+
+} // namespace
+
+int16_t CentreXForWidth(int16_t width, int16_t left, int16_t right) {
+    return static_cast<int16_t>(left + (right - left + 1) / 2 - width / 2);
+}
+
+int16_t CentreX(std::string_view text, int16_t left, int16_t right) {
+    return CentreXForWidth(StringWidth(text), left, right);
+}
+
+void OpenMemoWindow() {
+    std::array<uint8_t, kPortStateSize> state{};
+    GetPortState(state.data());
+    VirtualOff();
+    HideCursor();
+    SetPenColor(kWindowColour);
+    SetBackColor(0);
+    if (screenRect.bottom <= 200) {
+        memoWindow = Rect{static_cast<int16_t>(screenRect.left + 10), 30,
+                          static_cast<int16_t>(screenRect.right - 10),
+                          static_cast<int16_t>(screenRect.bottom - lineHeight)};
+    } else {
+        const auto middle = static_cast<int16_t>(screenRect.right / 2);
+        memoWindow =
+            Rect{static_cast<int16_t>(middle - 150), 40, static_cast<int16_t>(middle + 150),
+                 static_cast<int16_t>(screenRect.bottom - 2 * lineHeight)};
+    }
+    SetFillPattern(1);
+    PaintRect(memoWindow);
+    ShowCursor();
+    SetPortState(state.data());
+}
+
+void ShowMemo() {
+    if (!memoBuffer) {
+        return;
+    }
+    std::array<uint8_t, kPortStateSize> state{};
+    GetPortState(state.data());
+    VirtualOff();
+    SetRasterOp(0);
+    SetTextAlign(0, 1);
+    HideCursor();
+    SetPenColor(kTextColour);
+    SetBackColor(kWindowColour);
+
+    const Rect w = memoWindow;
+    const std::string_view company = CompanyName();
+    MoveTo(CentreX(company, w.left, w.right), static_cast<int16_t>(w.top + lineHeight + 5));
+    DrawString(company);
+    const auto titleY = static_cast<int16_t>(PenY() + lineHeight);
+    MoveTo(CentreX(kMemoTitle, w.left, w.right), titleY);
+    DrawString(kMemoTitle);
+    MoveTo(static_cast<int16_t>(w.left + 5), static_cast<int16_t>(titleY + 2 * lineHeight));
+
+    const int16_t lineStart = static_cast<int16_t>(w.left + 5);
+    const int16_t indent = static_cast<int16_t>(w.left + StringWidth("   ") + 5);
+    const int32_t rightLimit = w.right - 10;
+    const int16_t spaceWidth = CharWidth(' ');
+    ForEachMemoItem(memoText, [&](const MemoItem& item) {
+        Point pen;
+        GetPen(&pen);
+        // Lines go on below the window; once they are below the screen nothing
+        // more can be seen, and the pen must not run off the 16-bit range.
+        if (pen.y - lineHeight > screenRect.bottom) {
+            return false;
+        }
+        const auto nextLine = static_cast<int16_t>(pen.y + lineHeight);
+        if (item.kind == MemoItem::Kind::Paragraph) {
+            MoveTo(indent, nextLine);
+            return true;
+        }
+        if (pen.x + WordWidth(item.word) + spaceWidth > rightLimit) {
+            MoveTo(lineStart, nextLine);
+        }
+        DrawWord(item.word);
+        DrawChar(' ');
+        return true;
+    });
+    ShowCursor();
+    SetPortState(state.data());
+}

@@ -1,0 +1,462 @@
+#include "pc/dosfiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "pc/dosnames.h"
+
+namespace pc {
+namespace {
+
+constexpr int kNoMoreFiles = 18; // the DOS error of a search that found nothing (more)
+
+struct Entry {
+    std::string host;           // host file name in its folder
+    std::array<char, 13> dos{}; // upper-case 8.3 name or alias
+    uint16_t date = 0;
+    uint16_t time = 0;
+    uint32_t size = 0;
+    uint8_t attrib = 0;
+};
+
+// One folder's regular files in directory order (host names sorted byte by byte).
+struct Listing {
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, uint32_t> by_dos; // DOS name -> index
+    // What the listing was read from, for folders without change notification.
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{};
+    off_t size = 0;
+    bool racy = false; // read so soon after a change that a later change may keep mtime
+    bool stale = false;
+    int wd = -1;
+};
+
+void dos_date_time(time_t t, uint16_t& date, uint16_t& time) {
+    std::tm tm{};
+    if (localtime_r(&t, &tm) == nullptr) {
+        date = (0 << 9) | (1 << 5) | 1;
+        time = 0;
+        return;
+    }
+    int year = tm.tm_year + 1900;
+    // DOS dates run from 1980 to 2107; stamps outside are pinned to the ends.
+    if (year < 1980) {
+        date = (0 << 9) | (1 << 5) | 1;
+        time = 0;
+        return;
+    }
+    if (year > 2107) {
+        date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+        time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+        return;
+    }
+    date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+void fill_stat(Entry& e, const struct stat& st) {
+    dos_date_time(st.st_mtim.tv_sec, e.date, e.time);
+    e.size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
+                                                         : static_cast<uint32_t>(st.st_size);
+    // Archive, plus read-only when nobody may write the file.
+    e.attrib = static_cast<uint8_t>(0x20 | ((st.st_mode & 0222) == 0 ? 0x01 : 0));
+}
+
+std::shared_ptr<Listing> read_listing(int dirfd) {
+    auto listing = std::make_shared<Listing>();
+    int fd = ::dup(dirfd);
+    if (fd < 0)
+        return listing;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return listing;
+    }
+    while (const dirent* d = ::readdir(dir)) {
+        if (d->d_name[0] == '.')
+            continue;
+        struct stat st {};
+        // Links are followed: a link to a regular file is one; a broken link is nothing.
+        if (::fstatat(dirfd, d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        Entry e;
+        e.host = d->d_name;
+        fill_stat(e, st);
+        listing->entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    std::sort(listing->entries.begin(), listing->entries.end(),
+              [](const Entry& a, const Entry& b) { return a.host < b.host; });
+    std::vector<std::string> hosts;
+    hosts.reserve(listing->entries.size());
+    for (const Entry& e : listing->entries)
+        hosts.push_back(e.host);
+    std::vector<std::string> dos = assign_dos_names(hosts);
+    listing->by_dos.reserve(dos.size());
+    for (size_t i = 0; i < dos.size(); ++i) {
+        Entry& e = listing->entries[i];
+        std::strncpy(e.dos.data(), dos[i].c_str(), e.dos.size() - 1);
+        listing->by_dos.emplace(dos[i], static_cast<uint32_t>(i));
+    }
+    return listing;
+}
+
+timespec now_realtime() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts;
+}
+
+int64_t ns_of(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Folder listings, kept while the folder is unchanged. Changes are learnt
+// from inotify (one read per look-up, which also sees files rewritten in
+// place); without it, from the folder's inode, size and modification time.
+class FolderCache {
+  public:
+    std::shared_ptr<const Listing> get(const std::string& folder) {
+        drain_events();
+        auto it = listings_.find(folder);
+        if (it != listings_.end() && !it->second->stale &&
+            (notify_fd_ >= 0 || still_valid(folder, *it->second)))
+            return it->second;
+        return reload(folder);
+    }
+
+  private:
+    bool still_valid(const std::string& folder, const Listing& l) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0)
+            return false;
+        return !l.racy && st.st_dev == l.dev && st.st_ino == l.ino && st.st_size == l.size &&
+               st.st_mtim.tv_sec == l.mtime.tv_sec && st.st_mtim.tv_nsec == l.mtime.tv_nsec;
+    }
+
+    std::shared_ptr<const Listing> reload(const std::string& folder) {
+        if (listings_.size() >= kMaxFolders)
+            forget_all();
+        forget(folder);
+        int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirfd < 0)
+            return nullptr;
+        init_notify();
+        int wd = -1;
+        if (notify_fd_ >= 0) {
+            // Watch first, so a change made while the folder is read is not missed.
+            wd = inotify_add_watch(notify_fd_, folder.c_str(),
+                                   IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                       IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
+                                       IN_ONLYDIR);
+        }
+        struct stat st {};
+        bool have_stat = ::fstat(dirfd, &st) == 0;
+        timespec read_at = now_realtime();
+        auto listing = read_listing(dirfd);
+        ::close(dirfd);
+        if (have_stat) {
+            listing->dev = st.st_dev;
+            listing->ino = st.st_ino;
+            listing->mtime = st.st_mtim;
+            listing->size = st.st_size;
+            // File systems stamp folders with a coarse clock: a change within the
+            // same tick as this read would leave the stamp unchanged.
+            listing->racy = ns_of(read_at) - ns_of(st.st_mtim) < kRacyNs;
+        } else {
+            listing->racy = true;
+        }
+        if (wd >= 0) {
+            listing->wd = wd;
+            by_wd_[wd].push_back(folder);
+        } else if (notify_fd_ >= 0) {
+            // This folder cannot be watched: never trust its listing.
+            listing->stale = true;
+        }
+        listings_[folder] = listing;
+        return listing;
+    }
+
+    void init_notify() {
+        if (notify_fd_ == -1) {
+            notify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (notify_fd_ < 0)
+                notify_fd_ = -2;
+        }
+    }
+
+    void drain_events() {
+        if (notify_fd_ < 0)
+            return;
+        alignas(inotify_event) char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(notify_fd_, buf, sizeof buf);
+            if (n <= 0)
+                return;
+            for (ssize_t off = 0; off < n;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+                off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+                if (ev->mask & IN_Q_OVERFLOW) {
+                    for (auto& [name, l] : listings_)
+                        l->stale = true;
+                    continue;
+                }
+                auto it = by_wd_.find(ev->wd);
+                if (it == by_wd_.end())
+                    continue;
+                for (const std::string& folder : it->second) {
+                    auto li = listings_.find(folder);
+                    if (li != listings_.end())
+                        li->second->stale = true;
+                }
+                if (ev->mask & IN_IGNORED)
+                    by_wd_.erase(it);
+            }
+        }
+    }
+
+    void forget(const std::string& folder) {
+        auto it = listings_.find(folder);
+        if (it == listings_.end())
+            return;
+        int wd = it->second->wd;
+        listings_.erase(it);
+        auto w = by_wd_.find(wd);
+        if (w == by_wd_.end())
+            return;
+        std::erase(w->second, folder);
+        if (w->second.empty()) {
+            inotify_rm_watch(notify_fd_, wd);
+            by_wd_.erase(w);
+        }
+    }
+
+    void forget_all() {
+        for (const auto& [wd, folders] : by_wd_)
+            inotify_rm_watch(notify_fd_, wd);
+        by_wd_.clear();
+        listings_.clear();
+    }
+
+    static constexpr size_t kMaxFolders = 64;
+    static constexpr int64_t kRacyNs = 50'000'000;
+    int notify_fd_ = -1; // -1 not opened yet, -2 not available
+    std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
+    std::unordered_map<int, std::vector<std::string>> by_wd_;
+};
+
+FolderCache& cache() {
+    static FolderCache c;
+    return c;
+}
+
+// The folder part of a DOS path as a host folder, absolute so that a change of
+// working directory never finds a stale listing.
+std::string host_folder(std::string_view folder) {
+    std::string out;
+    if (folder.empty() || folder[0] != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr)
+            return {};
+        out = cwd;
+        if (!folder.empty() && out.back() != '/')
+            out += '/';
+    }
+    for (char c : folder)
+        out += c == '\\' ? '/' : c;
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+// Splits "PREFIX" + "NAME" at the last folder separator.
+void split_path(std::string_view spec, std::string_view& folder, std::string_view& name) {
+    size_t cut = spec.find_last_of("/\\");
+    if (cut == std::string_view::npos) {
+        folder = {};
+        name = spec;
+        return;
+    }
+    folder = spec.substr(0, cut + 1);
+    name = spec.substr(cut + 1);
+    // "/NAME": the root folder itself.
+    if (folder.size() > 1)
+        folder.remove_suffix(1);
+}
+
+struct Search {
+    uint32_t id = 0;
+    std::shared_ptr<const Listing> listing;
+    Fcb pattern{};
+};
+
+constexpr uint32_t kSearchSlots = 8;
+std::array<Search, kSearchSlots> g_searches;
+uint32_t g_next_search = 0;
+
+void report(const Entry& e, FindData* out) {
+    std::memcpy(out->name, e.dos.data(), sizeof out->name);
+    out->attrib = e.attrib;
+    out->time = e.time;
+    out->date = e.date;
+    out->size = e.size;
+}
+
+int scan_from(Search& s, FindData* data, uint32_t from) {
+    const auto& entries = s.listing->entries;
+    for (uint32_t i = from; i < entries.size(); ++i) {
+        if (fcb_matches(s.pattern, entries[i].dos.data())) {
+            report(entries[i], data);
+            data->next = i + 1;
+            return 0;
+        }
+    }
+    data->next = static_cast<uint32_t>(entries.size());
+    return kNoMoreFiles;
+}
+
+} // namespace
+
+int find_first(const char* spec, uint16_t /*attrib*/, FindData* out) {
+    if (spec == nullptr || out == nullptr)
+        return kNoMoreFiles;
+    out->searchId = 0;
+    out->next = 0;
+    std::string_view folder, name;
+    split_path(spec, folder, name);
+    Fcb pattern{};
+    bool wild = false;
+    if (!parse_pattern(name, pattern, wild))
+        return kNoMoreFiles;
+    std::string host = host_folder(folder);
+    if (host.empty())
+        return kNoMoreFiles;
+    std::shared_ptr<const Listing> listing = cache().get(host);
+    if (!listing)
+        return kNoMoreFiles;
+    if (!wild) {
+        auto it = listing->by_dos.find(fcb_to_name(pattern));
+        if (it == listing->by_dos.end())
+            return kNoMoreFiles;
+        report(listing->entries[it->second], out);
+        return 0; // a DOS name is unique in its folder: find-next finds no more
+    }
+    uint32_t id = ++g_next_search;
+    if (id == 0)
+        id = ++g_next_search;
+    Search& s = g_searches[id % kSearchSlots];
+    s = Search{id, std::move(listing), pattern};
+    out->searchId = id;
+    int rc = scan_from(s, out, 0);
+    if (rc != 0)
+        s = Search{};
+    return rc;
+}
+
+int find_next(FindData* data) {
+    if (data == nullptr || data->searchId == 0)
+        return kNoMoreFiles;
+    Search& s = g_searches[data->searchId % kSearchSlots];
+    if (s.id != data->searchId || !s.listing)
+        return kNoMoreFiles;
+    return scan_from(s, data, data->next);
+}
+
+DosFile::DosFile(std::FILE* f, OpenMode mode) : file_(f), mode_(mode) {}
+
+DosFile::~DosFile() {
+    std::fclose(file_);
+}
+
+std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    std::string_view folder, base;
+    split_path(name, folder, base);
+    std::string path;
+    Fcb pattern{};
+    bool wild = false;
+    if (parse_pattern(base, pattern, wild) && !wild) {
+        std::string host = host_folder(folder);
+        if (!host.empty()) {
+            if (auto listing = cache().get(host)) {
+                auto it = listing->by_dos.find(fcb_to_name(pattern));
+                if (it != listing->by_dos.end())
+                    path = host + "/" + listing->entries[it->second].host;
+            }
+        }
+    }
+    if (path.empty()) {
+        path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rbe");
+    if (f == nullptr)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return std::unique_ptr<DosFile>(new DosFile(f, mode));
+}
+
+int DosFile::getc() {
+    if (ended_)
+        return -1;
+    int c = std::fgetc(file_);
+    if (mode_ == OpenMode::Text) {
+        while (c == '\r')
+            c = std::fgetc(file_);
+        if (c == 0x1A)
+            c = EOF;
+    }
+    if (c == EOF) {
+        ended_ = true;
+        return -1;
+    }
+    return c;
+}
+
+std::size_t DosFile::read(std::span<uint8_t> out) {
+    if (mode_ == OpenMode::Binary)
+        return ended_ ? 0 : std::fread(out.data(), 1, out.size(), file_);
+    std::size_t n = 0;
+    while (n < out.size()) {
+        int c = getc();
+        if (c < 0)
+            break;
+        out[n++] = static_cast<uint8_t>(c);
+    }
+    return n;
+}
+
+int64_t DosFile::length() const {
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+const char* dos_getenv(const char* name) {
+    return name == nullptr ? nullptr : std::getenv(name);
+}
+
+} // namespace pc

@@ -1,0 +1,210 @@
+#include "pc/dosnames.h"
+
+#include <cstdint>
+#include <unordered_set>
+
+namespace pc {
+namespace {
+
+bool is_dos_special(unsigned char c) {
+    constexpr std::string_view allowed = "!#$%&'()-@^_`{}~";
+    return allowed.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_name_char(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           is_dos_special(c);
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Latin letters that have a code page 437 form, as an upper-case alias
+// character: the 437 capital where the code page has one, else the plain
+// capital letter (as DOS upper-cases them).
+struct Cp437Letter {
+    char32_t cp;
+    unsigned char alias;
+};
+constexpr Cp437Letter kLetters[] = {
+    {U'Ç', 0x80}, {U'ü', 0x9A}, {U'é', 0x90}, {U'â', 'A'},  {U'ä', 0x8E}, {U'à', 'A'},
+    {U'å', 0x8F}, {U'ç', 0x80}, {U'ê', 'E'},  {U'ë', 'E'},  {U'è', 'E'},  {U'ï', 'I'},
+    {U'î', 'I'},  {U'ì', 'I'},  {U'Ä', 0x8E}, {U'Å', 0x8F}, {U'É', 0x90}, {U'æ', 0x92},
+    {U'Æ', 0x92}, {U'ô', 'O'},  {U'ö', 0x99}, {U'ò', 'O'},  {U'û', 'U'},  {U'ù', 'U'},
+    {U'ÿ', 'Y'},  {U'Ö', 0x99}, {U'Ü', 0x9A}, {U'á', 'A'},  {U'í', 'I'},  {U'ó', 'O'},
+    {U'ú', 'U'},  {U'ñ', 0xA5}, {U'Ñ', 0xA5}, {U'ß', 0xE1},
+};
+
+// Decodes one UTF-8 sequence; a malformed one gives U+FFFD and one byte.
+char32_t next_code_point(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+        ++i;
+        return U'\uFFFD';
+    }
+    char32_t cp = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+        auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return U'\uFFFD';
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    i += static_cast<size_t>(len);
+    return cp;
+}
+
+// The alias characters for part of a host name: spaces and dots dropped,
+// letters upper-cased, anything DOS does not allow as "_".
+std::string alias_chars(std::string_view part) {
+    std::string out;
+    for (size_t i = 0; i < part.size();) {
+        char32_t cp = next_code_point(part, i);
+        if (cp == U' ' || cp == U'.')
+            continue;
+        if (cp < 0x80) {
+            auto c = static_cast<unsigned char>(cp);
+            out += is_name_char(c) ? upper(static_cast<char>(c)) : '_';
+            continue;
+        }
+        char mapped = '_';
+        for (const Cp437Letter& l : kLetters) {
+            if (l.cp == cp)
+                mapped = static_cast<char>(l.alias);
+        }
+        out += mapped;
+    }
+    return out;
+}
+
+std::string upper_name(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = upper(c);
+    return out;
+}
+
+} // namespace
+
+bool parse_pattern(std::string_view pattern, Fcb& out, bool& wild) {
+    out.fill(' ');
+    wild = false;
+    size_t dot = pattern.find('.');
+    std::string_view name = pattern.substr(0, dot);
+    std::string_view ext =
+        dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
+    if (name.empty() || name.size() > 8 || ext.size() > 3 ||
+        ext.find('.') != std::string_view::npos)
+        return false;
+    auto fill = [&](std::string_view part, size_t at, size_t width) {
+        for (size_t i = 0; i < part.size(); ++i) {
+            auto c = static_cast<unsigned char>(part[i]);
+            if (c == '*') {
+                for (size_t k = i; k < width; ++k)
+                    out[at + k] = '?';
+                wild = true;
+                return true; // DOS ignores what follows a '*' in its part
+            }
+            if (c == '?') {
+                wild = true;
+            } else if (c < 0x80 && !is_name_char(c)) {
+                return false;
+            }
+            out[at + i] = upper(static_cast<char>(c));
+        }
+        return true;
+    };
+    return fill(name, 0, 8) && fill(ext, 8, 3);
+}
+
+bool fcb_matches(const Fcb& pattern, const char* name) {
+    Fcb n;
+    n.fill(' ');
+    size_t i = 0, k = 0;
+    for (; name[i] != '\0' && name[i] != '.' && k < 8; ++i, ++k)
+        n[k] = name[i];
+    if (name[i] == '.') {
+        ++i;
+        for (k = 8; name[i] != '\0' && k < 11; ++i, ++k)
+            n[k] = name[i];
+    }
+    for (size_t j = 0; j < 11; ++j) {
+        if (pattern[j] != '?' && pattern[j] != n[j])
+            return false;
+    }
+    return true;
+}
+
+std::string fcb_to_name(const Fcb& fcb) {
+    std::string out;
+    for (size_t i = 0; i < 8 && fcb[i] != ' '; ++i)
+        out += fcb[i];
+    if (fcb[8] != ' ') {
+        out += '.';
+        for (size_t i = 8; i < 11 && fcb[i] != ' '; ++i)
+            out += fcb[i];
+    }
+    return out;
+}
+
+bool is_valid_83(std::string_view host) {
+    size_t dot = host.find('.');
+    std::string_view name = host.substr(0, dot);
+    if (name.empty() || name.size() > 8)
+        return false;
+    if (dot != std::string_view::npos) {
+        std::string_view ext = host.substr(dot + 1);
+        if (ext.empty() || ext.size() > 3 || ext.find('.') != std::string_view::npos)
+            return false;
+        for (char c : ext) {
+            if (!is_name_char(static_cast<unsigned char>(c)))
+                return false;
+        }
+    }
+    for (char c : name) {
+        if (!is_name_char(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts) {
+    std::vector<std::string> dos(hosts.size());
+    std::unordered_set<std::string> taken;
+    taken.reserve(hosts.size() * 2);
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        if (is_valid_83(hosts[i])) {
+            std::string up = upper_name(hosts[i]);
+            if (taken.insert(up).second)
+                dos[i] = std::move(up);
+        }
+    }
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        if (!dos[i].empty())
+            continue;
+        std::string_view h = hosts[i];
+        size_t last_dot = h.find_last_of('.');
+        std::string basis = alias_chars(h.substr(0, last_dot));
+        std::string ext;
+        if (last_dot != std::string_view::npos)
+            ext = alias_chars(h.substr(last_dot + 1)).substr(0, 3);
+        if (basis.empty())
+            basis = "_";
+        for (unsigned n = 1;; ++n) {
+            std::string tail = "~" + std::to_string(n);
+            std::string candidate = basis.substr(0, 8 - tail.size()) + tail;
+            if (!ext.empty())
+                candidate += "." + ext;
+            if (taken.insert(candidate).second) {
+                dos[i] = std::move(candidate);
+                break;
+            }
+        }
+    }
+    return dos;
+}
+
+} // namespace pc

@@ -1,0 +1,319 @@
+#include "vx/chooser/listbox.h"
+
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "vx/core/vx.h"
+#include "vx/menu/menulist.h"
+#include "vx/menu/pulldown.h"
+#include "vx/save/savestack.h"
+
+namespace {
+
+int16_t i16(int v) { return static_cast<int16_t>(v); }
+
+bool has_text(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+void read_mouse() {
+    ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
+              &inputEvent.mouseButtons);
+}
+
+Point pointer() { return Point{inputEvent.mouseX, inputEvent.mouseY}; }
+
+void paint_in(const Rect& r, int16_t colour) {
+    HideCursor();
+    SetFillPattern(1);
+    SetPenColor(colour);
+    PaintRect(r);
+    ShowCursor();
+}
+
+int16_t thumb_percent(int32_t count, int32_t entryCount) {
+    return entryCount > 0 ? static_cast<int16_t>(count * 100 / entryCount) : 0;
+}
+
+int16_t last_top(const FileList* list) { return i16(list->entryCount - list->pageRows + 1); }
+
+void redraw_bar(ScrollBar* bar) {
+    VX_panel(bar->vTrough);
+    VX_draw_vthumb(bar->vTrough, &bar->vThumb, static_cast<int16_t>(bar->vPos),
+                   static_cast<int16_t>(bar->vSize));
+}
+
+void refill(MenuList* rowMenu, FileList* list, uint8_t filterActive) {
+    paint_in(rowMenu->box, colours.popupBack);
+    VX_fill_rows(rowMenu, list, rowMenu->left, rowMenu->top, list->pageRows, list->topEntry,
+                 filterActive);
+}
+
+bool is_paging_key(uint16_t kind) {
+    return kind == KeyHome || kind == KeyEnd || kind == KeyPgUp || kind == KeyPgDn;
+}
+
+}  // namespace
+
+int16_t VX_longest_name(const FileList* list, int16_t* index) {
+    int16_t longest = 0;
+    *index = 1;
+    for (int i = 1; i <= list->entryCount; ++i) {
+        const auto length = static_cast<int16_t>(std::strlen(list->name(i)));
+        if (length > longest) {
+            longest = length;
+            *index = i16(i);
+        }
+    }
+    return longest;
+}
+
+void VX_draw_tick(int16_t x, int16_t y, int16_t colour) {
+    const int16_t h = lineHeight;
+    HideCursor();
+    SetRasterOp(0);
+    SetPenColor(colour);
+    MoveTo(i16(x - 15), i16(y - h / 2));
+    LineRel(2, i16(h / 2));
+    LineTo(x, i16(y - h));
+    ShowCursor();
+}
+
+void VX_fill_rows(MenuList* rowMenu, FileList* list, int16_t left, int16_t top, int16_t rows,
+                  int16_t first, uint8_t filterActive) {
+    rowMenu->left = left;
+    rowMenu->top = top;
+    if (rows > rowMenu->count) {
+        rows = rowMenu->count;
+    }
+    for (int j = 1; j <= rows; ++j) {
+        const int i = first + j - 1;
+        const bool inList = i >= 1 && i <= list->entryCount;
+        VX_menu_set_text(rowMenu, i16(j), inList ? list->name(i) : "");
+        if (filterActive != 0 && inList) {
+            rowMenu->enabled[j] = list->filterMarked[i] == 0 ? 1 : 0;
+        }
+    }
+    rowMenu->shadow = 0;
+    // The rows' own frame is drawn in the background colour, so it is not seen.
+    const int16_t frame = colours.frameColour;
+    colours.frameColour = colours.popupBack;
+    VX_pull_draw(rowMenu, false);
+    colours.frameColour = frame;
+    for (int j = 1; j <= rows; ++j) {
+        const int i = first + j - 1;
+        const bool marked = i >= 1 && i <= list->entryCount && list->marked[i] != 0;
+        VX_draw_tick(i16(rowMenu->box.left + colours.hMargin),
+                     i16(rowMenu->box.top + colours.vMargin + j * lineHeight),
+                     marked ? colours.tickColour : colours.popupBack);
+    }
+    SetPenSize(1, 1);
+}
+
+void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, const char* title,
+                       const char* subtitle, uint8_t save, int16_t rows, Rect* listRect,
+                       ScrollBar* bar) {
+    const int16_t hMargin = colours.hMargin;
+    const int16_t vMargin = colours.vMargin;
+    HideCursor();
+    list->pageRows = rows;
+    bar->vSize = thumb_percent(rows, list->entryCount);
+    bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
+    bool scrolling = true;
+    if (list->entryCount <= rows) {
+        rows = list->entryCount;
+        scrolling = false;
+    }
+    const bool titled = has_text(title);
+    const bool subtitled = titled && has_text(subtitle);
+    int16_t headerHeight = 0;
+    if (titled) {
+        headerHeight = i16(2 * vMargin + lineHeight);
+        if (subtitled) {
+            headerHeight = i16(headerHeight + lineHeight);
+        }
+    }
+    int16_t longest = 1;
+    const int16_t longestLength = VX_longest_name(list, &longest);
+    SetRect(listRect, x, y, i16(x + 2 * hMargin + longestLength * charWidth + 16),
+            i16(y + headerHeight + 3 * vMargin + rows * lineHeight));
+    if (titled && StringWidth(title) > listRect->right - listRect->left) {
+        listRect->right = i16(listRect->left + StringWidth(title) + hMargin);
+    }
+    if (subtitled && StringWidth(subtitle) > listRect->right - listRect->left) {
+        listRect->right = i16(listRect->left + StringWidth(subtitle) + hMargin);
+    }
+    Rect scrollArea{};
+    if (scrolling) {
+        scrollArea = Rect{listRect->left, i16(listRect->top + headerHeight + vMargin),
+                          listRect->right, listRect->bottom};
+        listRect->right = i16(listRect->right + hMargin + 22);
+    } else {
+        listRect->right = i16(listRect->right + hMargin);
+    }
+    listRect->bottom = i16(listRect->bottom + vMargin + 1);
+
+    if (save != 0) {
+        VX_push_rect(*listRect, &kitStatus);
+    }
+    SetRasterOp(0);
+    SetFillPattern(1);
+    SetPenColor(colours.popupBack);
+    PaintRect(*listRect);
+    SetPenSize(1, 1);
+    SetPenColor(colours.frameColour);
+    FrameRect(*listRect);
+    bar->view = *listRect;
+    if (scrolling) {
+        VX_draw_scrollbars(scrollArea, 1, 0, bar);
+        VX_draw_vthumb(bar->vTrough, &bar->vThumb, static_cast<int16_t>(bar->vPos),
+                       static_cast<int16_t>(bar->vSize));
+    }
+    int16_t status = 0;
+    if (titled) {
+        MoveTo(listRect->left, listRect->top);
+        VX_notice(title, *listRect, 2, &status);
+        if (subtitled) {
+            MoveTo(listRect->left, i16(listRect->top + 2 * lineHeight));
+            VX_notice(subtitle, *listRect, 2, &status);
+        }
+    }
+    VX_menu_alloc(rows, rowMenu, &kitStatus);
+    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows,
+                 list->topEntry, 0);
+    ShowCursor();
+}
+
+void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t scrollable,
+                   uint8_t filterActive, int16_t* code) {
+    bar->pageStep = list->pageRows;
+    if (inputEvent.keyHit == 0) {
+        read_mouse();
+        const Point p = pointer();
+        const bool onBar = scrollable != 0 && (PointInRect(p, bar->vTrough) ||
+                                               PointInRect(p, bar->upBox) ||
+                                               PointInRect(p, bar->downBox));
+        if (!PointInRect(p, bar->view) && !onBar) {
+            *code = kListOutside;
+            return;
+        }
+    }
+    *code = kListNothing;
+    if (list->entryCount < 1) {
+        return;
+    }
+    bar->vSize = thumb_percent(list->pageRows, list->entryCount);
+    if (list->topEntry < 1) {
+        list->topEntry = 1;
+    }
+    if (scrollable != 0 && list->topEntry > last_top(list)) {
+        list->topEntry = last_top(list);
+    }
+    bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
+
+    const bool keyed = inputEvent.keyHit != 0;
+    if (keyed) {
+        menuMouseMode = 0;
+    }
+    int16_t row = -1;
+    VX_pull_choose(&row, rowMenu);
+    if (keyed && inputEvent.keyKind == KeyRight) {
+        VX_menu_unhighlight(rowMenu);
+    }
+    const uint8_t ch = inputEvent.keyChar;
+    if (keyed && !is_paging_key(inputEvent.keyKind) &&
+        (ch == 0 || (ch >= 1 && ch <= 12) || (ch >= 14 && ch <= 26))) {
+        *code = kListUnhandled;
+        return;
+    }
+
+    if (row > 0 && row <= rowMenu->count && rowMenu->enabled[row] != 0) {
+        const int entry = list->topEntry + row - 1;
+        VX_menu_unhighlight(rowMenu);
+        rowMenu->current = row;
+        if (entry >= 1 && entry <= list->entryCount) {
+            list->marked[entry] = list->marked[entry] != 0 ? 0 : 1;
+            VX_draw_tick(i16(rowMenu->box.left + colours.hMargin),
+                         i16(rowMenu->box.top + colours.vMargin + row * lineHeight),
+                         list->marked[entry] != 0 ? colours.tickColour : colours.popupBack);
+            *code = i16(entry);
+        }
+    }
+
+    if (keyed) {
+        bool paged = true;
+        switch (inputEvent.keyKind) {
+        case KeyPgDn:
+            if (list->entryCount - 2 * list->pageRows + 1 >= list->topEntry) {
+                list->topEntry = i16(list->topEntry + list->pageRows);
+            } else {
+                list->topEntry = last_top(list);
+            }
+            break;
+        case KeyPgUp:
+            if (list->topEntry - list->pageRows >= 1) {
+                list->topEntry = i16(list->topEntry - list->pageRows);
+            } else {
+                list->topEntry = 1;
+            }
+            break;
+        case KeyHome: list->topEntry = 1; break;
+        case KeyEnd: list->topEntry = last_top(list); break;
+        default: paged = false; break;
+        }
+        if (paged) {
+            bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
+            paint_in(rowMenu->box, colours.popupBack);
+            if (scrollable != 0) {
+                redraw_bar(bar);
+            }
+            VX_fill_rows(rowMenu, list, rowMenu->left, rowMenu->top, list->pageRows,
+                         list->topEntry, filterActive);
+        }
+        menuMouseMode = 1;
+    }
+
+    if (scrollable == 0 || inputEvent.mouseButtons == 0 || PointInRect(pointer(), rowMenu->box)) {
+        return;
+    }
+    int16_t dx = 0;
+    int16_t dy = 0;
+    uint8_t reserved = 0;
+    uint8_t dragged = 0;
+    uint8_t otherKey = 0;
+    uint8_t outside = 0;
+    uint8_t inView = 0;
+    VX_scroll_event(bar, &dx, &dy, &reserved, &dragged, &otherKey, &outside, &inView);
+    if (otherKey != 0) {
+        *code = kListBarKey;
+    } else if (outside != 0) {
+        *code = kListOutside;
+    } else if (inView == 0) {
+        *code = kListScrolled;
+    }
+    if (dragged != 0) {
+        list->topEntry = i16(bar->vPos * list->entryCount / 100);
+        if (bar->vThumb.bottom == bar->vTrough.bottom) {
+            list->topEntry = last_top(list);
+            bar->vPos = 100;
+        }
+        // A drop just short of the end must not show rows past the last entry.
+        if (list->topEntry > last_top(list)) {
+            list->topEntry = last_top(list);
+        }
+        if (list->topEntry < 1) {
+            list->topEntry = 1;
+        }
+    }
+    const int d = dy;
+    if (d != 0 && list->topEntry + d >= 1 &&
+        list->topEntry + d + list->pageRows - 1 <= list->entryCount) {
+        list->topEntry = i16(list->topEntry + d);
+        if (list->topEntry + d + list->pageRows - 1 > list->entryCount) {
+            list->topEntry = last_top(list);
+        }
+        bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
+    }
+    redraw_bar(bar);
+    refill(rowMenu, list, filterActive);
+    inputEvent.mouseButtons = 0;
+    inputEvent.keyHit = 0;
+}

@@ -1,0 +1,442 @@
+#include "vx/chooser/scrollbar.h"
+
+#include <array>
+
+#include "gfx/gfx.h"
+#include "vx/core/vx.h"
+#include "vx/save/savestack.h"
+
+namespace {
+
+constexpr int16_t kBarThickness = 20;  // side edges of a bar lie 20 apart
+constexpr int16_t kLight = 15;
+constexpr int16_t kDark = 0;
+
+int16_t i16(int v) { return static_cast<int16_t>(v); }
+
+void paint_in(const Rect& r, int16_t colour) {
+    SetFillPattern(1);
+    SetPenColor(colour);
+    PaintRect(r);
+}
+
+void frame_in(const Rect& r, int16_t colour) {
+    SetPenColor(colour);
+    FrameRect(r);
+}
+
+// Face of a bar part, raised, outlined in black.
+Rect raised_face(const Rect& box) {
+    Rect face = box;
+    VX_inset_rect(&face, scrollStyle.bevelWidth, scrollStyle.bevelWidth);
+    Rect outer;
+    VX_bevel(scrollStyle.bevelWidth, kLight, kDark, -1, face, &outer);
+    frame_in(face, scrollStyle.outlineColour);
+    return face;
+}
+
+// An arrow box: face, frame, bevel and outlined face; returns the face.
+Rect arrow_box(const Rect& box) {
+    paint_in(box, scrollStyle.arrowBoxFace);
+    SetPenSize(1, 1);
+    frame_in(box, scrollStyle.panelFrame);
+    SetPenSize(scrollStyle.arrowPen, scrollStyle.arrowPen);
+    return raised_face(box);
+}
+
+void arrow(const Rect& face, Point a, Point b, Point c) {
+    VX_fill_triangle(face, a.x, a.y, b.x, b.y, c.x, c.y, scrollStyle.arrowColour,
+                     scrollStyle.arrowColour);
+}
+
+void draw_thumb_face(const Rect& trough, const Rect& thumb, bool vertical) {
+    const bool atEnd = vertical ? (thumb.top == trough.top || thumb.bottom == trough.bottom)
+                                : (thumb.left == trough.left || thumb.right == trough.right);
+    Rect face = thumb;
+    VX_inset_rect(&face, scrollStyle.bevelWidth, scrollStyle.bevelWidth);
+    paint_in(face, atEnd ? scrollStyle.thumbEndColour : scrollStyle.thumbColour);
+    Rect outer;
+    VX_bevel(scrollStyle.bevelWidth, kLight, kDark, -1, face, &outer);
+    frame_in(face, scrollStyle.outlineColour);
+}
+
+void fill_trough_pattern(const Rect& r) {
+    SetPenColor(scrollStyle.patternFore);
+    SetBackColor(scrollStyle.patternBack);
+    FillRect(r, scrollStyle.troughPattern);
+}
+
+bool left_button_down() { return inputEvent.mouseButtons != 0; }
+
+void read_mouse() {
+    ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
+              &inputEvent.mouseButtons);
+}
+
+int32_t percent_of(int32_t offset, int32_t span) { return span > 0 ? offset * 100 / span : 0; }
+
+}  // namespace
+
+void VX_inset_rect(Rect* r, int16_t dx, int16_t dy) {
+    r->left = i16(r->left + dx);
+    r->right = i16(r->right - dx);
+    r->top = i16(r->top + dy);
+    r->bottom = i16(r->bottom - dy);
+}
+
+void VX_rect_at(Rect* r, int16_t x, int16_t y, int16_t w, int16_t h) {
+    *r = Rect{x, y, i16(x + w), i16(y + h)};
+}
+
+void VX_fill_quad(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                  int16_t x4, int16_t y4, int16_t fill, int16_t outline) {
+    // The kit gets a copy: the caller's points survive the fill.
+    const std::array<Point, 4> points{Point{x1, y1}, Point{x2, y2}, Point{x3, y3}, Point{x4, y4}};
+    SetFillPattern(1);
+    SetPenColor(fill);
+    PaintPoly(points);
+    if (outline >= 0) {
+        SetPenColor(outline);
+        FramePoly(points);
+    }
+}
+
+void VX_fill_triangle(const Rect& /*bounds*/, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                      int16_t x3, int16_t y3, int16_t fill, int16_t outline) {
+    const std::array<Point, 3> points{Point{x1, y1}, Point{x2, y2}, Point{x3, y3}};
+    SetFillPattern(1);
+    SetPenColor(fill);
+    PaintPoly(points);
+    if (outline >= 0) {
+        SetPenColor(outline);
+        FramePoly(points);
+    }
+}
+
+void VX_bevel(int16_t width, int16_t lightColour, int16_t darkColour, int16_t outline,
+              const Rect& inner, Rect* outer) {
+    HideCursor();
+    if (outline < 0) {
+        outline = 0;
+    }
+    const Rect& i = inner;
+    Rect o;
+    SetRect(&o, i16(i.left - width), i16(i.top - width), i16(i.right + width),
+            i16(i.bottom + width));
+    VX_fill_quad(o.left, o.top, o.right, o.top, i.right, i.top, i.left, i.top, lightColour,
+                 outline);
+    VX_fill_quad(i.right, i.top, o.right, o.top, o.right, o.bottom, i.right, i.bottom, darkColour,
+                 outline);
+    VX_fill_quad(i.left, i.bottom, i.right, i.bottom, o.right, o.bottom, o.left, o.bottom,
+                 darkColour, outline);
+    VX_fill_quad(o.left, o.top, i.left, i.top, i.left, i.bottom, o.left, o.bottom, lightColour,
+                 outline);
+    SetPenColor(darkColour);
+    MoveTo(o.left, o.top);
+    LineTo(i.left, i.top);
+    SetPenColor(lightColour);
+    MoveTo(i.right, i.bottom);
+    LineTo(o.right, o.bottom);
+    *outer = o;
+    ShowCursor();
+}
+
+void VX_panel(const Rect& r) {
+    HideCursor();
+    fill_trough_pattern(r);
+    SetPenSize(1, 1);
+    frame_in(r, scrollStyle.panelFrame);
+    ShowCursor();
+}
+
+void VX_text_box(int16_t rows, int16_t cols, int16_t padX, int16_t padY, int16_t fill,
+                 int16_t frame, uint8_t save, Rect* rect, int16_t* status) {
+    const int16_t x0 = PenX();
+    const int16_t y0 = PenY();
+    *status = 0;
+    SetRasterOp(0);
+    VX_set_rect(rect, x0, y0, i16(x0 + 2 * padX + cols * charWidth),
+                i16(y0 + padY + rows * lineHeight));
+    if (save != 0) {
+        VX_push_rect(*rect, status);
+        if (*status != 0) {
+            return;
+        }
+    }
+    if (fill < 0) {
+        fill = colours.popupBack;
+    }
+    if (frame < 0) {
+        frame = colours.frameColour;
+    }
+    HideCursor();
+    paint_in(*rect, fill);
+    frame_in(*rect, frame);
+    ShowCursor();
+    MoveTo(i16(x0 + padX), i16(y0 + lineHeight + padY / 2));
+    SetBackColor(fill);
+}
+
+void VX_draw_vbar(const Rect& view, Rect* trough, Rect* upBox, Rect* downBox) {
+    const int16_t len = scrollStyle.arrowBoxLength;
+    HideCursor();
+    SetRasterOp(0);
+    *trough = Rect{i16(view.right + 1), i16(view.top + len), i16(view.right + 1 + kBarThickness),
+                   i16(view.bottom - len)};
+    VX_panel(*trough);
+
+    *upBox = Rect{trough->left, view.top, trough->right, trough->top};
+    Rect face = arrow_box(*upBox);
+    int16_t cx = i16(face.left + (face.right - face.left) / 2);
+    arrow(face, {i16(face.left + 3), i16(face.bottom - 4)}, {cx, i16(face.top + 4)},
+          {i16(face.right - 3), i16(face.bottom - 4)});
+    SetPenSize(1, 1);
+
+    *downBox = Rect{trough->left, trough->bottom, trough->right, view.bottom};
+    face = arrow_box(*downBox);
+    cx = i16(face.left + (face.right - face.left) / 2);
+    arrow(face, {i16(face.left + 3), i16(face.top + 4)}, {cx, i16(face.bottom - 4)},
+          {i16(face.right - 3), i16(face.top + 4)});
+    SetPenSize(1, 1);
+    ShowCursor();
+}
+
+void VX_draw_hbar(const Rect& view, Rect* trough, Rect* leftArrowBox, Rect* rightArrowBox) {
+    const int16_t len = scrollStyle.arrowBoxLength;
+    HideCursor();
+    SetRasterOp(0);
+    *trough = Rect{i16(view.left + len), i16(view.bottom + 1), i16(view.right - len),
+                   i16(view.bottom + 1 + kBarThickness)};
+    VX_panel(*trough);
+
+    *leftArrowBox = Rect{view.left, trough->top, trough->left, trough->bottom};
+    Rect face = arrow_box(*leftArrowBox);
+    int16_t cy = i16(face.top + (face.bottom - face.top) / 2);
+    arrow(face, {i16(face.right - 4), i16(face.top + 3)}, {i16(face.left + 4), cy},
+          {i16(face.right - 4), i16(face.bottom - 3)});
+    SetPenSize(1, 1);
+
+    *rightArrowBox = Rect{trough->right, trough->top, view.right, trough->bottom};
+    face = arrow_box(*rightArrowBox);
+    cy = i16(face.top + (face.bottom - face.top) / 2);
+    arrow(face, {i16(face.left + 4), i16(face.top + 3)}, {i16(face.right - 4), cy},
+          {i16(face.left + 4), i16(face.bottom - 3)});
+    SetPenSize(1, 1);
+    ShowCursor();
+}
+
+void VX_draw_scrollbars(const Rect& view, uint8_t vertical, uint8_t horizontal, ScrollBar* bar) {
+    bar->view = view;
+    bar->vertical = vertical;
+    bar->horizontal = horizontal;
+    if (vertical != 0) {
+        VX_draw_vbar(view, &bar->vTrough, &bar->upBox, &bar->downBox);
+        VX_draw_vthumb(bar->vTrough, &bar->vThumb, static_cast<int16_t>(bar->vPos),
+                       static_cast<int16_t>(bar->vSize));
+    }
+    if (horizontal != 0) {
+        VX_draw_hbar(view, &bar->hTrough, &bar->leftArrowBox, &bar->rightArrowBox);
+        VX_draw_hthumb(bar->hTrough, &bar->hThumb, bar->hPos, bar->hSize);
+    }
+}
+
+void VX_draw_vthumb(const Rect& trough, Rect* thumb, int16_t pos, int16_t size) {
+    if (size == 0) {
+        return;
+    }
+    const int16_t span = i16(trough.bottom - trough.top);
+    const int16_t len = size >= 100 ? span : i16(size * span / 100);
+    const int16_t start = pos >= 100 ? span : i16(pos * span / 100);
+    Rect h{i16(trough.left + 1), i16(trough.top + start), i16(trough.right - 1),
+           i16(trough.top + start + len)};
+    if (h.bottom > trough.bottom) {
+        h.bottom = trough.bottom;
+        h.top = i16(trough.bottom - len);
+    }
+    if (h.top < trough.top) {
+        h.top = trough.top;
+    }
+    *thumb = h;
+    HideCursor();
+    SetRasterOp(0);
+    draw_thumb_face(trough, h, true);
+    ShowCursor();
+}
+
+void VX_draw_hthumb(const Rect& trough, Rect* thumb, int32_t pos, int32_t size) {
+    if (size == 0) {
+        return;
+    }
+    const int32_t span = trough.right - trough.left;
+    const int32_t len = size >= 100 ? span : size * span / 100;
+    const int32_t start = pos >= 100 ? span : pos * span / 100;
+    Rect h{i16(trough.left + start), i16(trough.top + 1), i16(trough.left + start + len),
+           i16(trough.bottom - 1)};
+    if (h.right > trough.right) {
+        h.right = trough.right;
+        h.left = i16(trough.right - len);
+    }
+    if (h.left < trough.left) {
+        h.left = trough.left;
+    }
+    *thumb = h;
+    HideCursor();
+    SetRasterOp(0);
+    draw_thumb_face(trough, h, false);
+    ShowCursor();
+}
+
+void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved,
+                     uint8_t* dragged, uint8_t* otherKey, uint8_t* outside, uint8_t* inView) {
+    *dx = 0;
+    *dy = 0;
+    *reserved = 0;
+    *dragged = 0;
+    *otherKey = 0;
+    *outside = 0;
+    *inView = 0;
+    const bool vertical = bar->vertical != 0;
+    const bool horizontal = bar->horizontal != 0;
+
+    const Rect vBefore{bar->vTrough.left, bar->vTrough.top, bar->vThumb.right, bar->vThumb.top};
+    const Rect vAfter{bar->vThumb.left, bar->vThumb.bottom, bar->vTrough.right,
+                      bar->vTrough.bottom};
+    const Rect hBefore{bar->hTrough.left, bar->hTrough.top, bar->hThumb.left, bar->hThumb.bottom};
+    const Rect hAfter{bar->hThumb.right, bar->hThumb.top, bar->hTrough.right,
+                      bar->hTrough.bottom};
+
+    HideCursor();
+    SetRasterOp(0);
+    if (vertical) {
+        fill_trough_pattern(bar->vThumb);
+        VX_draw_vthumb(bar->vTrough, &bar->vThumb, static_cast<int16_t>(bar->vPos),
+                       static_cast<int16_t>(bar->vSize));
+    }
+    if (horizontal) {
+        fill_trough_pattern(bar->hThumb);
+        VX_draw_hthumb(bar->hTrough, &bar->hThumb, bar->hPos, bar->hSize);
+    }
+    ShowCursor();
+
+    if (inputEvent.keyHit != 0) {
+        switch (inputEvent.keyKind) {
+        case KeyUp: *dy = -1; break;
+        case KeyDown: *dy = 1; break;
+        case KeyRight: *dx = 1; break;
+        case KeyLeft: *dx = -1; break;
+        case KeyPgUp: *dy = i16(-bar->pageStep); break;
+        case KeyPgDn: *dy = bar->pageStep; break;
+        default: *otherKey = 1; break;
+        }
+        return;
+    }
+    if (inputEvent.mouseButtons == 0) {
+        return;
+    }
+    const Point p{inputEvent.mouseX, inputEvent.mouseY};
+    if (vertical && PointInRect(p, bar->upBox)) {
+        *dy = -1;
+    } else if (vertical && PointInRect(p, bar->downBox)) {
+        *dy = 1;
+    } else if (horizontal && PointInRect(p, bar->leftArrowBox)) {
+        *dx = -1;
+    } else if (horizontal && PointInRect(p, bar->rightArrowBox)) {
+        *dx = 1;
+    } else if (vertical && PointInRect(p, vBefore)) {
+        *dy = i16(-bar->pageStep);
+    } else if (vertical && PointInRect(p, vAfter)) {
+        *dy = bar->pageStep;
+    } else if (horizontal && PointInRect(p, hBefore)) {
+        *dx = i16(-bar->pageStep);
+    } else if (horizontal && PointInRect(p, hAfter)) {
+        *dx = bar->pageStep;
+    } else if (vertical && PointInRect(p, bar->vThumb)) {
+        VX_drag_vthumb(bar->vTrough, &bar->vThumb, &bar->vPos);
+        *dragged = 1;
+    } else if (horizontal && PointInRect(p, bar->hThumb)) {
+        VX_drag_hthumb(bar->hTrough, &bar->hThumb, &bar->hPos);
+        *dragged = 1;
+    } else if (PointInRect(p, bar->view)) {
+        *inView = 1;
+    } else {
+        *outside = 1;
+    }
+}
+
+namespace {
+
+// One drag along an axis; the thumb's outline and, while the pointer rests,
+// its solid face are drawn by exclusive or and undone by drawing them again.
+struct Axis {
+    bool vertical;
+    int16_t low(const Rect& r) const { return vertical ? r.top : r.left; }
+    int16_t high(const Rect& r) const { return vertical ? r.bottom : r.right; }
+    int16_t along() const { return vertical ? inputEvent.mouseY : inputEvent.mouseX; }
+    Rect placed(const Rect& h, int16_t at, int16_t before, int16_t after) const {
+        return vertical ? Rect{h.left, i16(at - before), h.right, i16(at + after)}
+                        : Rect{i16(at - before), h.top, i16(at + after), h.bottom};
+    }
+    void pull_back(const Rect& t, int16_t at) const {
+        if (vertical) {
+            MoveMouse(i16(t.left + 5), at);
+        } else {
+            MoveMouse(at, i16(t.top + 5));
+        }
+    }
+};
+
+void drag_thumb(const Axis& axis, const Rect& trough, Rect* thumb, int32_t* pos) {
+    HideCursor();
+    Rect h = *thumb;
+    const int16_t extent = i16(axis.high(h) - axis.low(h));
+    const int16_t before = i16(extent / 2);
+    const int16_t after = (extent % 2 != 0) ? i16(before + 1) : before;
+    const int16_t lowest = i16(axis.low(trough) + before);
+    const int16_t highest = i16(axis.high(trough) - after);
+    int16_t last = 0;
+    if (left_button_down()) {
+        VX_panel(trough);
+        SetRasterOp(2);
+        SetPenRasterOp(2);
+        SetFillPattern(1);
+        SetPenColor(i16(scrollStyle.dragColour ^ scrollStyle.patternBack));
+        SetPenSize(1, 1);
+        FrameRect(h);
+    }
+    while (left_button_down()) {
+        read_mouse();
+        const int16_t at = axis.along();
+        if (at != last && at >= lowest && at <= highest) {
+            last = at;
+            FrameRect(h);
+            h = axis.placed(h, at, before, after);
+            FrameRect(h);
+        } else if (at < lowest) {
+            axis.pull_back(trough, lowest);
+        } else if (at > highest) {
+            axis.pull_back(trough, highest);
+        }
+        PaintRect(h);
+        do {
+            read_mouse();
+        } while (left_button_down() && axis.along() == last);
+        PaintRect(h);
+    }
+    *pos = percent_of(axis.low(h) - axis.low(trough), axis.high(trough) - axis.low(trough));
+    SetRasterOp(0);
+    SetPenRasterOp(0);
+    VX_panel(trough);
+    draw_thumb_face(trough, h, axis.vertical);
+    *thumb = h;
+    ShowCursor();
+}
+
+}  // namespace
+
+void VX_drag_vthumb(const Rect& trough, Rect* thumb, int32_t* pos) {
+    drag_thumb(Axis{true}, trough, thumb, pos);
+}
+
+void VX_drag_hthumb(const Rect& trough, Rect* thumb, int32_t* pos) {
+    drag_thumb(Axis{false}, trough, thumb, pos);
+}

@@ -12,7 +12,9 @@
 
 namespace {
 
-int16_t i16(int v) { return static_cast<int16_t>(v); }
+int16_t i16(int v) {
+    return static_cast<int16_t>(v);
+}
 
 int buttons_of(const MenuList* bar) {
     return std::clamp<int>(bar->buttonCount, 0, std::min<int>(bar->count, kMenuButtonItems));
@@ -27,8 +29,7 @@ Rect button_rect(const MenuList* bar, int i) {
     const int16_t x0 = i16(bar->left + bar->itemPos[i].x);
     const int16_t y0 = i16(bar->top + bar->itemPos[i].y);
     const auto cols = static_cast<int16_t>(std::strlen(button_text(bar, i)));
-    return Rect{x0, y0, i16(x0 + 2 * colours.hMargin + cols * charWidth),
-                i16(y0 + 5 + lineHeight)};
+    return Rect{x0, y0, i16(x0 + 2 * colours.hMargin + cols * charWidth), i16(y0 + 5 + lineHeight)};
 }
 
 struct PortState {
@@ -39,7 +40,7 @@ struct PortState {
     PortState& operator=(const PortState&) = delete;
 };
 
-}  // namespace
+} // namespace
 
 void VX_button_bar_bounds(MenuList* bar) {
     int16_t minX = bar->left;

@@ -12,9 +12,11 @@
 
 namespace {
 
-int16_t i16(int v) { return static_cast<int16_t>(v); }
+int16_t i16(int v) {
+    return static_cast<int16_t>(v);
+}
 
-constexpr std::size_t kWorkSize = 64;  // path and file specification together
+constexpr std::size_t kWorkSize = 64; // path and file specification together
 constexpr std::size_t kSettingSize = 80;
 
 enum class Button { Enter = 1, Esc = 2, Move = 3, Options = 4 };
@@ -45,7 +47,9 @@ bool pattern_matches(const char* path, const char* filespec, char (&work)[kWorkS
     return make_work_text(path, filespec, work) && VX_file_exists(work);
 }
 
-Point pointer() { return Point{inputEvent.mouseX, inputEvent.mouseY}; }
+Point pointer() {
+    return Point{inputEvent.mouseX, inputEvent.mouseY};
+}
 
 bool pressed(const MenuList& bar, Button b) {
     const int i = static_cast<int>(b);
@@ -60,7 +64,7 @@ int16_t marked_count(const FileList* list) {
     return n;
 }
 
-}  // namespace
+} // namespace
 
 void VX_key_bar(const Rect& listRect, MenuList* bar, uint8_t multiSelect, uint8_t allowOptions,
                 uint8_t save) {
@@ -73,8 +77,8 @@ void VX_key_bar(const Rect& listRect, MenuList* bar, uint8_t multiSelect, uint8_
     const int16_t hMargin = colours.hMargin;
     const int16_t vMargin = colours.vMargin;
     bar->itemPos[1] = Point{hMargin, vMargin};
-    bar->itemPos[2] = Point{i16(bar->itemPos[1].x + 3 * hMargin + StringWidth(first)),
-                            bar->itemPos[1].y};
+    bar->itemPos[2] =
+        Point{i16(bar->itemPos[1].x + 3 * hMargin + StringWidth(first)), bar->itemPos[1].y};
     bar->itemPos[3] =
         Point{bar->itemPos[1].x, i16(bar->itemPos[1].y + lineHeight + 2 * vMargin + 1)};
     if (allowOptions != 0) {
@@ -145,8 +149,8 @@ void VX_file_dialog(const char* title, const char* subtitle, int16_t x, int16_t 
             VX_wait_release(4);
             const int16_t ox = i16(keyBar.box.left + keyBar.itemPos[4].x + StringWidth("XXX"));
             const int16_t oy = i16(keyBar.box.top + keyBar.itemPos[4].y + lineHeight);
-            VX_chooser_options(ox, oy, allowFilespec, allowPath, 0, allowSort, &ascending,
-                               filespec, path, filterScratch, &sortKey, &listChoice, &rescan);
+            VX_chooser_options(ox, oy, allowFilespec, allowPath, 0, allowSort, &ascending, filespec,
+                               path, filterScratch, &sortKey, &listChoice, &rescan);
             if (pattern_matches(path, filespec, work)) {
                 break;
             }
@@ -267,7 +271,8 @@ void VX_file_dialog(const char* title, const char* subtitle, int16_t x, int16_t 
             }
             break;
         }
-        case Step::Finish: break;
+        case Step::Finish:
+            break;
         }
     }
     *index = code;

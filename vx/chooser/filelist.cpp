@@ -14,8 +14,12 @@
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Byte-by-byte comparison of the upper-cased names, as unsigned values.
 int compare_names(const char* a, const char* b) {
@@ -67,8 +71,7 @@ void exchange_sort(FileList* list, Key key, Before before) {
 }
 
 // Runs body under the stand-by notice; pops it only when it was saved.
-template <typename Body>
-void with_notice(const char* message, Body body) {
+template <typename Body> void with_notice(const char* message, Body body) {
     const int16_t depth = saveDepth;
     VX_stand_by(message);
     body();
@@ -77,7 +80,7 @@ void with_notice(const char* message, Body body) {
     }
 }
 
-}  // namespace
+} // namespace
 
 const char* FileList::name(int i) const {
     if (i < 1 || i > kFileListMax || !names[i]) {
@@ -143,7 +146,7 @@ void VX_scan_files(const char* pattern, FileList* list, int16_t* status) {
         do {
             char* dest = list->names[filled + 1].get();
             if (dest == nullptr) {
-                break;  // no buffer: the allocation stopped here
+                break; // no buffer: the allocation stopped here
             }
             std::size_t k = 0;
             for (; k < sizeof found.name && k + 1 < kFileNameSize && found.name[k] != '\0'; ++k) {
@@ -183,19 +186,17 @@ void VX_mark_by_filter(const char* filter, FileList* list) {
 }
 
 void VX_sort_by_name(FileList* list, uint8_t ascending) {
-    with_notice(ascending != 0 ? "Sorting by name (Ascending)." : "Sorting by name (desc}ing).",
-                [&] {
-                    auto key = [&](int i) { return list->name(i); };
-                    if (ascending != 0) {
-                        exchange_sort(list, key, [](const char* j, const char* i) {
-                            return compare_names(i, j) > 0;
-                        });
-                    } else {
-                        exchange_sort(list, key, [](const char* j, const char* i) {
-                            return compare_names(i, j) < 0;
-                        });
-                    }
-                });
+    with_notice(
+        ascending != 0 ? "Sorting by name (Ascending)." : "Sorting by name (desc}ing).", [&] {
+            auto key = [&](int i) { return list->name(i); };
+            if (ascending != 0) {
+                exchange_sort(list, key,
+                              [](const char* j, const char* i) { return compare_names(i, j) > 0; });
+            } else {
+                exchange_sort(list, key,
+                              [](const char* j, const char* i) { return compare_names(i, j) < 0; });
+            }
+        });
 }
 
 void VX_sort_by_datetime(FileList* list, const char* directory, uint8_t ascending) {

@@ -10,16 +10,22 @@
 
 namespace {
 
-int16_t i16(int v) { return static_cast<int16_t>(v); }
+int16_t i16(int v) {
+    return static_cast<int16_t>(v);
+}
 
-bool has_text(const char* text) { return text != nullptr && text[0] != '\0'; }
+bool has_text(const char* text) {
+    return text != nullptr && text[0] != '\0';
+}
 
 void read_mouse() {
     ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
               &inputEvent.mouseButtons);
 }
 
-Point pointer() { return Point{inputEvent.mouseX, inputEvent.mouseY}; }
+Point pointer() {
+    return Point{inputEvent.mouseX, inputEvent.mouseY};
+}
 
 void paint_in(const Rect& r, int16_t colour) {
     HideCursor();
@@ -33,7 +39,9 @@ int16_t thumb_percent(int32_t count, int32_t entryCount) {
     return entryCount > 0 ? static_cast<int16_t>(count * 100 / entryCount) : 0;
 }
 
-int16_t last_top(const FileList* list) { return i16(list->entryCount - list->pageRows + 1); }
+int16_t last_top(const FileList* list) {
+    return i16(list->entryCount - list->pageRows + 1);
+}
 
 void redraw_bar(ScrollBar* bar) {
     VX_panel(bar->vTrough);
@@ -51,7 +59,7 @@ bool is_paging_key(uint16_t kind) {
     return kind == KeyHome || kind == KeyEnd || kind == KeyPgUp || kind == KeyPgDn;
 }
 
-}  // namespace
+} // namespace
 
 int16_t VX_longest_name(const FileList* list, int16_t* index) {
     int16_t longest = 0;
@@ -177,8 +185,8 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
         }
     }
     VX_menu_alloc(rows, rowMenu, &kitStatus);
-    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows,
-                 list->topEntry, 0);
+    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows, list->topEntry,
+                 0);
     ShowCursor();
 }
 
@@ -188,9 +196,9 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     if (inputEvent.keyHit == 0) {
         read_mouse();
         const Point p = pointer();
-        const bool onBar = scrollable != 0 && (PointInRect(p, bar->vTrough) ||
-                                               PointInRect(p, bar->upBox) ||
-                                               PointInRect(p, bar->downBox));
+        const bool onBar =
+            scrollable != 0 && (PointInRect(p, bar->vTrough) || PointInRect(p, bar->upBox) ||
+                                PointInRect(p, bar->downBox));
         if (!PointInRect(p, bar->view) && !onBar) {
             *code = kListOutside;
             return;
@@ -255,9 +263,15 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
                 list->topEntry = 1;
             }
             break;
-        case KeyHome: list->topEntry = 1; break;
-        case KeyEnd: list->topEntry = last_top(list); break;
-        default: paged = false; break;
+        case KeyHome:
+            list->topEntry = 1;
+            break;
+        case KeyEnd:
+            list->topEntry = last_top(list);
+            break;
+        default:
+            paged = false;
+            break;
         }
         if (paged) {
             bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
@@ -265,8 +279,8 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
             if (scrollable != 0) {
                 redraw_bar(bar);
             }
-            VX_fill_rows(rowMenu, list, rowMenu->left, rowMenu->top, list->pageRows,
-                         list->topEntry, filterActive);
+            VX_fill_rows(rowMenu, list, rowMenu->left, rowMenu->top, list->pageRows, list->topEntry,
+                         filterActive);
         }
         menuMouseMode = 1;
     }

@@ -38,7 +38,7 @@ int16_t run_submenu(MenuList* parent, MenuList* child) {
     return choice;
 }
 
-}  // namespace
+} // namespace
 
 void VX_chooser_options(int16_t x, int16_t y, uint8_t allowFilespec, uint8_t allowPath,
                         uint8_t allowList, uint8_t allowSort, uint8_t* ascending, char* filespec,

@@ -8,11 +8,13 @@
 
 namespace {
 
-constexpr int16_t kBarThickness = 20;  // side edges of a bar lie 20 apart
+constexpr int16_t kBarThickness = 20; // side edges of a bar lie 20 apart
 constexpr int16_t kLight = 15;
 constexpr int16_t kDark = 0;
 
-int16_t i16(int v) { return static_cast<int16_t>(v); }
+int16_t i16(int v) {
+    return static_cast<int16_t>(v);
+}
 
 void paint_in(const Rect& r, int16_t colour) {
     SetFillPattern(1);
@@ -66,16 +68,20 @@ void fill_trough_pattern(const Rect& r) {
     FillRect(r, scrollStyle.troughPattern);
 }
 
-bool left_button_down() { return inputEvent.mouseButtons != 0; }
+bool left_button_down() {
+    return inputEvent.mouseButtons != 0;
+}
 
 void read_mouse() {
     ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
               &inputEvent.mouseButtons);
 }
 
-int32_t percent_of(int32_t offset, int32_t span) { return span > 0 ? offset * 100 / span : 0; }
+int32_t percent_of(int32_t offset, int32_t span) {
+    return span > 0 ? offset * 100 / span : 0;
+}
 
-}  // namespace
+} // namespace
 
 void VX_inset_rect(Rect* r, int16_t dx, int16_t dy) {
     r->left = i16(r->left + dx);
@@ -286,8 +292,8 @@ void VX_draw_hthumb(const Rect& trough, Rect* thumb, int32_t pos, int32_t size) 
     ShowCursor();
 }
 
-void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved,
-                     uint8_t* dragged, uint8_t* otherKey, uint8_t* outside, uint8_t* inView) {
+void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved, uint8_t* dragged,
+                     uint8_t* otherKey, uint8_t* outside, uint8_t* inView) {
     *dx = 0;
     *dy = 0;
     *reserved = 0;
@@ -302,8 +308,7 @@ void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved
     const Rect vAfter{bar->vThumb.left, bar->vThumb.bottom, bar->vTrough.right,
                       bar->vTrough.bottom};
     const Rect hBefore{bar->hTrough.left, bar->hTrough.top, bar->hThumb.left, bar->hThumb.bottom};
-    const Rect hAfter{bar->hThumb.right, bar->hThumb.top, bar->hTrough.right,
-                      bar->hTrough.bottom};
+    const Rect hAfter{bar->hThumb.right, bar->hThumb.top, bar->hTrough.right, bar->hTrough.bottom};
 
     HideCursor();
     SetRasterOp(0);
@@ -320,13 +325,27 @@ void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved
 
     if (inputEvent.keyHit != 0) {
         switch (inputEvent.keyKind) {
-        case KeyUp: *dy = -1; break;
-        case KeyDown: *dy = 1; break;
-        case KeyRight: *dx = 1; break;
-        case KeyLeft: *dx = -1; break;
-        case KeyPgUp: *dy = i16(-bar->pageStep); break;
-        case KeyPgDn: *dy = bar->pageStep; break;
-        default: *otherKey = 1; break;
+        case KeyUp:
+            *dy = -1;
+            break;
+        case KeyDown:
+            *dy = 1;
+            break;
+        case KeyRight:
+            *dx = 1;
+            break;
+        case KeyLeft:
+            *dx = -1;
+            break;
+        case KeyPgUp:
+            *dy = i16(-bar->pageStep);
+            break;
+        case KeyPgDn:
+            *dy = bar->pageStep;
+            break;
+        default:
+            *otherKey = 1;
+            break;
         }
         return;
     }
@@ -431,7 +450,7 @@ void drag_thumb(const Axis& axis, const Rect& trough, Rect* thumb, int32_t* pos)
     ShowCursor();
 }
 
-}  // namespace
+} // namespace
 
 void VX_drag_vthumb(const Rect& trough, Rect* thumb, int32_t* pos) {
     drag_thumb(Axis{true}, trough, thumb, pos);

@@ -7,14 +7,14 @@
 namespace gfx {
 
 struct DeviceInfo {
-    int16_t code;  // device table code, 1..7
+    int16_t code; // device table code, 1..7
     int16_t width;
     int16_t height;
-    int16_t colours;  // 2, 4, 16 or 256
+    int16_t colours; // 2, 4, 16 or 256
 };
 
 class DisplayDriver {
-public:
+  public:
     virtual ~DisplayDriver() = default;
     // Opens the display for the device; false = no display can be opened.
     virtual bool open(const DeviceInfo& device) = 0;
@@ -46,4 +46,4 @@ DeviceInfo current_device();
 // The palette of the current mode, 256 entries of 0x00RRGGBB.
 std::span<const uint32_t, 256> palette();
 
-}  // namespace gfx
+} // namespace gfx

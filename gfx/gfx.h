@@ -17,14 +17,14 @@ void SelectDevices(int argc, char** argv, int16_t* displayDevice, int16_t* input
 // Starts the display given by the negated device code: 0 = started,
 // -1 = resident driver missing (no display backend), -2 = device not supported.
 int16_t InitGrafix(int16_t negatedDeviceCode);
-void SetDisplay(int16_t mode);  // 256 = graphics on, 0 = back to text mode
+void SetDisplay(int16_t mode); // 256 = graphics on, 0 = back to text mode
 void ClearTextScreen();
 void ScreenRect(Rect* r);
 int16_t MaxColor();
 
 // Drawing state.
 inline constexpr std::size_t kPortStateSize = 156;
-void GetPortState(void* buffer);  // buffer of kPortStateSize bytes
+void GetPortState(void* buffer); // buffer of kPortStateSize bytes
 void SetPortState(const void* buffer);
 void VirtualOff();
 void SetVirtualRect(const Rect& view);
@@ -37,9 +37,9 @@ const GrafPort* GetPort();
 
 void SetPenColor(int16_t colour);
 void SetBackColor(int16_t colour);
-void SetFillPattern(int16_t pattern);  // 0..31
-void SetRasterOp(int16_t op);          // 0..7, all drawing
-void SetPenRasterOp(int16_t op);       // 0..7, lines and fills only
+void SetFillPattern(int16_t pattern); // 0..31
+void SetRasterOp(int16_t op);         // 0..7, all drawing
+void SetPenRasterOp(int16_t op);      // 0..7, lines and fills only
 void SetPenSize(int16_t width, int16_t height);
 void SetTextAlign(int16_t horizontal, int16_t vertical);
 

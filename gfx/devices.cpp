@@ -1,0 +1,208 @@
+#include "gfx/devices.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gfx/gfx.h"
+
+namespace gfx {
+namespace {
+
+struct DeviceRow {
+    DeviceInfo info;
+    std::string_view name;
+    int16_t cell;
+};
+
+constexpr std::array<DeviceRow, 7> kDevices{{
+    {{1, 640, 200, 2}, "cga2", 8},
+    {{2, 320, 200, 4}, "cga4", 8},
+    {{3, 640, 350, 16}, "ega", 14},
+    {{4, 640, 480, 16}, "vga", 16},
+    {{5, 320, 200, 256}, "mcga", 8},
+    {{6, 640, 480, 256}, "vga256", 16},
+    {{7, 800, 600, 256}, "svga", 16},
+}};
+
+std::optional<int> parse_int(std::string_view text) {
+    int value = 0;
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Applies one switch to the options; an error text when it is not valid.
+std::string apply_switch(std::string_view arg, DeviceOptions& options) {
+    auto value_of = [&](std::string_view prefix) -> std::optional<std::string_view> {
+        if (arg.substr(0, prefix.size()) == prefix) {
+            return arg.substr(prefix.size());
+        }
+        return std::nullopt;
+    };
+    if (arg == "--help") {
+        options.help = true;
+    } else if (arg == "--fullscreen") {
+        options.fullscreen = true;
+    } else if (auto display = value_of("--display=")) {
+        if (auto code = parse_int(*display)) {
+            if (*code < -32768 || *code > 32767) {
+                return "device code out of range: '" + std::string(*display) + "'";
+            }
+            options.displayCode = static_cast<int16_t>(*code);
+        } else {
+            bool found = false;
+            for (const auto& row : kDevices) {
+                if (row.name == *display) {
+                    options.displayCode = row.info.code;
+                    found = true;
+                }
+            }
+            if (!found) {
+                return "unknown display device '" + std::string(*display) + "'";
+            }
+        }
+    } else if (auto video = value_of("--video=")) {
+        if (*video == "window") {
+            options.video = Video::Window;
+        } else if (*video == "headless") {
+            options.video = Video::Headless;
+        } else {
+            return "unknown video backend '" + std::string(*video) + "'";
+        }
+    } else if (auto input = value_of("--input=")) {
+        if (*input == "mouse") {
+            options.input = Pointing::Mouse;
+        } else if (*input == "keys") {
+            options.input = Pointing::Keys;
+        } else if (input->substr(0, 7) == "script:") {
+            if (input->size() == 7) {
+                return "--input=script: needs a file name";
+            }
+            options.input = Pointing::Script;
+            options.scriptPath = std::string(input->substr(7));
+        } else {
+            return "unknown input device '" + std::string(*input) + "'";
+        }
+    } else if (auto scale = value_of("--scale=")) {
+        auto n = parse_int(*scale);
+        if (!n || *n < 1 || *n > 16) {
+            return "bad scale '" + std::string(*scale) + "' (1 to 16)";
+        }
+        options.scale = *n;
+    } else {
+        return "unknown switch '" + std::string(arg) + "'";
+    }
+    return {};
+}
+
+} // namespace
+
+ParseResult parse_device_options(std::span<char* const> args, const char* metaparm) {
+    std::vector<std::string> words;
+    for (char* a : args) {
+        if (a != nullptr) {
+            words.emplace_back(a);
+        }
+    }
+    if (words.empty() && metaparm != nullptr) {
+        std::string_view rest(metaparm);
+        while (!rest.empty()) {
+            auto start = rest.find_first_not_of(" \t\r\n\f\v");
+            if (start == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(start);
+            auto end = rest.find_first_of(" \t\r\n\f\v");
+            words.emplace_back(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+        }
+    }
+    DeviceOptions options;
+    for (const auto& w : words) {
+        std::string error = apply_switch(w, options);
+        if (!error.empty()) {
+            return {std::nullopt, error};
+        }
+    }
+    return {options, {}};
+}
+
+std::optional<DeviceInfo> device_by_code(int16_t code) {
+    for (const auto& row : kDevices) {
+        if (row.info.code == code) {
+            return row.info;
+        }
+    }
+    return std::nullopt;
+}
+
+int16_t device_font_height(int16_t code) {
+    for (const auto& row : kDevices) {
+        if (row.info.code == code) {
+            return row.cell;
+        }
+    }
+    return 16;
+}
+
+std::string usage_text() {
+    std::string text =
+        "usage: zonkle [switches]   (or the same switches in METAPARM)\n"
+        "  --display=NAME|CODE              display device, default vga\n"
+        "  --video=window|headless          window (SDL2) is the default\n"
+        "  --input=mouse|keys|script:FILE   keys = no pointing device\n"
+        "  --scale=N                        window scale factor (default: largest that fits)\n"
+        "  --fullscreen\n"
+        "  --help                           this text\n"
+        "display devices:\n"
+        "  code  name     pixels     colours  font\n";
+    for (const auto& row : kDevices) {
+        char line[80];
+        std::snprintf(line, sizeof line, "  %-4d  %-7s  %3d x %-4d %-7d  8 x %d\n", row.info.code,
+                      std::string(row.name).c_str(), row.info.width, row.info.height,
+                      row.info.colours, row.cell);
+        text += line;
+    }
+    return text;
+}
+
+} // namespace gfx
+
+void SelectDevices(int argc, char** argv, int16_t* displayDevice, int16_t* inputDevice) {
+    std::span<char* const> args;
+    if (argc > 1 && argv != nullptr) {
+        args = std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1));
+    }
+    auto parsed = gfx::parse_device_options(args, std::getenv("METAPARM"));
+    if (!parsed.options) {
+        std::fprintf(stderr, "zonkle: %s\n%s", parsed.error.c_str(), gfx::usage_text().c_str());
+        std::exit(2);
+    }
+    if (parsed.options->help) {
+        std::fputs(gfx::usage_text().c_str(), stdout);
+        std::exit(0);
+    }
+    if (displayDevice != nullptr) {
+        *displayDevice = parsed.options->displayCode;
+    }
+    if (inputDevice != nullptr) {
+        switch (parsed.options->input) {
+        case gfx::Pointing::Keys:
+            *inputDevice = gfx::kInputNone;
+            break;
+        case gfx::Pointing::Mouse:
+            *inputDevice = gfx::kInputMouse;
+            break;
+        case gfx::Pointing::Script:
+            *inputDevice = gfx::kInputScript;
+            break;
+        }
+    }
+}

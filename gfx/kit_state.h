@@ -1,0 +1,117 @@
+#pragma once
+// The graphics kit's one drawing port, frame buffer, fonts and mouse, shared
+// by the kit's own modules (not for callers of the kit).
+#include <array>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "gfx/driver.h"
+#include "gfx/gfx.h"
+#include "gfx/rect.h"
+
+namespace gfx::detail {
+
+// A font ready for drawing: glyph rows of one byte (width 8), and the glyph
+// index of each of the 256 character codes.
+struct FontFace {
+    const uint8_t* glyphs = nullptr;
+    int16_t height = 0;
+    uint32_t count = 0;
+    std::array<uint16_t, 256> map{};
+    const uint8_t* owner = nullptr; // caller's buffer for a loaded font
+};
+
+struct PortState {
+    int16_t penColour;
+    int16_t backColour;
+    int16_t fillPattern;
+    int16_t rasterOp;    // text and images
+    int16_t penRasterOp; // lines and fills
+    int16_t penWidth;
+    int16_t penHeight;
+    int16_t alignH;
+    int16_t alignV;
+    Point pen; // in the port's (possibly virtual) coordinates
+    uint8_t virtualOn;
+    Rect virtualRect;
+    const FontFace* font;
+};
+static_assert(std::is_trivially_copyable_v<PortState>);
+static_assert(sizeof(PortState) <= kPortStateSize);
+
+struct CursorShape {
+    std::array<uint16_t, 16> mask;  // AND mask, bit 15 = leftmost pixel
+    std::array<uint16_t, 16> image; // XOR image
+    int16_t hotX;
+    int16_t hotY;
+};
+
+struct Mouse {
+    bool started = false;
+    int16_t device = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t buttons = 0;
+    int16_t level = -1;
+    bool follow = false;
+    Rect limit{0, 0, 32767, 32767};
+    int16_t speedX = 0;
+    int16_t speedY = 0;
+    std::array<CursorShape, 16> shapes{};
+    std::array<int16_t, 8> table{0, 1, 2, 3, 4, 5, 6, 7};
+};
+
+struct Kit {
+    DisplayDriver* driver = nullptr;
+    DeviceInfo device{0, 0, 0, 0};
+    bool started = false; // InitGrafix succeeded
+    bool graphicsOn = false;
+    int width = 0;
+    int height = 0;
+    uint8_t maxColour = 15;
+    std::vector<uint8_t> frame;
+    std::array<uint32_t, 256> palette{};
+    PortState port{};
+    Mouse mouse;
+    uint64_t generation = 1;
+};
+
+Kit& kit();
+inline void touch() {
+    ++kit().generation;
+}
+
+// The built-in font for a cell height of 8, 14 or 16.
+const FontFace* builtin_font(int16_t height);
+bool known_font(const FontFace* face);
+void reset_port();
+void reset_mouse();
+int bits_per_pixel();
+
+inline uint8_t raster(int op, uint8_t dst, uint8_t src) {
+    switch (op & 7) {
+    case 0:
+        return src;
+    case 1:
+        return static_cast<uint8_t>(dst | src);
+    case 2:
+        return static_cast<uint8_t>(dst ^ src);
+    case 3:
+        return static_cast<uint8_t>(dst & ~src);
+    case 4:
+        return static_cast<uint8_t>(~src);
+    case 5:
+        return static_cast<uint8_t>(dst | ~src);
+    case 6:
+        return static_cast<uint8_t>(dst ^ ~src);
+    default:
+        return static_cast<uint8_t>(dst & src);
+    }
+}
+
+// Port coordinates to screen pixels (the virtual mapping when it is on).
+int map_x(int x);
+int map_y(int y);
+
+} // namespace gfx::detail

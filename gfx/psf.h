@@ -1,0 +1,37 @@
+#pragma once
+// The PSF1 and PSF2 console font formats, read from a byte span.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace gfx {
+
+enum class PsfError {
+    None = 0,
+    BadMagic,    // neither PSF1 nor PSF2
+    Truncated,   // the header or the glyphs run past the end
+    Unsupported, // not 8 pixels wide, a cell height outside 1..32, or no glyphs
+};
+
+struct PsfFont {
+    std::size_t glyphOffset = 0; // where glyph 0 starts in the bytes
+    int16_t height = 0;          // rows per glyph, one byte a row
+    uint32_t count = 0;          // glyphs in the file
+    // Glyph for each code page 437 character code: through the font's
+    // unicode table when it has one, else glyph n for code n.
+    std::array<uint16_t, 256> map{};
+};
+
+struct PsfResult {
+    std::optional<PsfFont> font;
+    PsfError error = PsfError::None;
+};
+
+PsfResult parse_psf(std::span<const uint8_t> bytes);
+
+// The unicode code point code page 437 shows for a character code.
+uint16_t cp437_unicode(uint8_t code);
+
+} // namespace gfx

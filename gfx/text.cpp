@@ -1,0 +1,168 @@
+// Text drawing and font files.
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+#include "gfx/devices.h"
+#include "gfx/kit_state.h"
+#include "gfx/psf.h"
+
+using gfx::detail::FontFace;
+using gfx::detail::kit;
+
+namespace {
+
+constexpr std::size_t kMaxChars = 127;
+
+// Fonts read by LoadFontFile, one per caller buffer; entries are never
+// removed so that a port state may keep pointing at one.
+std::deque<FontFace>& loaded_fonts() {
+    static std::deque<FontFace> fonts;
+    return fonts;
+}
+
+FontFace* entry_for(const uint8_t* buffer) {
+    for (auto& f : loaded_fonts()) {
+        if (f.owner == buffer) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+const FontFace* current_font() {
+    const FontFace* f = kit().port.font;
+    return f != nullptr ? f : gfx::detail::builtin_font(16);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void draw_text(std::string_view text) {
+    auto& k = kit();
+    auto& p = k.port;
+    text = text.substr(0, std::min(text.size(), kMaxChars));
+    const FontFace* font = current_font();
+    int h = font->height;
+    int w = static_cast<int>(text.size()) * 8;
+    int x = gfx::detail::map_x(p.pen.x);
+    int y = gfx::detail::map_y(p.pen.y);
+    int top = p.alignV == 2 ? y : y - h;
+    int left = p.alignH == 1 ? x - w / 2 : p.alignH == 2 ? x - w : x;
+    uint8_t max = k.maxColour;
+    auto pen = static_cast<uint8_t>(p.penColour & max);
+    auto back = static_cast<uint8_t>(p.backColour & max);
+    int op = p.rasterOp;
+    int x0 = std::max(left, 0);
+    int x1 = std::min(left + w - 1, k.width - 1);
+    for (int r = 0; r < h; ++r) {
+        int sy = top + r;
+        if (sy < 0 || sy >= k.height || x0 > x1) {
+            continue;
+        }
+        uint8_t* row = k.frame.data() + static_cast<std::size_t>(sy) * k.width;
+        for (int sx = x0; sx <= x1; ++sx) {
+            int i = (sx - left) >> 3;
+            int bit = (sx - left) & 7;
+            uint16_t g = font->map[static_cast<uint8_t>(text[static_cast<std::size_t>(i)])];
+            uint8_t bits = font->glyphs[static_cast<std::size_t>(g) * h + r];
+            uint8_t src = (bits << bit) & 0x80 ? pen : back;
+            row[sx] =
+                op == 0 ? src : static_cast<uint8_t>(gfx::detail::raster(op, row[sx], src) & max);
+        }
+    }
+    p.pen.x = static_cast<int16_t>(std::clamp(p.pen.x + w, -32768, 32767));
+    gfx::detail::touch();
+}
+
+} // namespace
+
+namespace gfx::detail {
+
+bool known_font(const FontFace* face) {
+    if (face == builtin_font(8) || face == builtin_font(14) || face == builtin_font(16)) {
+        return true;
+    }
+    for (const auto& f : loaded_fonts()) {
+        if (&f == face) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace gfx::detail
+
+void DrawString(std::string_view text) {
+    draw_text(text);
+}
+
+void DrawChar(char c) {
+    draw_text(std::string_view(&c, 1));
+}
+
+int16_t StringWidth(std::string_view text) {
+    return static_cast<int16_t>(std::min(text.size(), kMaxChars) * 8);
+}
+
+int16_t CharWidth(char) {
+    return 8;
+}
+
+int32_t LoadFontFile(const char* path, uint8_t* buffer, int32_t length) {
+    if (path == nullptr || buffer == nullptr || length <= 0) {
+        return -1;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) {
+        return -1;
+    }
+    FontFace* old = entry_for(buffer);
+    std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(length), file.get());
+    int extra = std::fgetc(file.get());
+    auto refuse = [&](int32_t code) {
+        if (old != nullptr) {
+            // The buffer no longer holds that font: its users fall back.
+            *old = *gfx::detail::builtin_font(16);
+        }
+        return code;
+    };
+    if (extra != EOF) {
+        return refuse(-2); // larger than the buffer
+    }
+    auto parsed = gfx::parse_psf(std::span<const uint8_t>(buffer, n));
+    if (!parsed.font) {
+        switch (parsed.error) {
+        case gfx::PsfError::BadMagic:
+            return refuse(-3);
+        case gfx::PsfError::Truncated:
+            return refuse(-4);
+        default:
+            return refuse(-5);
+        }
+    }
+    FontFace face;
+    face.glyphs = buffer + parsed.font->glyphOffset;
+    face.height = parsed.font->height;
+    face.count = parsed.font->count;
+    face.map = parsed.font->map;
+    face.owner = buffer;
+    if (old != nullptr) {
+        *old = face;
+    } else {
+        loaded_fonts().push_back(face);
+    }
+    return static_cast<int32_t>(n);
+}
+
+void SetFont(const uint8_t* buffer) {
+    if (buffer == nullptr) {
+        kit().port.font = gfx::detail::builtin_font(gfx::device_font_height(kit().device.code));
+        return;
+    }
+    if (const FontFace* f = entry_for(buffer)) {
+        kit().port.font = f;
+    }
+}

@@ -407,12 +407,19 @@ std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
         path = name;
         std::replace(path.begin(), path.end(), '\\', '/');
     }
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
-    if (f == nullptr)
+    // Non-blocking, so that a FIFO given by its host path cannot hang the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
     struct stat st {};
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        ::close(fd);
         return nullptr;
     }
     return std::unique_ptr<DosFile>(new DosFile(f, mode));

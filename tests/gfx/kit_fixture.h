@@ -47,6 +47,7 @@ class KitTest : public ::testing::Test {
     void SetUp() override { start(4); }
     void TearDown() override { gfx::set_display_driver(nullptr); }
 
+  public:
     static int count_colour(uint8_t colour) {
         int n = 0;
         for (uint8_t p : gfx::frame_pixels()) {
@@ -64,6 +65,20 @@ class KitTest : public ::testing::Test {
         SetFillPattern(1);
         SetPenColor(colour);
         PaintRect(r);
+    }
+    // Pixels of a colour inside a rectangle (edges included).
+    static int count_in(const Rect& r, uint8_t colour) {
+        int n = 0;
+        for (int y = r.top; y <= r.bottom; ++y) {
+            for (int x = r.left; x <= r.right; ++x) {
+                n += gfx::frame_pixel(x, y) == colour;
+            }
+        }
+        return n;
+    }
+    static void plot(int16_t x, int16_t y, int16_t colour) {
+        SetPenColor(colour);
+        PaintRect(Rect{x, y, x, y});
     }
     NullDriver driver;
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +37,9 @@ struct Entry {
 
 // One folder's regular files in directory order (host names sorted byte by byte).
 struct Listing {
+    std::string folder; // absolute host path
     std::vector<Entry> entries;
-    std::unordered_map<std::string, uint32_t> by_dos; // DOS name -> index
+    std::unordered_map<std::string_view, uint32_t> by_dos; // DOS name (in entries) -> index
     // What the listing was read from, for folders without change notification.
     dev_t dev = 0;
     ino_t ino = 0;
@@ -113,7 +115,7 @@ std::shared_ptr<Listing> read_listing(int dirfd) {
     for (size_t i = 0; i < dos.size(); ++i) {
         Entry& e = listing->entries[i];
         std::strncpy(e.dos.data(), dos[i].c_str(), e.dos.size() - 1);
-        listing->by_dos.emplace(dos[i], static_cast<uint32_t>(i));
+        listing->by_dos.emplace(std::string_view(e.dos.data()), static_cast<uint32_t>(i));
     }
     return listing;
 }
@@ -133,16 +135,40 @@ int64_t ns_of(const timespec& t) {
 // place); without it, from the folder's inode, size and modification time.
 class FolderCache {
   public:
-    std::shared_ptr<const Listing> get(const std::string& folder) {
+    // The listing of the folder (an absolute host path), or null when the
+    // folder cannot be read. Valid until the next call.
+    const std::shared_ptr<Listing>& get(const std::string& folder) {
         drain_events();
+        // The date-time sort asks for one folder over and over: skip the hashing.
+        if (last_ && !last_->stale && folder == last_folder_ &&
+            (notify_fd_ >= 0 || still_valid(folder, *last_)))
+            return last_;
         auto it = listings_.find(folder);
         if (it != listings_.end() && !it->second->stale &&
-            (notify_fd_ >= 0 || still_valid(folder, *it->second)))
-            return it->second;
-        return reload(folder);
+            (notify_fd_ >= 0 || still_valid(folder, *it->second))) {
+            remember(folder, it->second);
+            return last_;
+        }
+        remember(folder, reload(folder));
+        return last_;
     }
 
+    // Off: forget inotify and compare folder stamps instead (which cannot see a
+    // file rewritten in place, so found files are looked at again each time).
+    void set_watching(bool on) {
+        forget_all();
+        if (notify_fd_ >= 0)
+            ::close(notify_fd_);
+        notify_fd_ = on ? -1 : -3;
+    }
+    bool watching() const { return notify_fd_ >= 0; }
+
   private:
+    void remember(const std::string& folder, const std::shared_ptr<Listing>& l) {
+        last_folder_.assign(folder);
+        last_ = l;
+    }
+
     bool still_valid(const std::string& folder, const Listing& l) {
         struct stat st {};
         if (::stat(folder.c_str(), &st) != 0)
@@ -151,7 +177,7 @@ class FolderCache {
                st.st_mtim.tv_sec == l.mtime.tv_sec && st.st_mtim.tv_nsec == l.mtime.tv_nsec;
     }
 
-    std::shared_ptr<const Listing> reload(const std::string& folder) {
+    std::shared_ptr<Listing> reload(const std::string& folder) {
         if (listings_.size() >= kMaxFolders)
             forget_all();
         forget(folder);
@@ -172,6 +198,7 @@ class FolderCache {
         timespec read_at = now_realtime();
         auto listing = read_listing(dirfd);
         ::close(dirfd);
+        listing->folder = folder;
         if (have_stat) {
             listing->dev = st.st_dev;
             listing->ino = st.st_ino;
@@ -205,6 +232,10 @@ class FolderCache {
     void drain_events() {
         if (notify_fd_ < 0)
             return;
+        // Asking how much is waiting is cheaper than a read that finds nothing.
+        int waiting = 0;
+        if (::ioctl(notify_fd_, FIONREAD, &waiting) == 0 && waiting == 0)
+            return;
         alignas(inotify_event) char buf[4096];
         for (;;) {
             ssize_t n = ::read(notify_fd_, buf, sizeof buf);
@@ -237,6 +268,8 @@ class FolderCache {
         if (it == listings_.end())
             return;
         int wd = it->second->wd;
+        if (last_ == it->second)
+            last_.reset();
         listings_.erase(it);
         auto w = by_wd_.find(wd);
         if (w == by_wd_.end())
@@ -249,6 +282,7 @@ class FolderCache {
     }
 
     void forget_all() {
+        last_.reset();
         for (const auto& [wd, folders] : by_wd_)
             inotify_rm_watch(notify_fd_, wd);
         by_wd_.clear();
@@ -257,9 +291,11 @@ class FolderCache {
 
     static constexpr size_t kMaxFolders = 64;
     static constexpr int64_t kRacyNs = 50'000'000;
-    int notify_fd_ = -1; // -1 not opened yet, -2 not available
+    int notify_fd_ = -1; // -1 not opened yet, -2 not available, -3 switched off
     std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
     std::unordered_map<int, std::vector<std::string>> by_wd_;
+    std::string last_folder_;
+    std::shared_ptr<Listing> last_;
 };
 
 FolderCache& cache() {
@@ -268,22 +304,22 @@ FolderCache& cache() {
 }
 
 // The folder part of a DOS path as a host folder, absolute so that a change of
-// working directory never finds a stale listing.
-std::string host_folder(std::string_view folder) {
-    std::string out;
+// working directory never finds a stale listing. False when there is none.
+bool host_folder(std::string_view folder, std::string& out) {
+    out.clear();
     if (folder.empty() || folder[0] != '/') {
         char cwd[PATH_MAX];
         if (::getcwd(cwd, sizeof cwd) == nullptr)
-            return {};
-        out = cwd;
+            return false;
+        out.append(cwd);
         if (!folder.empty() && out.back() != '/')
-            out += '/';
+            out.push_back('/');
     }
     for (char c : folder)
-        out += c == '\\' ? '/' : c;
+        out.push_back(c == '\\' ? '/' : c);
     while (out.size() > 1 && out.back() == '/')
         out.pop_back();
-    return out;
+    return true;
 }
 
 // Splits "PREFIX" + "NAME" at the last folder separator.
@@ -307,23 +343,38 @@ struct Search {
     Fcb pattern{};
 };
 
-constexpr uint32_t kSearchSlots = 8;
+// Searches left unfinished are simply abandoned, as with DOS: the oldest slot
+// is reused.
+constexpr uint32_t kSearchSlots = 32;
 std::array<Search, kSearchSlots> g_searches;
 uint32_t g_next_search = 0;
 
-void report(const Entry& e, FindData* out) {
-    std::memcpy(out->name, e.dos.data(), sizeof out->name);
-    out->attrib = e.attrib;
-    out->time = e.time;
-    out->date = e.date;
-    out->size = e.size;
+// Fills out from the entry; false when the file is gone (looked at again only
+// when the cache cannot learn of files changed in place).
+bool report(const Listing& l, const Entry& e, FindData* out) {
+    Entry fresh;
+    const Entry* src = &e;
+    if (!cache().watching()) {
+        struct stat st {};
+        std::string path = l.folder + "/" + e.host;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        fresh = e;
+        fill_stat(fresh, st);
+        src = &fresh;
+    }
+    std::memcpy(out->name, src->dos.data(), sizeof out->name);
+    out->attrib = src->attrib;
+    out->time = src->time;
+    out->date = src->date;
+    out->size = src->size;
+    return true;
 }
 
 int scan_from(Search& s, FindData* data, uint32_t from) {
     const auto& entries = s.listing->entries;
     for (uint32_t i = from; i < entries.size(); ++i) {
-        if (fcb_matches(s.pattern, entries[i].dos.data())) {
-            report(entries[i], data);
+        if (fcb_matches(s.pattern, entries[i].dos.data()) && report(*s.listing, entries[i], data)) {
             data->next = i + 1;
             return 0;
         }
@@ -345,24 +396,26 @@ int find_first(const char* spec, uint16_t /*attrib*/, FindData* out) {
     bool wild = false;
     if (!parse_pattern(name, pattern, wild))
         return kNoMoreFiles;
-    std::string host = host_folder(folder);
-    if (host.empty())
+    static std::string host; // kept, so that a look-up allocates nothing
+    if (!host_folder(folder, host))
         return kNoMoreFiles;
-    std::shared_ptr<const Listing> listing = cache().get(host);
+    const std::shared_ptr<Listing>& listing = cache().get(host);
     if (!listing)
         return kNoMoreFiles;
     if (!wild) {
-        auto it = listing->by_dos.find(fcb_to_name(pattern));
+        char dos_name[13];
+        auto it = listing->by_dos.find(fcb_to_name(pattern, dos_name));
         if (it == listing->by_dos.end())
             return kNoMoreFiles;
-        report(listing->entries[it->second], out);
+        if (!report(*listing, listing->entries[it->second], out))
+            return kNoMoreFiles;
         return 0; // a DOS name is unique in its folder: find-next finds no more
     }
     uint32_t id = ++g_next_search;
     if (id == 0)
         id = ++g_next_search;
     Search& s = g_searches[id % kSearchSlots];
-    s = Search{id, std::move(listing), pattern};
+    s = Search{id, listing, pattern};
     out->searchId = id;
     int rc = scan_from(s, out, 0);
     if (rc != 0)
@@ -394,10 +447,11 @@ std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
     Fcb pattern{};
     bool wild = false;
     if (parse_pattern(base, pattern, wild) && !wild) {
-        std::string host = host_folder(folder);
-        if (!host.empty()) {
-            if (auto listing = cache().get(host)) {
-                auto it = listing->by_dos.find(fcb_to_name(pattern));
+        std::string host;
+        if (host_folder(folder, host)) {
+            if (const auto& listing = cache().get(host)) {
+                char dos_name[13];
+                auto it = listing->by_dos.find(fcb_to_name(pattern, dos_name));
                 if (it != listing->by_dos.end())
                     path = host + "/" + listing->entries[it->second].host;
             }
@@ -460,6 +514,10 @@ int64_t DosFile::length() const {
     if (::fstat(::fileno(file_), &st) != 0)
         return -1;
     return static_cast<int64_t>(st.st_size);
+}
+
+void dos_files_watch_changes(bool on) {
+    cache().set_watching(on);
 }
 
 const char* dos_getenv(const char* name) {

@@ -13,10 +13,10 @@ namespace pc {
 
 // Find state and result, as DOS fills its disk transfer area.
 struct FindData {
-    char name[13] = {};  // upper-case 8.3 name (or alias), zero-terminated
+    char name[13] = {}; // upper-case 8.3 name (or alias), zero-terminated
     uint8_t attrib = 0;
-    uint16_t time = 0;   // DOS time word: hours << 11 | minutes << 5 | seconds / 2
-    uint16_t date = 0;   // DOS date word: (year - 1980) << 9 | month << 5 | day
+    uint16_t time = 0; // DOS time word: hours << 11 | minutes << 5 | seconds / 2
+    uint16_t date = 0; // DOS date word: (year - 1980) << 9 | month << 5 | day
     uint32_t size = 0;
     // Internal search state.
     uint32_t searchId = 0;
@@ -32,7 +32,7 @@ enum class OpenMode { Text, Binary };
 
 // A file opened by DOS name (8.3 or alias, any letter case) or host path.
 class DosFile {
-public:
+  public:
     static std::unique_ptr<DosFile> open(const char* name, OpenMode mode);
     ~DosFile();
     DosFile(const DosFile&) = delete;
@@ -44,14 +44,18 @@ public:
     // Length in bytes of the host file.
     int64_t length() const;
 
-private:
+  private:
     DosFile(std::FILE* f, OpenMode mode);
     std::FILE* file_;
     OpenMode mode_;
     bool ended_ = false;
 };
 
+// Folder listings are cached and kept up to date by inotify; off (for tests)
+// falls back to comparing the folder's inode, size and modification time.
+void dos_files_watch_changes(bool on);
+
 // Environment variable, or nullptr when unset.
 const char* dos_getenv(const char* name);
 
-}  // namespace pc
+} // namespace pc

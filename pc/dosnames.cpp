@@ -138,16 +138,22 @@ bool fcb_matches(const Fcb& pattern, const char* name) {
     return true;
 }
 
-std::string fcb_to_name(const Fcb& fcb) {
-    std::string out;
+std::string_view fcb_to_name(const Fcb& fcb, char (&buf)[13]) {
+    size_t n = 0;
     for (size_t i = 0; i < 8 && fcb[i] != ' '; ++i)
-        out += fcb[i];
+        buf[n++] = fcb[i];
     if (fcb[8] != ' ') {
-        out += '.';
+        buf[n++] = '.';
         for (size_t i = 8; i < 11 && fcb[i] != ' '; ++i)
-            out += fcb[i];
+            buf[n++] = fcb[i];
     }
-    return out;
+    buf[n] = '\0';
+    return std::string_view(buf, n);
+}
+
+std::string fcb_to_name(const Fcb& fcb) {
+    char buf[13];
+    return std::string(fcb_to_name(fcb, buf));
 }
 
 bool is_valid_83(std::string_view host) {
@@ -192,9 +198,10 @@ std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts)
         if (last_dot != std::string_view::npos)
             ext = alias_chars(h.substr(last_dot + 1)).substr(0, 3);
         if (basis.empty())
-            basis = "_";
+            basis.push_back('_');
         for (unsigned n = 1;; ++n) {
-            std::string tail = "~" + std::to_string(n);
+            std::string tail = std::to_string(n);
+            tail.insert(tail.begin(), '~');
             std::string candidate = basis.substr(0, 8 - tail.size()) + tail;
             if (!ext.empty())
                 candidate += "." + ext;

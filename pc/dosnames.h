@@ -24,6 +24,8 @@ bool fcb_matches(const Fcb& pattern, const char* name);
 
 // "NAME.EXT" (no dot when the extension is empty) of a wildcard-free pattern.
 std::string fcb_to_name(const Fcb& fcb);
+// The same, written into buf (zero-terminated); the view covers the name.
+std::string_view fcb_to_name(const Fcb& fcb, char (&buf)[13]);
 
 // Is the host name a valid 8.3 name in some mix of letter cases?
 bool is_valid_83(std::string_view host);

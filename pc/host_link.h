@@ -7,7 +7,7 @@
 namespace pc {
 
 class HostLink {
-public:
+  public:
     virtual ~HostLink() = default;
     // Called at every test for a waiting key (and every blocking read) before
     // the buffer is looked at: the backend pumps host events into the
@@ -28,4 +28,4 @@ public:
 void set_host_link(HostLink* link);
 HostLink& host_link();
 
-}  // namespace pc
+} // namespace pc

@@ -7,8 +7,8 @@
 namespace pc {
 
 struct Keystroke {
-    uint8_t ch = 0;    // character; 0 for an extended key
-    uint8_t scan = 0;  // PC scan code (second code of an extended key)
+    uint8_t ch = 0;   // character; 0 for an extended key
+    uint8_t scan = 0; // PC scan code (second code of an extended key)
     friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 
@@ -27,10 +27,32 @@ void kbd_clear();
 // Host keys, normalised once at the edge: the backends and the script
 // device name keys this way.
 enum class HostKey {
-    Char,  // a printable character given separately
-    Enter, Esc, Tab, Backspace, Space,
-    Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+    Char, // a printable character given separately
+    Enter,
+    Esc,
+    Tab,
+    Backspace,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    PgUp,
+    PgDn,
+    Home,
+    End,
+    Ins,
+    Del,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
 };
 
 struct Modifiers {
@@ -48,4 +70,4 @@ std::optional<Keystroke> translate_key(HostKey key, Modifiers mods, uint8_t ch =
 // "F10", "Ctrl+Enter"); nothing when the name is not known.
 std::optional<Keystroke> keystroke_by_name(std::string_view name);
 
-}  // namespace pc
+} // namespace pc

@@ -76,10 +76,11 @@ std::string find_on_path(const char* name) {
     std::string_view rest(path);
     for (;;) {
         size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty())
-            dir = ".";
-        std::string candidate = dir + "/" + name;
+        std::string candidate(rest.substr(0, colon));
+        if (candidate.empty())
+            candidate.push_back('.');
+        candidate.push_back('/');
+        candidate.append(name);
         struct stat st {};
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)

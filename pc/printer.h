@@ -16,4 +16,4 @@ void printer_flush();
 // job ran). Reading it clears it.
 std::string printer_take_error();
 
-}  // namespace pc
+} // namespace pc

@@ -135,7 +135,14 @@ TEST(DosFind, ReportsNameSizeAndDosDateTime) {
     EXPECT_EQ(fd.time, 0);
 }
 
-TEST(DosFind, ExactLookupsSeeChangesToTheFolder) {
+// With inotify, and with the fallback that compares folder stamps.
+class FolderChanges : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { pc::dos_files_watch_changes(GetParam()); }
+    void TearDown() override { pc::dos_files_watch_changes(true); }
+};
+
+TEST_P(FolderChanges, ExactAndWildcardFindsSeeThem) {
     TempFolder dir;
     const std::string spec = dir.prefix() + "new.zk";
     EXPECT_EQ(find_all(spec), std::vector<std::string>{});
@@ -155,7 +162,16 @@ TEST(DosFind, ExactLookupsSeeChangesToTheFolder) {
     EXPECT_EQ(find_all(dir.prefix() + "renamed.zk"), std::vector<std::string>{"RENAMED.ZK"});
     std::filesystem::remove(dir / "renamed.zk");
     EXPECT_EQ(find_all(dir.prefix() + "*.*"), std::vector<std::string>{});
+    for (int i = 0; i < 3; ++i) {
+        dir.write("f" + std::to_string(i) + ".zk", "");
+        EXPECT_EQ(find_all(dir.prefix() + "*.zk").size(), static_cast<size_t>(i + 1));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(DosFind, FolderChanges, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Inotify" : "FolderStamps";
+                         });
 
 TEST(DosFind, BadPatternsAndMissingFoldersFindNothing) {
     TempFolder dir;

@@ -44,6 +44,10 @@ struct Manager {
     bool envRead = false;
     bool installed = false;
     int memfd = -1;
+    uint8_t* pool = nullptr;                      // every logical page, kEmsPageSize bytes each
+    std::array<bool, kEmsPhysicalPages> shared{}; // mapped from the pool file
+    std::array<bool, kEmsPhysicalPages> loaded{}; // the copy holds the logical page
+    std::array<bool, kEmsPhysicalPages> dirty{};  // the copy may differ from it
     uint16_t totalPages = 0;
     std::vector<uint32_t> freePool; // pool pages not owned by any handle
     std::array<Handle, kEmsMaxHandles> handles{};
@@ -67,24 +71,90 @@ uint8_t* frame_page(uint16_t physical) {
     return detail::real_memory() + kFrameLinear + static_cast<std::size_t>(physical) * kEmsPageSize;
 }
 
-// Points a physical page at a pool page (shared with the pool file, so the
-// frame and the logical page are the same bytes) or at fresh zero memory.
-bool map_physical(uint16_t physical, uint32_t poolPage) {
+uint8_t* pool_page(uint32_t poolPage) {
+    return mgr().pool + static_cast<std::size_t>(poolPage) * kEmsPageSize;
+}
+
+// Makes a physical page plain frame memory again (after it shared a pool
+// page with another physical page).
+bool unshare(uint16_t physical) {
+    Manager& m = mgr();
+    if (!m.shared[physical]) {
+        return true;
+    }
+    void* want = frame_page(physical);
+    if (mmap(want, kEmsPageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+             -1, 0) != want) {
+        return false;
+    }
+    m.shared[physical] = false;
+    return true;
+}
+
+bool share(uint16_t physical, uint32_t poolPage) {
     Manager& m = mgr();
     void* want = frame_page(physical);
-    void* got;
-    if (poolPage == kUnmapped) {
-        got = mmap(want, kEmsPageSize, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    } else {
-        got = mmap(want, kEmsPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, m.memfd,
-                   static_cast<off_t>(poolPage) * kEmsPageSize);
-    }
-    if (got != want) {
+    if (mmap(want, kEmsPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, m.memfd,
+             static_cast<off_t>(poolPage) * kEmsPageSize) != want) {
         return false;
+    }
+    m.shared[physical] = true;
+    return true;
+}
+
+// Writes a physical page's copy back to its logical page if it may differ.
+void flush(uint16_t physical) {
+    Manager& m = mgr();
+    if (m.mapped[physical] != kUnmapped && !m.shared[physical] && m.dirty[physical]) {
+        std::memcpy(pool_page(m.mapped[physical]), frame_page(physical), kEmsPageSize);
+    }
+    m.dirty[physical] = false;
+}
+
+// A physical page holds a copy of its logical page, fetched when the frame
+// is first looked at through a far pointer and written back when the page is
+// mapped away. One logical page shown in two physical pages at once is
+// mapped into both from the pool file instead, so both see every write.
+bool map_physical(uint16_t physical, uint32_t poolPage) {
+    Manager& m = mgr();
+    if (m.mapped[physical] == poolPage) {
+        return true;
+    }
+    flush(physical);
+    m.mapped[physical] = kUnmapped;
+    m.loaded[physical] = false;
+    if (!unshare(physical)) {
+        return false;
+    }
+    if (poolPage == kUnmapped) {
+        return true;
+    }
+    for (uint16_t other = 0; other < kEmsPhysicalPages; ++other) {
+        if (other != physical && m.mapped[other] == poolPage) {
+            if (!m.shared[other]) {
+                flush(other);
+                if (!share(other, poolPage)) {
+                    return false;
+                }
+            }
+            if (!share(physical, poolPage)) {
+                return false;
+            }
+            m.mapped[physical] = poolPage;
+            return true;
+        }
     }
     m.mapped[physical] = poolPage;
     return true;
+}
+
+// Forgets what a physical page shows, without writing it back.
+void discard(uint16_t physical) {
+    Manager& m = mgr();
+    m.mapped[physical] = kUnmapped;
+    m.loaded[physical] = false;
+    m.dirty[physical] = false;
+    unshare(physical);
 }
 
 void write_device_header(bool present) {
@@ -102,9 +172,12 @@ void write_device_header(bool present) {
 void drop_manager() {
     Manager& m = mgr();
     for (uint16_t i = 0; i < kEmsPhysicalPages; ++i) {
-        if (m.mapped[i] != kUnmapped) {
-            map_physical(i, kUnmapped);
-        }
+        discard(i);
+        std::memset(frame_page(i), 0, kEmsPageSize);
+    }
+    if (m.pool != nullptr) {
+        munmap(m.pool, static_cast<std::size_t>(m.totalPages) * kEmsPageSize);
+        m.pool = nullptr;
     }
     if (m.memfd >= 0) {
         close(m.memfd);
@@ -223,7 +296,7 @@ uint8_t fn_free(Regs& r) {
     for (uint16_t i = 0; i < kEmsPhysicalPages; ++i) {
         if (m.mapped[i] != kUnmapped &&
             std::find(h->pages.begin(), h->pages.end(), m.mapped[i]) != h->pages.end()) {
-            map_physical(i, kUnmapped);
+            discard(i);
         }
     }
     m.freePool.insert(m.freePool.end(), h->pages.rbegin(), h->pages.rend());
@@ -331,6 +404,28 @@ uint8_t dispatch(Regs& r) {
 
 namespace detail {
 
+void ems_touch(std::size_t linear, std::size_t len, Access access) {
+    Manager& m = mgr();
+    const std::size_t end = linear + len;
+    for (uint16_t i = 0; i < kEmsPhysicalPages; ++i) {
+        const std::size_t lo = kFrameLinear + static_cast<std::size_t>(i) * kEmsPageSize;
+        const std::size_t hi = lo + kEmsPageSize;
+        if (end <= lo || linear >= hi || m.mapped[i] == kUnmapped || m.shared[i]) {
+            continue;
+        }
+        if (!m.loaded[i]) {
+            const bool whole = linear <= lo && end >= hi;
+            if (!(access == Access::Overwrite && whole)) {
+                std::memcpy(frame_page(i), pool_page(m.mapped[i]), kEmsPageSize);
+            }
+            m.loaded[i] = true;
+        }
+        if (access != Access::Read) {
+            m.dirty[i] = true;
+        }
+    }
+}
+
 void ems_first_use() {
     Manager& m = mgr();
     if (!m.envRead) {
@@ -349,11 +444,17 @@ void ems_install(uint16_t pages) {
         return;
     }
     m.memfd = memfd_create("zonkle-ems", MFD_CLOEXEC);
-    if (m.memfd < 0 || ftruncate(m.memfd, static_cast<off_t>(pages) * kEmsPageSize) != 0) {
+    const std::size_t bytes = static_cast<std::size_t>(pages) * kEmsPageSize;
+    void* pool = MAP_FAILED;
+    if (m.memfd >= 0 && ftruncate(m.memfd, static_cast<off_t>(bytes)) == 0) {
+        pool = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m.memfd, 0);
+    }
+    if (pool == MAP_FAILED) {
         std::fprintf(stderr, "zonkle: expanded memory unavailable (%s)\n", std::strerror(errno));
         drop_manager();
         return;
     }
+    m.pool = static_cast<uint8_t*>(pool);
     m.installed = true;
     m.totalPages = pages;
     m.freePool.resize(pages);

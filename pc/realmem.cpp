@@ -36,13 +36,30 @@ uint8_t* real_memory() {
 
 } // namespace detail
 
-uint8_t* far_ptr(uint16_t segment, uint16_t offset, std::size_t len) {
+namespace {
+
+uint8_t* access(uint16_t segment, uint16_t offset, std::size_t len, detail::Access how) {
     detail::ems_first_use();
     const std::size_t linear = static_cast<std::size_t>(segment) * 16 + offset;
     if (len > kRealMemorySize || linear > kRealMemorySize - len) {
         return nullptr;
     }
+    detail::ems_touch(linear, len, how);
     return detail::real_memory() + linear;
+}
+
+} // namespace
+
+uint8_t* far_ptr(uint16_t segment, uint16_t offset, std::size_t len) {
+    return access(segment, offset, len, detail::Access::ReadWrite);
+}
+
+const uint8_t* far_read_ptr(uint16_t segment, uint16_t offset, std::size_t len) {
+    return access(segment, offset, len, detail::Access::Read);
+}
+
+uint8_t* far_overwrite_ptr(uint16_t segment, uint16_t offset, std::size_t len) {
+    return access(segment, offset, len, detail::Access::Overwrite);
 }
 
 FarAddress get_int_vector(uint8_t intNo) {

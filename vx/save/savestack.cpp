@@ -6,12 +6,9 @@
 
 #include "gfx/gfx.h"
 #include "pc/ems.h"
+#include "vx/core/events.h"
+#include "vx/core/kit.h"
 #include "vx/save/ems.h"
-
-// Owned by the kit core.
-extern int16_t kitStatus;
-void VX_beep(int16_t frequency, int16_t ms);
-void VX_delay(int16_t ms);
 
 int16_t saveDepth = 1;
 int16_t restoreRasterOp = 0;
@@ -78,13 +75,19 @@ int16_t band_bottom(int32_t top, int32_t rows, int16_t last) {
 }
 
 // The page frame as one window of len bytes, or nullptr when it cannot hold
-// them.
-uint8_t* frame_window(int32_t len) {
-    // Segment 0 is the interrupt vector table, never a page frame.
-    if (len <= 0 || len > kBandBytes || emsPageFrame == 0) {
-        return nullptr;
-    }
-    return pc::far_ptr(emsPageFrame, 0, static_cast<std::size_t>(len));
+// them. Segment 0 is the interrupt vector table, never a page frame.
+bool frame_fits(int32_t len) {
+    return len > 0 && len <= kBandBytes && emsPageFrame != 0;
+}
+
+uint8_t* frame_to_fill(int32_t len) {
+    return frame_fits(len) ? pc::far_overwrite_ptr(emsPageFrame, 0, static_cast<std::size_t>(len))
+                           : nullptr;
+}
+
+const uint8_t* frame_to_read(int32_t len) {
+    return frame_fits(len) ? pc::far_read_ptr(emsPageFrame, 0, static_cast<std::size_t>(len))
+                           : nullptr;
 }
 
 // Maps logical pages first..first+count-1 of handle to physical pages 0.. .
@@ -168,8 +171,8 @@ int16_t save_ems(const Rect& rect, int16_t s, int32_t c, int32_t rows, int16_t* 
         b.bottom = band_bottom(b.top, c, rect.bottom);
         const int32_t n = ImageSize(b);
         const int32_t m = ceil_div(n, kPageBytes);
-        uint8_t* window = frame_window(n);
-        if (window == nullptr || !map_pages(handle, 4 * k, m)) {
+        uint8_t* window = frame_fits(n) && map_pages(handle, 4 * k, m) ? frame_to_fill(n) : nullptr;
+        if (window == nullptr) {
             VX_ems_free(handle);
             fail();
             return 0;
@@ -232,7 +235,7 @@ void restore_ems(int16_t slot, bool release) {
             return;
         }
         b.bottom = band_bottom(b.top, c, s.rect.bottom);
-        uint8_t* window = frame_window(ImageSize(b));
+        const uint8_t* window = frame_to_read(ImageSize(b));
         if (window == nullptr) {
             drop();
             kitStatus = kSaveNoMemory;

@@ -1,0 +1,76 @@
+#include "host/headless.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace host {
+
+int64_t headless_start_time() {
+    if (const char* v = std::getenv("ZONKLE_TIME"); v && *v) {
+        int64_t t = 0;
+        const char* end = v + std::strlen(v);
+        auto [p, ec] = std::from_chars(v, end, t);
+        if (ec == std::errc() && p == end)
+            return t;
+    }
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+HeadlessBackend::HeadlessBackend(std::unique_ptr<ScriptDevice> script)
+    : script_(std::move(script)), calendarBase_(headless_start_time()) {}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (installed_) {
+        gfx::set_display_driver(nullptr);
+        pc::set_host_link(nullptr);
+    }
+}
+
+void HeadlessBackend::install() {
+    gfx::set_display_driver(this);
+    pc::set_host_link(this);
+    installed_ = true;
+}
+
+bool HeadlessBackend::open(const gfx::DeviceInfo& device) {
+    open_ = true;
+    if (script_)
+        script_->display_opened(device.width, device.height, now_);
+    else
+        gfx::feed_pointer(static_cast<int16_t>(device.width / 2),
+                          static_cast<int16_t>(device.height / 2), 0);
+    return true;
+}
+
+void HeadlessBackend::close() { open_ = false; }
+
+void HeadlessBackend::on_mouse_read() {
+    if (inHook_)
+        return;
+    HookGuard guard(inHook_);
+    ++now_;
+    if (script_)
+        script_->on_mouse_read(now_);
+}
+
+void HeadlessBackend::warp_pointer(int16_t x, int16_t y) {
+    if (script_)
+        script_->warped(x, y);
+}
+
+void HeadlessBackend::on_key_test() {
+    if (inHook_)
+        return;
+    HookGuard guard(inHook_);
+    ++now_;
+    if (script_)
+        script_->on_key_test(now_);
+}
+
+int64_t HeadlessBackend::calendar_time() {
+    return calendarBase_ + static_cast<int64_t>(now_ / 1000);
+}
+
+}  // namespace host

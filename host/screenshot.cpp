@@ -1,0 +1,103 @@
+#include "host/screenshot.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "gfx/driver.h"
+
+namespace host {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void on_png_error(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    *error = message;
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp; nothing with a destructor lives in here.
+bool encode(std::FILE* f, int width, int height, const std::vector<png_bytep>& rows,
+            std::string& error) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
+    if (!png) {
+        error = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, const_cast<png_bytepp>(rows.data()));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, int width, int height, std::span<const uint32_t> rgb,
+               std::string& error) {
+    if (width <= 0 || height <= 0 ||
+        rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        error = "no frame to write";
+        return false;
+    }
+    std::vector<png_byte> bytes(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t i = 0; i < bytes.size() / 3; ++i) {
+        bytes[i * 3] = static_cast<png_byte>(rgb[i] >> 16);
+        bytes[i * 3 + 1] = static_cast<png_byte>(rgb[i] >> 8);
+        bytes[i * 3 + 2] = static_cast<png_byte>(rgb[i]);
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = bytes.data() + y * static_cast<std::size_t>(width) * 3;
+
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!encode(f.get(), width, height, rows, error))
+        return false;
+    if (std::fclose(f.release()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool write_screenshot(const std::string& path, std::string& error) {
+    const gfx::DeviceInfo d = gfx::current_device();
+    if (d.width <= 0 || d.height <= 0) {
+        error = "the display is not open";
+        return false;
+    }
+    std::vector<uint32_t> rgb(static_cast<std::size_t>(d.width) * d.height);
+    gfx::compose_rgb(rgb);
+    return write_png(path, d.width, d.height, rgb, error);
+}
+
+}  // namespace host

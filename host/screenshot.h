@@ -1,0 +1,18 @@
+#pragma once
+// Screenshots: the screen as the user sees it, as an RGB PNG of the frame's
+// own size.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace host {
+
+// Writes width x height pixels of 0x00RRGGBB as an 8-bit RGB PNG. false, with
+// the reason in error, when the file cannot be written.
+bool write_png(const std::string& path, int width, int height, std::span<const uint32_t> rgb,
+               std::string& error);
+
+// The current frame with the pointer (when visible), through gfx::compose_rgb.
+bool write_screenshot(const std::string& path, std::string& error);
+
+}  // namespace host

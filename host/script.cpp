@@ -1,0 +1,383 @@
+#include "host/script.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "gfx/driver.h"
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && is_blank(s[i]))
+            ++i;
+        std::size_t j = i;
+        while (j < s.size() && !is_blank(s[j]))
+            ++j;
+        if (j > i)
+            out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// Text shown in a message: printable ASCII as it is, anything else as '?',
+// cut to a readable length.
+std::string shown(std::string_view s) {
+    std::string out;
+    for (char c : s.substr(0, 40))
+        out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    if (s.size() > 40)
+        out += "...";
+    return out;
+}
+
+struct LineError {
+    std::string what;
+};
+
+template <typename T> std::optional<T> number(std::string_view s, T max) {
+    uint64_t v = 0;
+    if (s.empty() || s.size() > 12)
+        return std::nullopt;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v > max)
+        return std::nullopt;
+    return static_cast<T>(v);
+}
+
+int16_t coordinate(std::string_view s) {
+    auto v = number<int16_t>(s, 32767);
+    if (!v)
+        throw LineError{"'" + shown(s) + "' is not a coordinate (0 to 32767)"};
+    return *v;
+}
+
+int16_t button(std::string_view s) {
+    if (s == "left")
+        return kButtonLeft;
+    if (s == "middle")
+        return kButtonMiddle;
+    if (s == "right")
+        return kButtonRight;
+    throw LineError{"unknown button '" + shown(s) + "' (left, middle or right)"};
+}
+
+// The keystroke of one typed character (code page 437 byte).
+std::optional<pc::Keystroke> typed(uint8_t ch) {
+    if (ch == ' ')
+        return pc::translate_key(pc::HostKey::Space, {});
+    return pc::translate_key(pc::HostKey::Char, {}, ch);
+}
+
+// A key name; a name that is one non-ASCII character is that character.
+std::optional<pc::Keystroke> key_name(std::string_view name) {
+    if (auto d = decode_utf8(name); d && d->cp >= 0x80 && d->length == name.size()) {
+        if (auto ch = cp437_from_unicode(d->cp))
+            return typed(*ch);
+        return std::nullopt;
+    }
+    return pc::keystroke_by_name(name);
+}
+
+void expect_count(const std::vector<std::string_view>& w, std::size_t least, std::size_t most,
+                  const char* usage) {
+    if (w.size() < least + 1)
+        throw LineError{std::string(w[0]) + " needs " + usage};
+    if (w.size() > most + 1)
+        throw LineError{"too much on the line: " + std::string(w[0]) + " takes " + usage};
+}
+
+ScriptStep step(ScriptStep::Kind kind, int line) {
+    ScriptStep s;
+    s.kind = kind;
+    s.line = line;
+    return s;
+}
+
+void add_move(std::vector<ScriptStep>& out, int line, int16_t x, int16_t y) {
+    auto s = step(ScriptStep::Kind::Move, line);
+    s.x = x;
+    s.y = y;
+    out.push_back(s);
+}
+
+void add_button(std::vector<ScriptStep>& out, int line, ScriptStep::Kind kind, int16_t b) {
+    auto s = step(kind, line);
+    s.button = b;
+    out.push_back(s);
+}
+
+// Pointer moves of a drag: at most this many pixels apart on either axis.
+constexpr int kDragStep = 8;
+
+void parse_line(std::string_view text, int line, std::vector<ScriptStep>& out) {
+    const auto w = words(text);
+    const std::string_view cmd = w[0];
+    using K = ScriptStep::Kind;
+    if (cmd == "key") {
+        expect_count(w, 1, w.size(), "one or more key names");
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            auto k = key_name(w[i]);
+            if (!k)
+                throw LineError{"unknown key name '" + shown(w[i]) + "'"};
+            auto s = step(K::Key, line);
+            s.key = *k;
+            out.push_back(s);
+        }
+    } else if (cmd == "type") {
+        // Everything after the word "type" and one blank, spaces included.
+        std::string_view rest = text.substr(4);
+        if (rest.size() < 2)
+            throw LineError{"type needs the text to type"};
+        rest.remove_prefix(1);
+        while (!rest.empty()) {
+            auto d = decode_utf8(rest);
+            if (!d)
+                throw LineError{"type: the text is not valid UTF-8"};
+            auto ch = cp437_from_unicode(d->cp);
+            std::optional<pc::Keystroke> k = ch ? typed(*ch) : std::nullopt;
+            if (!k)
+                throw LineError{"type: '" + shown(rest.substr(0, d->length)) +
+                                "' cannot be typed"};
+            auto s = step(K::Key, line);
+            s.key = *k;
+            out.push_back(s);
+            rest.remove_prefix(d->length);
+        }
+    } else if (cmd == "move") {
+        expect_count(w, 2, 2, "X Y");
+        add_move(out, line, coordinate(w[1]), coordinate(w[2]));
+    } else if (cmd == "press" || cmd == "release") {
+        expect_count(w, 0, 1, "an optional button (left, middle or right)");
+        add_button(out, line, cmd == "press" ? K::Press : K::Release,
+                   w.size() > 1 ? button(w[1]) : kButtonLeft);
+    } else if (cmd == "click") {
+        expect_count(w, 2, 3, "X Y and an optional button");
+        const int16_t x = coordinate(w[1]), y = coordinate(w[2]);
+        const int16_t b = w.size() > 3 ? button(w[3]) : kButtonLeft;
+        add_move(out, line, x, y);
+        add_button(out, line, K::Press, b);
+        add_button(out, line, K::Release, b);
+    } else if (cmd == "drag") {
+        expect_count(w, 4, 4, "X1 Y1 X2 Y2");
+        const int x1 = coordinate(w[1]), y1 = coordinate(w[2]);
+        const int x2 = coordinate(w[3]), y2 = coordinate(w[4]);
+        add_move(out, line, static_cast<int16_t>(x1), static_cast<int16_t>(y1));
+        add_button(out, line, K::Press, kButtonLeft);
+        const int dx = x2 - x1, dy = y2 - y1;
+        const int span = std::max(std::abs(dx), std::abs(dy));
+        const int n = std::max(1, (span + kDragStep - 1) / kDragStep);
+        for (int i = 1; i <= n; ++i)
+            add_move(out, line, static_cast<int16_t>(x1 + dx * i / n),
+                     static_cast<int16_t>(y1 + dy * i / n));
+        add_button(out, line, K::Release, kButtonLeft);
+    } else if (cmd == "wait") {
+        expect_count(w, 1, 1, "a number of milliseconds");
+        auto ms = number<uint32_t>(w[1], 0xFFFFFFFFu);
+        if (!ms)
+            throw LineError{"'" + shown(w[1]) + "' is not a number of milliseconds"};
+        auto s = step(K::Wait, line);
+        s.ms = *ms;
+        out.push_back(s);
+    } else if (cmd == "shot") {
+        // The line starts with the word "shot": the rest is the file name.
+        const std::string_view file = trim(text.substr(4));
+        if (file.empty())
+            throw LineError{"shot needs a file name"};
+        auto s = step(K::Shot, line);
+        s.file = std::string(file);
+        out.push_back(s);
+    } else {
+        throw LineError{"unknown step '" + shown(cmd) + "'"};
+    }
+}
+
+}  // namespace
+
+ScriptParse parse_script(std::span<const char> bytes) {
+    std::string_view all(bytes.data(), bytes.size());
+    std::vector<ScriptStep> out;
+    int line = 0;
+    while (!all.empty()) {
+        ++line;
+        const std::size_t nl = all.find('\n');
+        std::string_view text = all.substr(0, nl);
+        all.remove_prefix(nl == std::string_view::npos ? all.size() : nl + 1);
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        // Leading blanks go; trailing ones are part of a type line's text.
+        while (!text.empty() && is_blank(text.front()))
+            text.remove_prefix(1);
+        if (text.empty() || text.front() == '#')
+            continue;
+        try {
+            parse_line(text, line, out);
+        } catch (const LineError& e) {
+            return {std::nullopt, std::to_string(line) + ": " + e.what};
+        }
+    }
+    return {std::move(out), {}};
+}
+
+ScriptDevice::ScriptDevice(std::vector<ScriptStep> steps, ShotWriter shot)
+    : steps_(std::move(steps)), shot_(std::move(shot)) {
+    end_ = [](int status, const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        std::exit(status);
+    };
+}
+
+void ScriptDevice::append(std::vector<ScriptStep> steps) {
+    for (auto& s : steps)
+        steps_.push_back(std::move(s));
+}
+
+void ScriptDevice::display_opened(int16_t width, int16_t height, uint64_t now) {
+    open_ = true;
+    if (!started_) {
+        x_ = static_cast<int16_t>(width / 2);
+        y_ = static_cast<int16_t>(height / 2);
+        buttons_ = 0;
+        lastProgress_ = now;
+    }
+    feed();
+}
+
+void ScriptDevice::feed() const { gfx::feed_pointer(x_, y_, buttons_); }
+
+void ScriptDevice::on_mouse_read(uint64_t now) {
+    if (open_ && !started_) {
+        started_ = true;
+        lastProgress_ = now;
+    }
+    pump(Hook::Mouse, now);
+    ++mouseReads_;
+}
+
+void ScriptDevice::on_key_test(uint64_t now) { pump(Hook::Key, now); }
+
+std::optional<uint64_t> ScriptDevice::due_in(uint64_t now) const {
+    if (!started_ || done())
+        return std::nullopt;
+    const ScriptStep& s = steps_[next_];
+    if (s.kind == ScriptStep::Kind::Wait)
+        return applied_ && waitUntil_ > now ? waitUntil_ - now : 0;
+    return 0;
+}
+
+bool ScriptDevice::apply(const ScriptStep& s, Hook hook, uint64_t now) {
+    using K = ScriptStep::Kind;
+    switch (s.kind) {
+    case K::Key:
+        // Only into an empty buffer, with no half-read extended key, so
+        // the key before it has been read.
+        if (pc::kbd_hit())
+            return false;
+        pc::kbd_push(s.key);
+        break;
+    case K::Move:
+        x_ = s.x;
+        y_ = s.y;
+        feed();
+        break;
+    case K::Press:
+        buttons_ = static_cast<int16_t>(buttons_ | s.button);
+        feed();
+        break;
+    case K::Release:
+        buttons_ = static_cast<int16_t>(buttons_ & ~s.button);
+        feed();
+        break;
+    case K::Wait:
+        waitUntil_ = now + s.ms;
+        break;
+    case K::Shot: {
+        // The program waits for input with nothing pending: a keyboard
+        // test that will find the buffer empty.
+        if (hook != Hook::Key || pc::kbd_hit())
+            return false;
+        std::string error;
+        if (!shot_ || !shot_(s.file, error))
+            end(2, "script:" + std::to_string(s.line) + ": cannot write " + s.file +
+                       (error.empty() ? "" : ": " + error));
+        break;
+    }
+    }
+    appliedAtRead_ = mouseReads_;
+    return true;
+}
+
+bool ScriptDevice::complete(const ScriptStep& s, uint64_t now) const {
+    using K = ScriptStep::Kind;
+    switch (s.kind) {
+    case K::Key:
+        return !pc::kbd_hit();
+    case K::Move:
+    case K::Press:
+    case K::Release:
+        // Two readings of the mouse have sampled the change.
+        return mouseReads_ >= appliedAtRead_ + 2;
+    case K::Wait:
+        return now >= waitUntil_;
+    case K::Shot:
+        return true;
+    }
+    return true;
+}
+
+void ScriptDevice::pump(Hook hook, uint64_t now) {
+    if (!started_ || ended_)
+        return;
+    while (next_ < steps_.size()) {
+        const ScriptStep& s = steps_[next_];
+        if (!applied_) {
+            if (!apply(s, hook, now))
+                break;
+            applied_ = true;
+            if (ended_)
+                return;
+        }
+        if (!complete(s, now))
+            break;
+        ++next_;
+        applied_ = false;
+        lastProgress_ = now;
+    }
+    // Keys waiting in the buffer (from whatever source) mean the program is
+    // not waiting for input.
+    if (pc::kbd_hit())
+        lastProgress_ = now;
+    if (now < lastProgress_ + kIdleLimitMs)
+        return;
+    if (done()) {
+        end(3, "script: input exhausted");
+    } else if (steps_[next_].kind != ScriptStep::Kind::Wait || !applied_) {
+        end(3, "script: input exhausted: the step of line " +
+                   std::to_string(steps_[next_].line) + " was not taken up in 10 s");
+    }
+}
+
+void ScriptDevice::end(int status, const std::string& message) {
+    ended_ = true;
+    end_(status, message);
+}
+
+}  // namespace host

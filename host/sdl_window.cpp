@@ -1,0 +1,537 @@
+#include "host/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "gfx/driver.h"
+#include "host/text.h"
+#include "pc/host_link.h"
+#include "pc/keyboard.h"
+
+namespace host {
+
+Placement picture_size(int width, int height) {
+    if (height == 200 || height == 350)
+        return {0, 0, width, width * 3 / 4};
+    return {0, 0, width, height};
+}
+
+Placement place_frame(int width, int height, int outW, int outH) {
+    const Placement pic = picture_size(width, height);
+    if (pic.w <= 0 || pic.h <= 0 || outW <= 0 || outH <= 0)
+        return {0, 0, std::max(outW, 0), std::max(outH, 0)};
+    const int n = std::min(outW / pic.w, outH / pic.h);
+    int w = 0, h = 0;
+    if (n >= 1) {
+        w = n * pic.w;
+        h = n * pic.h;
+    } else if (static_cast<long>(outW) * pic.h < static_cast<long>(outH) * pic.w) {
+        w = outW;
+        h = std::max(1, static_cast<int>(static_cast<long>(outW) * pic.h / pic.w));
+    } else {
+        h = outH;
+        w = std::max(1, static_cast<int>(static_cast<long>(outH) * pic.w / pic.h));
+    }
+    return {(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+namespace {
+
+constexpr uint32_t kIdleWaitFirstMs = 1;
+constexpr uint32_t kIdleWaitMaxMs = 30;
+constexpr int kToneRate = 44100;
+constexpr int16_t kToneVolume = 2500;
+
+// Square wave at the speaker's frequency; the audio thread reads it.
+struct Speaker {
+    std::atomic<uint32_t> hz{0};
+    double phase = 0;
+
+    static void fill(void* self, Uint8* stream, int len) {
+        auto* s = static_cast<Speaker*>(self);
+        auto* out = reinterpret_cast<int16_t*>(stream);
+        const int n = len / static_cast<int>(sizeof(int16_t));
+        const uint32_t f = s->hz.load();
+        for (int i = 0; i < n; ++i) {
+            if (f == 0) {
+                out[i] = 0;
+                continue;
+            }
+            s->phase += static_cast<double>(f) / kToneRate;
+            if (s->phase >= 1.0)
+                s->phase -= static_cast<double>(static_cast<long>(s->phase));
+            out[i] = s->phase < 0.5 ? kToneVolume : static_cast<int16_t>(-kToneVolume);
+        }
+    }
+};
+
+std::optional<pc::HostKey> host_key(SDL_Keycode sym) {
+    using K = pc::HostKey;
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return K::Enter;
+    case SDLK_ESCAPE:
+        return K::Esc;
+    case SDLK_TAB:
+        return K::Tab;
+    case SDLK_BACKSPACE:
+        return K::Backspace;
+    case SDLK_UP:
+        return K::Up;
+    case SDLK_DOWN:
+        return K::Down;
+    case SDLK_LEFT:
+        return K::Left;
+    case SDLK_RIGHT:
+        return K::Right;
+    case SDLK_PAGEUP:
+        return K::PgUp;
+    case SDLK_PAGEDOWN:
+        return K::PgDn;
+    case SDLK_HOME:
+        return K::Home;
+    case SDLK_END:
+        return K::End;
+    case SDLK_INSERT:
+        return K::Ins;
+    case SDLK_DELETE:
+        return K::Del;
+    default:
+        break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10)
+        return static_cast<K>(static_cast<int>(K::F1) + (sym - SDLK_F1));
+    return std::nullopt;
+}
+
+int16_t kit_buttons(Uint32 state) {
+    int16_t b = 0;
+    if (state & SDL_BUTTON_LMASK)
+        b |= 4;
+    if (state & SDL_BUTTON_MMASK)
+        b |= 2;
+    if (state & SDL_BUTTON_RMASK)
+        b |= 1;
+    return b;
+}
+
+class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::HostLink {
+public:
+    WindowBackend(const gfx::DeviceOptions& options, std::unique_ptr<ScriptDevice> script)
+        : options_(options), script_(std::move(script)),
+          start_(std::chrono::steady_clock::now()) {
+        gfx::set_display_driver(this);
+        pc::set_host_link(this);
+    }
+
+    ~WindowBackend() override {
+        gfx::set_display_driver(nullptr);
+        pc::set_host_link(nullptr);
+        close();
+        if (audio_)
+            SDL_CloseAudioDevice(audio_);
+        if (SDL_WasInit(0))
+            SDL_Quit();
+    }
+
+    bool open(const gfx::DeviceInfo& device) override {
+        close();
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                std::fprintf(stderr,
+                             "zonkle: cannot open a window (%s); without a display server "
+                             "run with --video=headless\n",
+                             SDL_GetError());
+                return false;
+            }
+            std::atexit(SDL_Quit);
+        }
+        width_ = device.width;
+        height_ = device.height;
+        const Placement pic = picture_size(width_, height_);
+        int scale = options_.scale;
+        if (scale <= 0) {
+            scale = 1;
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+                // Leave room for the window's title bar.
+                const int h = usable.h - 48;
+                while ((scale + 1) * pic.w <= usable.w && (scale + 1) * pic.h <= h)
+                    ++scale;
+            }
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Zonkle Memo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   pic.w * scale, pic.h * scale, flags);
+        if (window_) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            if (!renderer_)
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (renderer_) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        }
+        if (!texture_) {
+            std::fprintf(stderr,
+                         "zonkle: cannot open a window (%s); without a display server run "
+                         "with --video=headless\n",
+                         SDL_GetError());
+            close();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, std::max(1, pic.w / 2), std::max(1, pic.h / 2));
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_StartTextInput();
+        SDL_DisplayMode mode;
+        refreshMs_ = 16;
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+            refreshMs_ = std::max<uint64_t>(1, 1000 / static_cast<uint64_t>(mode.refresh_rate));
+        rgb_.assign(static_cast<std::size_t>(width_) * height_, 0);
+        dirty_ = true;
+        if (script_) {
+            script_->display_opened(device.width, device.height, now_ms());
+        } else {
+            pointerX_ = static_cast<int16_t>(width_ / 2);
+            pointerY_ = static_cast<int16_t>(height_ / 2);
+            gfx::feed_pointer(pointerX_, pointerY_, 0);
+            warp_pointer(pointerX_, pointerY_);
+        }
+        return true;
+    }
+
+    void close() override {
+        if (texture_)
+            SDL_DestroyTexture(texture_);
+        if (renderer_)
+            SDL_DestroyRenderer(renderer_);
+        if (window_)
+            SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void on_mouse_read() override {
+        if (inHook_)
+            return;
+        HookGuard guard(inHook_);
+        const bool active = pump();
+        if (script_)
+            script_->on_mouse_read(now_ms());
+        present_if_due();
+        // A loop that reads only the mouse (waiting for a button) idles
+        // here; a loop that polls the keyboard too idles at the key test.
+        if (lastHookWasMouse_ && !active)
+            idle();
+        lastHookWasMouse_ = true;
+    }
+
+    void warp_pointer(int16_t x, int16_t y) override {
+        if (script_)
+            script_->warped(x, y);
+        pointerX_ = x;
+        pointerY_ = y;
+        if (!window_ || width_ <= 0 || height_ <= 0 || script_)
+            return;
+        const Placement p = placement();
+        const double f = output_factor();
+        const int wx = static_cast<int>((p.x + (x * p.w + p.w / 2) / width_) / f);
+        const int wy = static_cast<int>((p.y + (y * p.h + p.h / 2) / height_) / f);
+        SDL_WarpMouseInWindow(window_, wx, wy);
+    }
+
+    void on_key_test() override {
+        if (inHook_)
+            return;
+        HookGuard guard(inHook_);
+        lastHookWasMouse_ = false;
+        const bool active = pump();
+        if (script_)
+            script_->on_key_test(now_ms());
+        present_if_due();
+        if (!active && !pc::kbd_hit())
+            idle();
+    }
+
+    uint64_t now_ms() override {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start_)
+                                         .count());
+    }
+
+    void delay_ms(uint32_t ms) override {
+        // The window stays live (input queued, frames shown) during a delay.
+        const uint64_t end = now_ms() + ms;
+        for (uint64_t now = now_ms(); now < end; now = now_ms()) {
+            pump();
+            present_if_due();
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint64_t>(end - now, 50)));
+        }
+    }
+
+    void tone(uint32_t hz) override {
+        if (hz != 0 && !audio_ && !audioFailed_)
+            open_audio();
+        speaker_.hz = hz;
+        if (audio_)
+            SDL_PauseAudioDevice(audio_, hz == 0 ? 1 : 0);
+    }
+
+    int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
+
+private:
+    void open_audio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            audioFailed_ = true;
+            return;
+        }
+        SDL_AudioSpec want{};
+        want.freq = kToneRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        want.callback = Speaker::fill;
+        want.userdata = &speaker_;
+        SDL_AudioSpec have{};
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audio_)
+            audioFailed_ = true;
+    }
+
+    double output_factor() const {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        return ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
+    }
+
+    Placement placement() const {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        return place_frame(width_, height_, ow, oh);
+    }
+
+    // Window coordinates to frame pixels, clamped to the frame.
+    void to_frame(int wx, int wy) {
+        const Placement p = placement();
+        const double f = output_factor();
+        if (p.w <= 0 || p.h <= 0)
+            return;
+        const long ox = static_cast<long>(wx * f) - p.x;
+        const long oy = static_cast<long>(wy * f) - p.y;
+        pointerX_ = static_cast<int16_t>(std::clamp<long>(ox * width_ / p.w, 0, width_ - 1));
+        pointerY_ = static_cast<int16_t>(std::clamp<long>(oy * height_ / p.h, 0, height_ - 1));
+    }
+
+    bool host_pointer() const { return !script_ && options_.input == gfx::Pointing::Mouse; }
+    bool host_keys() const { return !script_; }
+
+    void push(std::optional<pc::Keystroke> k) {
+        if (k)
+            pc::kbd_push(*k);
+    }
+
+    void quit_key() { push(pc::Keystroke{26, 44}); }
+
+    void key_down(const SDL_KeyboardEvent& e) {
+        suppressText_ = false;
+        const Uint16 m = e.keysym.mod;
+        pc::Modifiers mods;
+        mods.ctrl = (m & KMOD_CTRL) != 0;
+        mods.alt = (m & KMOD_LALT) != 0 || ((m & KMOD_RALT) != 0 && !mods.ctrl);
+        mods.shift = (m & KMOD_SHIFT) != 0;
+        const SDL_Keycode sym = e.keysym.sym;
+        if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && mods.alt && !mods.ctrl) {
+            if (!e.repeat)
+                toggle_fullscreen();
+            suppressText_ = true;
+            return;
+        }
+        if (!host_keys())
+            return;
+        if (auto k = host_key(sym)) {
+            push(pc::translate_key(*k, mods));
+            suppressText_ = true;
+            return;
+        }
+        // With Ctrl or Alt (not both, which is AltGr) a letter or Space is
+        // a key of its own; otherwise the character comes as text input.
+        if (mods.ctrl != mods.alt) {
+            if (sym >= SDLK_a && sym <= SDLK_z) {
+                push(pc::translate_key(pc::HostKey::Char, mods, static_cast<uint8_t>(sym)));
+                suppressText_ = true;
+            } else if (sym == SDLK_SPACE) {
+                push(pc::translate_key(pc::HostKey::Space, mods));
+                suppressText_ = true;
+            }
+        }
+    }
+
+    void text_input(const char* text) {
+        if (suppressText_ || !host_keys()) {
+            suppressText_ = false;
+            return;
+        }
+        std::string_view rest(text);
+        while (!rest.empty()) {
+            auto d = decode_utf8(rest);
+            if (!d)
+                return;
+            rest.remove_prefix(d->length);
+            auto ch = cp437_from_unicode(d->cp);
+            if (!ch)
+                continue;
+            if (*ch == ' ')
+                push(pc::translate_key(pc::HostKey::Space, {}));
+            else
+                push(pc::translate_key(pc::HostKey::Char, {}, *ch));
+        }
+    }
+
+    void toggle_fullscreen() {
+        if (!window_)
+            return;
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        dirty_ = true;
+    }
+
+    // Delivers every waiting host event; true when there was any.
+    bool pump() {
+        bool any = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            any = true;
+            switch (e.type) {
+            case SDL_QUIT:
+                quit_key();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    quit_key();
+                else
+                    dirty_ = true;
+                break;
+            case SDL_KEYDOWN:
+                key_down(e.key);
+                break;
+            case SDL_TEXTINPUT:
+                text_input(e.text.text);
+                break;
+            case SDL_MOUSEMOTION:
+                if (host_pointer() && window_) {
+                    to_frame(e.motion.x, e.motion.y);
+                    gfx::feed_pointer(pointerX_, pointerY_, kit_buttons(e.motion.state));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (host_pointer() && window_) {
+                    to_frame(e.button.x, e.button.y);
+                    gfx::feed_pointer(pointerX_, pointerY_, kit_buttons(SDL_GetMouseState(nullptr, nullptr)));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (any)
+            idleWait_ = kIdleWaitFirstMs;
+        return any;
+    }
+
+    // Presents the frame when it or the pointer changed, at most once per
+    // display refresh; a change that must wait is shown by a later hook.
+    void present_if_due() {
+        if (!texture_)
+            return;
+        const uint64_t gen = gfx::frame_generation();
+        if (gen == shownGeneration_ && !dirty_)
+            return;
+        const uint64_t now = now_ms();
+        if (presented_ && now < lastPresent_ + refreshMs_) {
+            presentPending_ = true;
+            return;
+        }
+        gfx::compose_rgb(rgb_);
+        SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width_ * static_cast<int>(sizeof(uint32_t)));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const Placement p = placement();
+        const SDL_Rect dst{p.x, p.y, p.w, p.h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        SDL_RenderPresent(renderer_);
+        shownGeneration_ = gen;
+        dirty_ = false;
+        presentPending_ = false;
+        presented_ = true;
+        lastPresent_ = now;
+    }
+
+    // Nothing to do: block until the next host event, for a wait that
+    // starts short and grows while nothing happens.
+    void idle() {
+        uint64_t wait = idleWait_;
+        if (presentPending_) {
+            const uint64_t now = now_ms();
+            wait = std::min<uint64_t>(wait, lastPresent_ + refreshMs_ > now
+                                                ? lastPresent_ + refreshMs_ - now
+                                                : 0);
+        }
+        if (script_) {
+            if (auto due = script_->due_in(now_ms()))
+                wait = std::min<uint64_t>(wait, *due);
+        }
+        if (wait == 0)
+            return;
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) == 1)
+            idleWait_ = kIdleWaitFirstMs;
+        else
+            idleWait_ = std::min(idleWait_ * 2, kIdleWaitMaxMs);
+    }
+
+    gfx::DeviceOptions options_;
+    std::unique_ptr<ScriptDevice> script_;
+    std::chrono::steady_clock::time_point start_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;
+    bool audioFailed_ = false;
+    Speaker speaker_;
+    std::vector<uint32_t> rgb_;
+    int width_ = 0, height_ = 0;
+    int16_t pointerX_ = 0, pointerY_ = 0;
+    uint64_t shownGeneration_ = 0;
+    uint64_t lastPresent_ = 0;
+    uint64_t refreshMs_ = 16;
+    bool presented_ = false;
+    bool presentPending_ = false;
+    bool dirty_ = false;
+    bool suppressText_ = false;
+    bool inHook_ = false;
+    bool lastHookWasMouse_ = false;
+    uint32_t idleWait_ = kIdleWaitFirstMs;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const gfx::DeviceOptions& options,
+                                             std::unique_ptr<ScriptDevice> script) {
+    return std::make_unique<WindowBackend>(options, std::move(script));
+}
+
+}  // namespace host

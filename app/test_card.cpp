@@ -40,7 +40,7 @@ void draw_card() {
     ShowCursor();
 }
 
-}  // namespace
+} // namespace
 
 int ProgramMain(int argc, char** argv) {
     int16_t display = 0, input = 0;
@@ -56,6 +56,7 @@ int ProgramMain(int argc, char** argv) {
     }
     SetDisplay(256);
     StartMouse(input);
+    ShowCursor();
     draw_card();
     // The same poll the window kit runs: one mouse reading, one keyboard test.
     for (;;) {

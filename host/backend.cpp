@@ -36,7 +36,7 @@ std::unique_ptr<ScriptDevice> load_script(const std::string& path) {
     return std::make_unique<ScriptDevice>(std::move(*parsed.steps), write_screenshot);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Backend> install_backend(const gfx::DeviceOptions& options) {
     std::unique_ptr<ScriptDevice> script;
@@ -50,4 +50,4 @@ std::unique_ptr<Backend> install_backend(const gfx::DeviceOptions& options) {
     return make_window_backend(options, std::move(script));
 }
 
-}  // namespace host
+} // namespace host

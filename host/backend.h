@@ -8,7 +8,7 @@
 namespace host {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 };
 
@@ -18,4 +18,4 @@ public:
 // ends the process with "script:LINE: ..." and status 2.
 std::unique_ptr<Backend> install_backend(const gfx::DeviceOptions& options);
 
-}  // namespace host
+} // namespace host

@@ -38,19 +38,26 @@ bool HeadlessBackend::open(const gfx::DeviceInfo& device) {
     open_ = true;
     if (script_)
         script_->display_opened(device.width, device.height, now_);
-    else
-        gfx::feed_pointer(static_cast<int16_t>(device.width / 2),
-                          static_cast<int16_t>(device.height / 2), 0);
+    centreX_ = static_cast<int16_t>(device.width / 2);
+    centreY_ = static_cast<int16_t>(device.height / 2);
+    centrePending_ = !script_;
     return true;
 }
 
-void HeadlessBackend::close() { open_ = false; }
+void HeadlessBackend::close() {
+    open_ = false;
+}
 
 void HeadlessBackend::on_mouse_read() {
     if (inHook_)
         return;
     HookGuard guard(inHook_);
     ++now_;
+    if (centrePending_) {
+        // The pointer starts at the centre once the display start is over.
+        centrePending_ = false;
+        gfx::feed_pointer(centreX_, centreY_, 0);
+    }
     if (script_)
         script_->on_mouse_read(now_);
 }
@@ -73,4 +80,4 @@ int64_t HeadlessBackend::calendar_time() {
     return calendarBase_ + static_cast<int64_t>(now_ / 1000);
 }
 
-}  // namespace host
+} // namespace host

@@ -13,7 +13,7 @@
 namespace host {
 
 class HeadlessBackend : public Backend, public gfx::DisplayDriver, public pc::HostLink {
-public:
+  public:
     // script may be null (keys and pointer then come only from the program
     // or a test). The backend does not install itself; see install().
     explicit HeadlessBackend(std::unique_ptr<ScriptDevice> script = nullptr);
@@ -36,17 +36,19 @@ public:
     ScriptDevice* script() { return script_.get(); }
     bool is_open() const { return open_; }
 
-private:
+  private:
     std::unique_ptr<ScriptDevice> script_;
     uint64_t now_ = 0;
     int64_t calendarBase_;
     bool installed_ = false;
     bool open_ = false;
-    bool inHook_ = false;  // the script device itself looks at the keyboard
+    bool inHook_ = false;
+    bool centrePending_ = false;
+    int16_t centreX_ = 0, centreY_ = 0; // the script device itself looks at the keyboard
 };
 
 // Calendar time a headless run starts at: ZONKLE_TIME when it holds a
 // number of seconds since 1970, else the real time.
 int64_t headless_start_time();
 
-}  // namespace host
+} // namespace host

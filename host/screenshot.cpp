@@ -56,7 +56,7 @@ bool encode(std::FILE* f, int width, int height, const std::vector<png_bytep>& r
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool write_png(const std::string& path, int width, int height, std::span<const uint32_t> rgb,
                std::string& error) {
@@ -100,4 +100,4 @@ bool write_screenshot(const std::string& path, std::string& error) {
     return write_png(path, d.width, d.height, rgb, error);
 }
 
-}  // namespace host
+} // namespace host

@@ -15,4 +15,4 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
 // The current frame with the pointer (when visible), through gfx::compose_rgb.
 bool write_screenshot(const std::string& path, std::string& error);
 
-}  // namespace host
+} // namespace host

@@ -11,7 +11,9 @@
 namespace host {
 namespace {
 
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front()))
@@ -57,7 +59,7 @@ template <typename T> std::optional<T> number(std::string_view s, T max) {
     if (s.empty() || s.size() > 12)
         return std::nullopt;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v > max)
+    if (ec != std::errc() || end != s.data() + s.size() || v > static_cast<uint64_t>(max))
         return std::nullopt;
     return static_cast<T>(v);
 }
@@ -154,8 +156,7 @@ void parse_line(std::string_view text, int line, std::vector<ScriptStep>& out) {
             auto ch = cp437_from_unicode(d->cp);
             std::optional<pc::Keystroke> k = ch ? typed(*ch) : std::nullopt;
             if (!k)
-                throw LineError{"type: '" + shown(rest.substr(0, d->length)) +
-                                "' cannot be typed"};
+                throw LineError{"type: '" + shown(rest.substr(0, d->length)) + "' cannot be typed"};
             auto s = step(K::Key, line);
             s.key = *k;
             out.push_back(s);
@@ -209,7 +210,7 @@ void parse_line(std::string_view text, int line, std::vector<ScriptStep>& out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 ScriptParse parse_script(std::span<const char> bytes) {
     std::string_view all(bytes.data(), bytes.size());
@@ -261,18 +262,24 @@ void ScriptDevice::display_opened(int16_t width, int16_t height, uint64_t now) {
     feed();
 }
 
-void ScriptDevice::feed() const { gfx::feed_pointer(x_, y_, buttons_); }
+void ScriptDevice::feed() const {
+    gfx::feed_pointer(x_, y_, buttons_);
+}
 
 void ScriptDevice::on_mouse_read(uint64_t now) {
     if (open_ && !started_) {
         started_ = true;
         lastProgress_ = now;
+        // Display start may have reset the graphics kit's pointer.
+        feed();
     }
     pump(Hook::Mouse, now);
     ++mouseReads_;
 }
 
-void ScriptDevice::on_key_test(uint64_t now) { pump(Hook::Key, now); }
+void ScriptDevice::on_key_test(uint64_t now) {
+    pump(Hook::Key, now);
+}
 
 std::optional<uint64_t> ScriptDevice::due_in(uint64_t now) const {
     if (!started_ || done())
@@ -370,8 +377,8 @@ void ScriptDevice::pump(Hook hook, uint64_t now) {
     if (done()) {
         end(3, "script: input exhausted");
     } else if (steps_[next_].kind != ScriptStep::Kind::Wait || !applied_) {
-        end(3, "script: input exhausted: the step of line " +
-                   std::to_string(steps_[next_].line) + " was not taken up in 10 s");
+        end(3, "script: input exhausted: the step of line " + std::to_string(steps_[next_].line) +
+                   " was not taken up in 10 s");
     }
 }
 
@@ -380,4 +387,4 @@ void ScriptDevice::end(int status, const std::string& message) {
     end_(status, message);
 }
 
-}  // namespace host
+} // namespace host

@@ -21,17 +21,17 @@ inline constexpr int16_t kButtonRight = 1;
 struct ScriptStep {
     enum class Kind { Key, Move, Press, Release, Wait, Shot };
     Kind kind = Kind::Key;
-    int line = 0;           // line of the script it came from, from 1
-    pc::Keystroke key{};    // Key
-    int16_t x = 0, y = 0;   // Move
-    int16_t button = 0;     // Press, Release
-    uint32_t ms = 0;        // Wait
-    std::string file;       // Shot
+    int line = 0;         // line of the script it came from, from 1
+    pc::Keystroke key{};  // Key
+    int16_t x = 0, y = 0; // Move
+    int16_t button = 0;   // Press, Release
+    uint32_t ms = 0;      // Wait
+    std::string file;     // Shot
 };
 
 struct ScriptParse {
-    std::optional<std::vector<ScriptStep>> steps;  // empty on error
-    std::string error;                             // "LINE: what is wrong"
+    std::optional<std::vector<ScriptStep>> steps; // empty on error
+    std::string error;                            // "LINE: what is wrong"
 };
 
 // Parses script text. click and drag come out as their move, press and
@@ -46,18 +46,18 @@ inline ScriptParse parse_script(std::string_view text) {
 // Set while a backend hook runs, so that the script device looking at the
 // keyboard (which calls the hook again) does not re-enter it.
 class HookGuard {
-public:
+  public:
     explicit HookGuard(bool& flag) : flag_(flag) { flag_ = true; }
     ~HookGuard() { flag_ = false; }
     HookGuard(const HookGuard&) = delete;
     HookGuard& operator=(const HookGuard&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
 class ScriptDevice {
-public:
+  public:
     // How the run ends when the script cannot go on: status 3 when input
     // is exhausted, 2 when a screenshot cannot be written. The default
     // writes the message on stderr and exits with the status.
@@ -111,7 +111,7 @@ public:
     // it as stalled.
     static constexpr uint64_t kIdleLimitMs = 10000;
 
-private:
+  private:
     enum class Hook { Mouse, Key };
     void pump(Hook hook, uint64_t now);
     bool apply(const ScriptStep& step, Hook hook, uint64_t now);
@@ -122,16 +122,16 @@ private:
     std::vector<ScriptStep> steps_;
     ShotWriter shot_;
     EndHandler end_;
-    std::size_t next_ = 0;     // first step not complete
-    bool applied_ = false;     // steps_[next_] has been applied
-    bool open_ = false;        // display open
+    std::size_t next_ = 0; // first step not complete
+    bool applied_ = false; // steps_[next_] has been applied
+    bool open_ = false;    // display open
     bool started_ = false;
     bool ended_ = false;
-    uint64_t mouseReads_ = 0;  // mouse readings taken so far
+    uint64_t mouseReads_ = 0; // mouse readings taken so far
     uint64_t appliedAtRead_ = 0;
     uint64_t waitUntil_ = 0;
     uint64_t lastProgress_ = 0;
     int16_t x_ = 0, y_ = 0, buttons_ = 0;
 };
 
-}  // namespace host
+} // namespace host

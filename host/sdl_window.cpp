@@ -125,10 +125,9 @@ int16_t kit_buttons(Uint32 state) {
 }
 
 class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::HostLink {
-public:
+  public:
     WindowBackend(const gfx::DeviceOptions& options, std::unique_ptr<ScriptDevice> script)
-        : options_(options), script_(std::move(script)),
-          start_(std::chrono::steady_clock::now()) {
+        : options_(options), script_(std::move(script)), start_(std::chrono::steady_clock::now()) {
         gfx::set_display_driver(this);
         pc::set_host_link(this);
     }
@@ -146,14 +145,19 @@ public:
     bool open(const gfx::DeviceInfo& device) override {
         close();
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-                std::fprintf(stderr,
-                             "zonkle: cannot open a window (%s); without a display server "
-                             "run with --video=headless\n",
-                             SDL_GetError());
-                return false;
-            }
+            // SDL falls back on drivers that show nothing; only a display
+            // server (or a driver the user asked for) counts as a window.
+            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+            if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+                return no_window("no display server");
+            if (SDL_Init(SDL_INIT_VIDEO) != 0)
+                return no_window(SDL_GetError());
             std::atexit(SDL_Quit);
+            const std::string_view driver = SDL_GetCurrentVideoDriver();
+            if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                return no_window("no display server");
+            }
         }
         width_ = device.width;
         height_ = device.height;
@@ -185,12 +189,9 @@ public:
                                          SDL_TEXTUREACCESS_STREAMING, width_, height_);
         }
         if (!texture_) {
-            std::fprintf(stderr,
-                         "zonkle: cannot open a window (%s); without a display server run "
-                         "with --video=headless\n",
-                         SDL_GetError());
+            const std::string why = SDL_GetError();
             close();
-            return false;
+            return no_window(why.c_str());
         }
         SDL_SetWindowMinimumSize(window_, std::max(1, pic.w / 2), std::max(1, pic.h / 2));
         SDL_ShowCursor(SDL_DISABLE);
@@ -206,8 +207,7 @@ public:
         } else {
             pointerX_ = static_cast<int16_t>(width_ / 2);
             pointerY_ = static_cast<int16_t>(height_ / 2);
-            gfx::feed_pointer(pointerX_, pointerY_, 0);
-            warp_pointer(pointerX_, pointerY_);
+            centrePending_ = true;
         }
         return true;
     }
@@ -228,6 +228,12 @@ public:
         if (inHook_)
             return;
         HookGuard guard(inHook_);
+        if (centrePending_) {
+            // The pointer starts at the centre once the display start is over.
+            centrePending_ = false;
+            gfx::feed_pointer(pointerX_, pointerY_, 0);
+            warp_pointer(pointerX_, pointerY_);
+        }
         const bool active = pump();
         if (script_)
             script_->on_mouse_read(now_ms());
@@ -292,7 +298,15 @@ public:
 
     int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
 
-private:
+  private:
+    static bool no_window(const char* why) {
+        std::fprintf(stderr,
+                     "zonkle: cannot open a window (%s); run with --video=headless to go "
+                     "without one\n",
+                     why);
+        return false;
+    }
+
     void open_audio() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             audioFailed_ = true;
@@ -441,7 +455,8 @@ private:
             case SDL_MOUSEBUTTONUP:
                 if (host_pointer() && window_) {
                     to_frame(e.button.x, e.button.y);
-                    gfx::feed_pointer(pointerX_, pointerY_, kit_buttons(SDL_GetMouseState(nullptr, nullptr)));
+                    gfx::feed_pointer(pointerX_, pointerY_,
+                                      kit_buttons(SDL_GetMouseState(nullptr, nullptr)));
                 }
                 break;
             default:
@@ -467,7 +482,8 @@ private:
             return;
         }
         gfx::compose_rgb(rgb_);
-        SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width_ * static_cast<int>(sizeof(uint32_t)));
+        SDL_UpdateTexture(texture_, nullptr, rgb_.data(),
+                          width_ * static_cast<int>(sizeof(uint32_t)));
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         const Placement p = placement();
@@ -487,9 +503,8 @@ private:
         uint64_t wait = idleWait_;
         if (presentPending_) {
             const uint64_t now = now_ms();
-            wait = std::min<uint64_t>(wait, lastPresent_ + refreshMs_ > now
-                                                ? lastPresent_ + refreshMs_ - now
-                                                : 0);
+            wait = std::min<uint64_t>(
+                wait, lastPresent_ + refreshMs_ > now ? lastPresent_ + refreshMs_ - now : 0);
         }
         if (script_) {
             if (auto due = script_->due_in(now_ms()))
@@ -524,14 +539,15 @@ private:
     bool suppressText_ = false;
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;
+    bool centrePending_ = false;
     uint32_t idleWait_ = kIdleWaitFirstMs;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Backend> make_window_backend(const gfx::DeviceOptions& options,
                                              std::unique_ptr<ScriptDevice> script) {
     return std::make_unique<WindowBackend>(options, std::move(script));
 }
 
-}  // namespace host
+} // namespace host

@@ -25,4 +25,4 @@ Placement place_frame(int width, int height, int outW, int outH);
 // The picture's size at scale 1 (the frame, with 200 and 350 rows at 4:3).
 Placement picture_size(int width, int height);
 
-}  // namespace host
+} // namespace host

@@ -19,4 +19,4 @@ struct Decoded {
 };
 std::optional<Decoded> decode_utf8(std::string_view text);
 
-}  // namespace host
+} // namespace host

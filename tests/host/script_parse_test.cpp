@@ -52,9 +52,11 @@ TEST(ScriptParse, EveryStepKind) {
     };
     const Case cases[] = {
         {"key a", {"key 97/30"}},
-        {"key Enter Esc Tab Backspace Space", {"key 13/28", "key 27/1", "key 9/15", "key 8/14", "key 32/57"}},
+        {"key Enter Esc Tab Backspace Space",
+         {"key 13/28", "key 27/1", "key 9/15", "key 8/14", "key 32/57"}},
         {"key Up Down F1 F10 Del", {"key 0/72", "key 0/80", "key 0/59", "key 0/68", "key 0/83"}},
-        {"key Ctrl+Z Alt+O Ctrl+Enter X ?", {"key 26/44", "key 0/24", "key 10/28", "key 88/45", "key 63/53"}},
+        {"key Ctrl+Z Alt+O Ctrl+Enter X ?",
+         {"key 26/44", "key 0/24", "key 10/28", "key 88/45", "key 63/53"}},
         {"type ab c", {"key 97/30", "key 98/48", "key 32/57", "key 99/46"}},
         {"type  x ", {"key 32/57", "key 120/45", "key 32/57"}},
         {"type é", {"key 130/0"}},
@@ -65,7 +67,8 @@ TEST(ScriptParse, EveryStepKind) {
         {"release middle", {"release 2"}},
         {"click 5 6", {"move 5,6", "press 4", "release 4"}},
         {"click 5 6 right", {"move 5,6", "press 1", "release 1"}},
-        {"drag 0 0 20 4", {"move 0,0", "press 4", "move 6,1", "move 13,2", "move 20,4", "release 4"}},
+        {"drag 0 0 20 4",
+         {"move 0,0", "press 4", "move 6,1", "move 13,2", "move 20,4", "release 4"}},
         {"drag 3 3 3 3", {"move 3,3", "press 4", "move 3,3", "release 4"}},
         {"wait 250", {"wait 250"}},
         {"wait 4294967295", {"wait 4294967295"}},
@@ -100,13 +103,14 @@ TEST(ScriptParse, ErrorsNameTheLineAndWhatIsWrong) {
         {"type \x01", "1: type: '?' cannot be typed"},
         {"type \xff", "1: type: the text is not valid UTF-8"},
         {"type \xe2\x82", "1: type: the text is not valid UTF-8"},
-        {"type \xe2\x82\xac", "1: type: '???' cannot be typed"},
+        {"type \xe2\x82\xac", "1: type: '\x3f\x3f\x3f' cannot be typed"},
         {"\n\nmove 1", "3: move needs X Y"},
         {"move 1 2 3", "1: too much on the line: move takes X Y"},
         {"move -1 2", "1: '-1' is not a coordinate (0 to 32767)"},
         {"move 1 32768", "1: '32768' is not a coordinate (0 to 32767)"},
         {"move 1x 2", "1: '1x' is not a coordinate (0 to 32767)"},
-        {"press left right", "1: too much on the line: press takes an optional button (left, middle or right)"},
+        {"press left right",
+         "1: too much on the line: press takes an optional button (left, middle or right)"},
         {"release up", "1: unknown button 'up' (left, middle or right)"},
         {"click 1", "1: click needs X Y and an optional button"},
         {"click 1 2 Left", "1: unknown button 'Left' (left, middle or right)"},
@@ -143,4 +147,4 @@ TEST(ScriptParse, ArbitraryBytesAreSafe) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -23,11 +23,11 @@ std::vector<host::ScriptStep> parse_or_throw(std::string_view text) {
     return std::move(*parsed.steps);
 }
 
-}  // namespace
+} // namespace
 
 HeadlessRun::HeadlessRun(std::string_view display, std::string_view script) {
-    auto device = std::make_unique<host::ScriptDevice>(parse_or_throw(script),
-                                                       host::write_screenshot);
+    auto device =
+        std::make_unique<host::ScriptDevice>(parse_or_throw(script), host::write_screenshot);
     device->set_end_handler([](int status, const std::string& message) {
         if (status == 3)
             throw ScriptExhausted(message);
@@ -48,11 +48,17 @@ void HeadlessRun::add_script(std::string_view steps) {
     backend_->script()->append(parse_or_throw(steps));
 }
 
-bool HeadlessRun::script_done() const { return backend_->script()->done(); }
+bool HeadlessRun::script_done() const {
+    return backend_->script()->done();
+}
 
-void HeadlessRun::start_script() { backend_->script()->start(backend_->now_ms()); }
+void HeadlessRun::start_script() {
+    backend_->script()->start(backend_->now_ms());
+}
 
-int HeadlessRun::argc() const { return static_cast<int>(args_.size()); }
+int HeadlessRun::argc() const {
+    return static_cast<int>(args_.size());
+}
 
 char** HeadlessRun::argv() const {
     argv_.clear();
@@ -88,7 +94,9 @@ void HeadlessRun::shot(const std::string& png) const {
         throw ScriptFailed("cannot write " + png + ": " + error);
 }
 
-uint64_t HeadlessRun::clock_ms() const { return backend_->now_ms(); }
+uint64_t HeadlessRun::clock_ms() const {
+    return backend_->now_ms();
+}
 
 bool HeadlessRun::push_keys(std::string_view names) {
     std::vector<host::ScriptStep> steps = parse_or_throw("key " + std::string(names));
@@ -120,9 +128,9 @@ PngImage read_png(const std::string& path) {
     out.height = static_cast<int>(image.height);
     out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
     for (std::size_t i = 0; i < out.rgb.size(); ++i)
-        out.rgb[i] = (uint32_t{bytes[i * 3]} << 16) | (uint32_t{bytes[i * 3 + 1]} << 8) |
-                     bytes[i * 3 + 2];
+        out.rgb[i] =
+            (uint32_t{bytes[i * 3]} << 16) | (uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
     return out;
 }
 
-}  // namespace zk::test
+} // namespace zk::test

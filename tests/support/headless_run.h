@@ -30,7 +30,7 @@ struct ScriptFailed : std::runtime_error {
 };
 
 class HeadlessRun {
-public:
+  public:
     // display: a device name or code for --display. script: script text in
     // the format of --input=script:FILE; a malformed line throws
     // std::invalid_argument("script:LINE: what is wrong").
@@ -70,7 +70,7 @@ public:
 
     host::HeadlessBackend& backend() { return *backend_; }
 
-private:
+  private:
     std::unique_ptr<host::HeadlessBackend> backend_;
     std::vector<std::string> args_;
     mutable std::vector<char*> argv_;
@@ -86,4 +86,4 @@ struct PngImage {
 };
 PngImage read_png(const std::string& path);
 
-}  // namespace zk::test
+} // namespace zk::test

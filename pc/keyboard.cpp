@@ -89,6 +89,8 @@ std::optional<Keystroke> translate_char(Modifiers mods, uint8_t ch) {
         if (letter)
             return key(std::toupper(ch) - 'A' + 1, scan);
         switch (ch) {
+        case ' ':
+            return key(' ', scan);
         case '[':
         case '{':
             return key(27, scan);

@@ -12,8 +12,10 @@ void printer_write(std::string_view bytes);
 void printer_putc(char c);
 // Delivers what is pending as a job (also done at exit).
 void printer_flush();
-// Why the last delivered job failed, or empty when it was delivered (or no
-// job ran). Reading it clears it.
+// Why a job could not be delivered ("lp not found", "command failed with
+// status 3", "cannot write /x/y: Permission denied"), or empty when every job
+// since the last call was delivered (or none ran). Reading it clears it; a
+// later success does not.
 std::string printer_take_error();
 
 } // namespace pc

@@ -49,6 +49,14 @@ void fill_box(Box b, int pattern) {
     const auto& pat = gfx::detail::kPatterns[static_cast<std::size_t>(pattern) & 31];
     auto pen = static_cast<uint8_t>(p.penColour);
     auto back = static_cast<uint8_t>(p.backColour);
+    if ((pattern & 31) <= 1 && p.penRasterOp == 0 && b.left == 0 && b.right == k.width - 1) {
+        // Whole rows of one colour are one contiguous run of the frame.
+        auto colour = static_cast<uint8_t>(((pattern & 31) == 1 ? pen : back) & k.maxColour);
+        std::memset(kit().frame.data() + static_cast<std::size_t>(b.top) * k.width, colour,
+                    static_cast<std::size_t>(b.bottom - b.top + 1) * k.width);
+        gfx::detail::touch();
+        return;
+    }
     for (int y = b.top; y <= b.bottom; ++y) {
         gfx::detail::fill_span(y, b.left, b.right, pen, back, pat[y & 7], p.penRasterOp);
     }

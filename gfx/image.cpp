@@ -7,6 +7,14 @@
 
 #include "gfx/kit_state.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define ZK_HAVE_SSSE3_PATH 1
+#endif
+
 using gfx::detail::kit;
 
 namespace {
@@ -38,8 +46,29 @@ int get16(const uint8_t* at) {
     return at[0] | at[1] << 8;
 }
 
-// Packs frame pixels src[0..n) at bpp bits into dst, starting at pixel
-// position first (0 = byte boundary) of dst.
+#if defined(ZK_HAVE_SSSE3_PATH)
+// 4-bit packing of the first n - n % 32 pixels in one multiply-add per 16
+// pixels (even * 16 + odd); the caller packs the rest.
+__attribute__((target("ssse3"))) int pack4_ssse3(uint8_t* dst, const uint8_t* src, int n) {
+    const __m128i weights = _mm_set1_epi16(0x0110); // bytes 16, 1
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+        __m128i pa = _mm_maddubs_epi16(a, weights);
+        __m128i pb = _mm_maddubs_epi16(b, weights);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), _mm_packus_epi16(pa, pb));
+    }
+    return i;
+}
+
+bool have_ssse3() {
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+#endif
+
+// Packs frame pixels src[0..n) at bpp bits into dst.
 void pack(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     switch (bpp) {
     case 8:
@@ -47,6 +76,24 @@ void pack(uint8_t* dst, const uint8_t* src, int n, int bpp) {
         break;
     case 4: {
         int i = 0;
+#if defined(ZK_HAVE_SSSE3_PATH)
+        if (have_ssse3()) {
+            i = pack4_ssse3(dst, src, n);
+        }
+#endif
+#if defined(__SSE2__)
+        // 32 pixels at a time: each 16-bit lane (even, odd) becomes even << 4 | odd.
+        const __m128i low = _mm_set1_epi16(0x000F);
+        for (; i + 32 <= n; i += 32) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+            __m128i pa = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low), 4),
+                                      _mm_and_si128(_mm_srli_epi16(a, 8), low));
+            __m128i pb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4),
+                                      _mm_and_si128(_mm_srli_epi16(b, 8), low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), _mm_packus_epi16(pa, pb));
+        }
+#endif
         for (; i + 1 < n; i += 2) {
             dst[i / 2] = static_cast<uint8_t>(src[i] << 4 | (src[i + 1] & 0x0F));
         }
@@ -71,16 +118,44 @@ void pack(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     }
 }
 
-uint8_t unpack_one(const uint8_t* row, int i, int bpp) {
+// Unpacks n pixels of an image row into one byte each.
+void unpack(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     switch (bpp) {
     case 8:
-        return row[i];
-    case 4:
-        return static_cast<uint8_t>(i & 1 ? row[i / 2] & 0x0F : row[i / 2] >> 4);
+        std::memcpy(dst, src, static_cast<std::size_t>(n));
+        break;
+    case 4: {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i nibble = _mm_set1_epi8(0x0F);
+        for (; i + 32 <= n; i += 32) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i / 2));
+            __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+            __m128i lo = _mm_and_si128(v, nibble);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(hi, lo));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 16), _mm_unpackhi_epi8(hi, lo));
+        }
+#endif
+        for (; i + 1 < n; i += 2) {
+            uint8_t b = src[i / 2];
+            dst[i] = static_cast<uint8_t>(b >> 4);
+            dst[i + 1] = static_cast<uint8_t>(b & 0x0F);
+        }
+        if (i < n) {
+            dst[i] = static_cast<uint8_t>(src[i / 2] >> 4);
+        }
+        break;
+    }
     case 2:
-        return static_cast<uint8_t>(row[i / 4] >> (6 - 2 * (i & 3)) & 3);
+        for (int i = 0; i < n; ++i) {
+            dst[i] = static_cast<uint8_t>(src[i / 4] >> (6 - 2 * (i & 3)) & 3);
+        }
+        break;
     default:
-        return static_cast<uint8_t>(row[i / 8] >> (7 - (i & 7)) & 1);
+        for (int i = 0; i < n; ++i) {
+            dst[i] = static_cast<uint8_t>(src[i / 8] >> (7 - (i & 7)) & 1);
+        }
+        break;
     }
 }
 
@@ -110,6 +185,12 @@ void ReadImage(const Rect& r, uint8_t* buffer) {
     int x0 = std::max(a.left, 0);
     int x1 = std::min(a.left + a.width - 1, k.width - 1);
     bool inside = x0 == a.left && x1 == a.left + a.width - 1;
+    if (bpp == 8 && a.left == 0 && a.width == k.width && a.top >= 0 &&
+        a.top + a.height <= k.height) {
+        std::memcpy(out, k.frame.data() + static_cast<std::size_t>(a.top) * k.width,
+                    static_cast<std::size_t>(a.height) * k.width);
+        return;
+    }
     std::vector<uint8_t> line;
     if (!inside) {
         line.assign(static_cast<std::size_t>(a.width), 0);
@@ -151,22 +232,43 @@ void WriteImage(const Rect& r, const uint8_t* buffer) {
     int x1 = std::min(a.left + w - 1, k.width - 1);
     int op = k.port.rasterOp;
     uint8_t max = k.maxColour;
+    if (x0 > x1) {
+        return;
+    }
+    auto n = static_cast<std::size_t>(x1 - x0 + 1);
+    if (bpp == 8 && op == 0 && max == 255 && a.left == 0 && w == k.width && stride == w &&
+        a.top >= 0 && a.top + h <= k.height) {
+        // Whole rows: the image is one contiguous run of the frame.
+        std::memcpy(k.frame.data() + static_cast<std::size_t>(a.top) * k.width, in,
+                    static_cast<std::size_t>(h) * k.width);
+        gfx::detail::touch();
+        return;
+    }
+    std::vector<uint8_t> line(static_cast<std::size_t>(w));
     for (int row = 0; row < h; ++row) {
         int y = a.top + row;
-        if (y < 0 || y >= k.height || x0 > x1) {
+        if (y < 0 || y >= k.height) {
             continue;
         }
         const uint8_t* src = in + static_cast<std::size_t>(row) * stride;
-        uint8_t* dst = k.frame.data() + static_cast<std::size_t>(y) * k.width;
-        if (bpp == 8 && op == 0) {
-            for (int x = x0; x <= x1; ++x) {
-                dst[x] = src[x - a.left] & max;
-            }
+        uint8_t* dst = k.frame.data() + static_cast<std::size_t>(y) * k.width + x0;
+        if (op == 0 && x0 == a.left && bpp < 8 && max == (1 << bpp) - 1 && x1 == a.left + w - 1) {
+            unpack(dst, src, w, bpp); // straight into the frame
             continue;
         }
-        for (int x = x0; x <= x1; ++x) {
-            uint8_t s = static_cast<uint8_t>(unpack_one(src, x - a.left, bpp) & max);
-            dst[x] = op == 0 ? s : static_cast<uint8_t>(gfx::detail::raster(op, dst[x], s) & max);
+        const uint8_t* pixels = line.data() + (x0 - a.left);
+        if (bpp == 8) {
+            pixels = src + (x0 - a.left);
+        } else {
+            unpack(line.data(), src, w, bpp);
+        }
+        if (op == 0 && max == (1 << bpp) - 1) {
+            std::memcpy(dst, pixels, n);
+            continue;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            auto v = static_cast<uint8_t>(pixels[i] & max);
+            dst[i] = op == 0 ? v : static_cast<uint8_t>(gfx::detail::raster(op, dst[i], v) & max);
         }
     }
     gfx::detail::touch();

@@ -23,6 +23,13 @@ bool pointer_visible() {
     return mouse().started && mouse().level >= 0;
 }
 
+// Only what the user can see needs presenting again.
+void touch_if_visible() {
+    if (pointer_visible()) {
+        gfx::detail::touch();
+    }
+}
+
 // Reads a 16 x 16 (or smaller) 1-bit image record into 16 rows of bits.
 bool read_cursor_image(const uint8_t* record, std::array<uint16_t, 16>& rows, uint16_t outside) {
     if (record == nullptr) {
@@ -114,19 +121,19 @@ void MoveMouse(int16_t x, int16_t y) {
     if (kit().driver != nullptr) {
         kit().driver->warp_pointer(m.x, m.y);
     }
-    gfx::detail::touch();
+    touch_if_visible();
 }
 
 void FollowMouse(int16_t on) {
     mouse().follow = on != 0;
-    gfx::detail::touch();
+    touch_if_visible();
 }
 
 void LimitMouse(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     auto& m = mouse();
     m.limit = Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     clamp_pointer();
-    gfx::detail::touch();
+    touch_if_visible();
 }
 
 void SetMouseSpeed(int16_t horizontal, int16_t vertical) {
@@ -146,7 +153,7 @@ void DefineCursor(int16_t shape, int16_t hotX, int16_t hotY, const uint8_t* mask
     s.hotX = hotX;
     s.hotY = hotY;
     mouse().shapes[static_cast<std::size_t>(shape)] = s;
-    gfx::detail::touch();
+    touch_if_visible();
 }
 
 void SetCursorTable(const int16_t table[8]) {
@@ -156,22 +163,28 @@ void SetCursorTable(const int16_t table[8]) {
     for (int i = 0; i < 8; ++i) {
         mouse().table[i] = static_cast<int16_t>(table[i] & 15);
     }
-    gfx::detail::touch();
+    touch_if_visible();
 }
 
 void HideCursor() {
     auto& m = mouse();
+    bool was = pointer_visible();
     if (m.level > -32768) {
         --m.level;
     }
-    gfx::detail::touch();
+    if (was != pointer_visible()) {
+        gfx::detail::touch();
+    }
 }
 
 void ShowCursor() {
     auto& m = mouse();
     // As the PC mouse driver: showing never lifts the level above 0.
+    bool was = pointer_visible();
     if (m.level < 0) {
         ++m.level;
     }
-    gfx::detail::touch();
+    if (was != pointer_visible()) {
+        gfx::detail::touch();
+    }
 }

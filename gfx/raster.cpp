@@ -73,9 +73,21 @@ void span_op(uint8_t* row, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pa
         }
         return;
     }
-    for (int x = x0; x <= x1; ++x) {
-        uint8_t src = (pat << (x & 7)) & 0x80 ? pen : back;
-        row[x] = static_cast<uint8_t>(combine<Op>(row[x], src) & max);
+    std::array<uint8_t, 8> period{};
+    for (int i = 0; i < 8; ++i) {
+        period[i] = (pat << i) & 0x80 ? pen : back;
+    }
+    int x = x0;
+    for (; x <= x1 && (x & 7) != 0; ++x) {
+        row[x] = static_cast<uint8_t>(combine<Op>(row[x], period[x & 7]) & max);
+    }
+    for (; x + 7 <= x1; x += 8) {
+        for (int i = 0; i < 8; ++i) {
+            row[x + i] = static_cast<uint8_t>(combine<Op>(row[x + i], period[i]) & max);
+        }
+    }
+    for (; x <= x1; ++x) {
+        row[x] = static_cast<uint8_t>(combine<Op>(row[x], period[x & 7]) & max);
     }
 }
 
@@ -100,7 +112,14 @@ void fill_span(int y, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pat, in
             for (int i = 0; i < 8; ++i) {
                 period[i] = (pat << i) & 0x80 ? pen : back;
             }
-            for (int x = x0; x <= x1; ++x) {
+            int x = x0;
+            for (; x <= x1 && (x & 7) != 0; ++x) {
+                row[x] = period[x & 7];
+            }
+            for (; x + 7 <= x1; x += 8) {
+                std::memcpy(row + x, period.data(), 8);
+            }
+            for (; x <= x1; ++x) {
                 row[x] = period[x & 7];
             }
         }

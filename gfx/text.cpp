@@ -1,6 +1,7 @@
 // Text drawing and font files.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -55,22 +56,43 @@ void draw_text(std::string_view text) {
     auto pen = static_cast<uint8_t>(p.penColour & max);
     auto back = static_cast<uint8_t>(p.backColour & max);
     int op = p.rasterOp;
+    const uint64_t backs = back * 0x0101010101010101ULL;
     int x0 = std::max(left, 0);
     int x1 = std::min(left + w - 1, k.width - 1);
-    for (int r = 0; r < h; ++r) {
-        int sy = top + r;
-        if (sy < 0 || sy >= k.height || x0 > x1) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int cx = left + static_cast<int>(i) * 8;
+        if (cx + 7 < x0 || cx > x1) {
             continue;
         }
-        uint8_t* row = k.frame.data() + static_cast<std::size_t>(sy) * k.width;
-        for (int sx = x0; sx <= x1; ++sx) {
-            int i = (sx - left) >> 3;
-            int bit = (sx - left) & 7;
-            uint16_t g = font->map[static_cast<uint8_t>(text[static_cast<std::size_t>(i)])];
-            uint8_t bits = font->glyphs[static_cast<std::size_t>(g) * h + r];
-            uint8_t src = (bits << bit) & 0x80 ? pen : back;
-            row[sx] =
-                op == 0 ? src : static_cast<uint8_t>(gfx::detail::raster(op, row[sx], src) & max);
+        uint16_t g = font->map[static_cast<uint8_t>(text[i])];
+        const uint8_t* glyph = font->glyphs + static_cast<std::size_t>(g) * h;
+        bool whole = cx >= 0 && cx + 7 < k.width;
+        for (int r = 0; r < h; ++r) {
+            int sy = top + r;
+            if (sy < 0 || sy >= k.height) {
+                continue;
+            }
+            uint8_t* row = k.frame.data() + static_cast<std::size_t>(sy) * k.width;
+            uint8_t bits = glyph[r];
+            if (whole && op == 0) {
+                // Spread the 8 bits over 8 bytes (leftmost pixel first), then
+                // pick pen or back colour in every byte at once.
+                uint64_t spread = (bits * 0x0101010101010101ULL) & 0x0102040810204080ULL;
+                uint64_t ones = ((spread + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
+                uint64_t pixels = backs ^ (ones * static_cast<uint8_t>(pen ^ back));
+                std::memcpy(row + cx, &pixels, 8);
+                continue;
+            }
+            for (int c = 0; c < 8; ++c) {
+                int sx = cx + c;
+                if (sx < 0 || sx >= k.width) {
+                    continue;
+                }
+                uint8_t src = (bits << c) & 0x80 ? pen : back;
+                row[sx] = op == 0
+                              ? src
+                              : static_cast<uint8_t>(gfx::detail::raster(op, row[sx], src) & max);
+            }
         }
     }
     p.pen.x = static_cast<int16_t>(std::clamp(p.pen.x + w, -32768, 32767));

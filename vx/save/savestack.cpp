@@ -285,7 +285,10 @@ int16_t save_entry(const Rect& rectIn, int16_t* status) {
     const Rect rect = normalised(rectIn);
     const int32_t c = VX_band_rows(rect);
     const int32_t rows = int32_t{rect.bottom} - rect.top + 1;
-    if (c <= 0) {
+    // An image records its width and height in 16 bits: the full range of
+    // coordinates (65,536 pixels) does not fit.
+    const int32_t columns = int32_t{rect.right} - rect.left + 1;
+    if (c <= 0 || columns > 0xFFFF || rows > 0xFFFF) {
         set_status(status, kSaveNoMemory);
         return 0;
     }

@@ -53,7 +53,8 @@ void clock_link_changed() {
 uint32_t bios_ticks() {
     HostLink& link = host_link();
     uint64_t now = link.now_ms();
-    if (!g_base.valid) {
+    // A clock that went backwards (a new backend) starts a new base.
+    if (!g_base.valid || now < g_base.host_ms) {
         g_base.calendar = link.calendar_time();
         g_base.host_ms = now;
         g_base.valid = true;

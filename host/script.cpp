@@ -368,9 +368,10 @@ void ScriptDevice::pump(Hook hook, uint64_t now) {
         applied_ = false;
         lastProgress_ = now;
     }
-    // Keys waiting in the buffer (from whatever source) mean the program is
-    // not waiting for input.
-    if (pc::kbd_hit())
+    // Keys that others put in the buffer mean the program has input; a key
+    // of the script that stays unread does not.
+    const bool ownKey = !done() && applied_ && steps_[next_].kind == ScriptStep::Kind::Key;
+    if (!ownKey && pc::kbd_hit())
         lastProgress_ = now;
     if (now < lastProgress_ + kIdleLimitMs)
         return;

@@ -94,7 +94,8 @@ class ScriptDevice {
         y_ = y;
     }
 
-    // Every step applied and complete.
+    // Every step applied and complete, as the last hook saw it (a key read
+    // since then counts at the next mouse reading or keyboard test).
     bool done() const { return next_ == steps_.size(); }
     bool started() const { return started_; }
     // A step could be applied now or a wait is running: the backend should

@@ -42,7 +42,8 @@ class HeadlessRun {
     // More steps after those already given (same format, same errors).
     void add_script(std::string_view steps);
     // Every script step applied and complete (keys read, pointer changes
-    // seen by two mouse readings, waits over, shots taken).
+    // seen by two mouse readings, waits over, shots taken), as the last
+    // mouse reading or keyboard test saw it.
     bool script_done() const;
     // Script steps begin at the first mouse reading after the display
     // opened (after kit start). A test that never opens the display can

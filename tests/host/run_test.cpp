@@ -1,0 +1,137 @@
+// The zonkle executable end to end on the headless backend: the script's
+// exit statuses and messages, and a scenario that checks a screenshot.
+// The program is still the temporary test card; the scenario's pixel
+// checks follow the card and move to the memo screens when the memo
+// program replaces it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Run : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) /
+               ("zk_run_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs zonkle in the test's folder with the script as script.txt.
+    Outcome run(const std::string& switches, const std::string& script) {
+        std::ofstream(dir_ / "script.txt", std::ios::binary) << script;
+        const std::string cmd = "cd '" + dir_.string() +
+                                "' && ZONKLE_TIME=1700000000 '" ZK_EXE "' " + switches +
+                                " >out.txt 2>err.txt </dev/null";
+        const int raw = std::system(cmd.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(dir_ / "out.txt");
+        o.err = slurp(dir_ / "err.txt");
+        return o;
+    }
+
+    fs::path dir_;
+};
+
+const std::string kScripted = "--video=headless --input=script:script.txt";
+
+TEST_F(Run, MalformedScriptEndsBeforeTheKitStarts) {
+    auto o = run(kScripted, "# fine\nkey Enter\nclick 10\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "script:3: click needs X Y and an optional button\n");
+    EXPECT_EQ(o.out, "");
+
+    o = run("--video=headless --input=script:missing.txt", "");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind("script: cannot open missing.txt", 0), 0u) << o.err;
+}
+
+TEST_F(Run, InputExhaustedEndsWithStatusThree) {
+    auto o = run(kScripted, "wait 100\n");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, "script: input exhausted\n");
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(Run, UnwritableShotEndsWithStatusTwo) {
+    auto o = run(kScripted, "shot no-such-folder/card.png\nkey Enter\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind("script:1: cannot write no-such-folder/card.png", 0), 0u) << o.err;
+}
+
+TEST_F(Run, ScenarioScreenshotShowsTheFrameAndPointer) {
+    struct Case {
+        const char* display;
+        int width, height;
+    };
+    for (const Case c : {Case{"vga", 640, 480}, Case{"mcga", 320, 200}, Case{"ega", 640, 350}}) {
+        SCOPED_TRACE(c.display);
+        auto o = run(kScripted + " --display=" + c.display, "shot card.png\nkey Enter\n");
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, "");
+        const auto png = zk::test::read_png((dir_ / "card.png").string());
+        ASSERT_EQ(png.width, c.width);
+        ASSERT_EQ(png.height, c.height);
+        // The card: a blue ground and sixteen colour bars across the middle half.
+        EXPECT_EQ(png.at(c.width - 2, 2), 0x0000AAu);
+        const uint32_t bars[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(png.at(c.width * i / 16 + 2, c.height * 5 / 16), bars[i]) << "bar " << i;
+        // The pointer is drawn at the centre of the screen.
+        int covered = 0;
+        for (int y = c.height / 2; y < c.height / 2 + 8; ++y)
+            for (int x = c.width / 2; x < c.width / 2 + 4; ++x)
+                covered += png.at(x, y) == 0xFFFFFFu || png.at(x, y) == 0 ? 1 : 0;
+        EXPECT_GT(covered, 8);
+    }
+}
+
+TEST_F(Run, HelpAndBadSwitchesNeedNoWindowOrScript) {
+    auto o = run("--help --input=script:missing.txt", "");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("--video=window|headless"), std::string::npos);
+    EXPECT_EQ(o.err, "");
+
+    o = run("--video=sideways", "");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind("zonkle: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(Run, WindowWithoutDisplayServerIsAMissingDriver) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "a display server is there";
+    auto o = run("--video=window", "");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "\nERROR: MetaShel isnot installed\n");
+    EXPECT_NE(o.err.find("--video=headless"), std::string::npos) << o.err;
+}
+
+} // namespace

@@ -160,7 +160,7 @@ std::string usage_text() {
         "  --input=mouse|keys|script:FILE   keys = no pointing device\n"
         "  --scale=N                        window scale factor (default: largest that fits)\n"
         "  --fullscreen\n"
-        "  --help                           this text\n"
+        "  --help                           these switches and the device table\n"
         "display devices:\n"
         "  code  name     pixels     colours  font\n";
     for (const auto& row : kDevices) {

@@ -150,6 +150,9 @@ void reset_mouse() {
     m.shapes.fill(arrow);
     m.limit = Rect{0, 0, static_cast<int16_t>(std::max(0, kit().width - 1)),
                    static_cast<int16_t>(std::max(0, kit().height - 1))};
+    // The pointer starts at the centre of the screen, as a PC mouse driver's does.
+    m.x = static_cast<int16_t>(kit().width / 2);
+    m.y = static_cast<int16_t>(kit().height / 2);
 }
 
 int map_x(int x) {

@@ -86,7 +86,9 @@ void VX_ems_check(uint8_t returnedAh) {
         text = kStatusTexts[returnedAh - 0x80u];
     }
     const std::size_t n = std::min(text.size(), kEmsErrorTextSize - 1);
-    std::memcpy(emsErrorText, text.data(), n);
+    if (n > 0) {
+        std::memcpy(emsErrorText, text.data(), n);
+    }
     emsErrorText[n] = '\0';
 }
 

@@ -1,0 +1,128 @@
+#pragma once
+// Fixtures of the chooser tests: a temporary folder made current for one
+// test (patterns are relative to the current folder), files with chosen
+// modification times, and the kit started on the headless backend.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/frame.h"
+#include "support/headless_run.h"
+#include "vx/chooser/chooser.h"
+#include "vx/core/vx.h"
+#include "vx/save/savestack.h"
+
+namespace chooser_test {
+
+namespace fs = std::filesystem;
+
+// Makes a fresh folder current; goes back and removes it at the end.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string templ = (fs::temp_directory_path() / "zk-chooser-XXXXXX").string();
+        if (::mkdtemp(templ.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = templ;
+        previous_ = fs::current_path();
+        fs::current_path(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::current_path(previous_, ec);
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+    fs::path previous_;
+};
+
+// A local time as seconds since 1970.
+inline std::time_t local_time(int year, int month, int day, int hour = 12, int minute = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+inline void touch(const fs::path& name, std::optional<std::time_t> mtime = std::nullopt,
+                  const std::string& text = "memo //noun// text\n") {
+    std::ofstream(name) << text;
+    if (mtime) {
+        const timeval times[2] = {{*mtime, 0}, {*mtime, 0}};
+        ::utimes(name.c_str(), times);
+    }
+}
+
+inline std::vector<std::string> names_of(const FileList& list) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= list.entryCount; ++i) {
+        out.emplace_back(list.name(i));
+    }
+    return out;
+}
+
+inline std::vector<std::string> marked_names(const FileList& list) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= list.entryCount; ++i) {
+        if (list.marked[i] != 0) {
+            out.emplace_back(list.name(i));
+        }
+    }
+    return out;
+}
+
+// The listing freed at the end of a test, whatever happened.
+struct OwnedList {
+    FileList list;
+    ~OwnedList() { VX_filelist_free(&list); }
+};
+
+// The kit started headless on vga with a script; closed at the end.
+class Kit {
+  public:
+    explicit Kit(const std::string& script = "", const std::string& display = "vga")
+        : run_(display, script) {
+        VX_open(run_.argc(), run_.argv());
+    }
+    ~Kit() {
+        VX_pop_all();
+        VX_close();
+    }
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
+    zk::test::HeadlessRun& run() { return run_; }
+    uint8_t pixel(int x, int y) const { return run_.pixel(x, y); }
+
+    // Every pixel of the screen, to compare before and after a dialog.
+    static std::vector<uint8_t> screen() {
+        const auto frame = gfx::frame_pixels();
+        return {frame.begin(), frame.end()};
+    }
+
+  private:
+    zk::test::HeadlessRun run_;
+};
+
+}  // namespace chooser_test

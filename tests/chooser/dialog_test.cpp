@@ -1,0 +1,367 @@
+// The chooser dialog driven by scripted keys and pointer steps: list box
+// paging and scrolling, marks, the button bar and the dialog's ways out.
+#include <cstring>
+
+#include "chooser_fixture.h"
+#include "gfx/gfx.h"
+#include "vx/menu/menulist.h"
+
+namespace chooser_test {
+namespace {
+
+constexpr int16_t kX = 40;
+constexpr int16_t kY = 40;
+constexpr const char* kTitle = "Memo Files";
+
+// What the dialog draws for a listing, learnt by drawing it once and taking
+// it down again.
+struct Geometry {
+    Rect listRect;
+    ScrollBar bar;
+    Rect rowBox;
+    Rect keyBox;
+    std::array<Point, 5> buttons{};  // centres of buttons 1..4
+};
+
+struct DialogResult {
+    int16_t index = 0;
+    int16_t count = 0;
+};
+
+class Dialog : public ::testing::Test {
+  protected:
+    void files(int n) {
+        for (int i = 1; i <= n; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%02d.zk", i);
+            touch(name);
+        }
+    }
+
+    Geometry geometry(uint8_t multiSelect = 0, uint8_t allowOptions = 0) {
+        OwnedList owned;
+        int16_t status = 0;
+        VX_scan_files("*.zk", &owned.list, &status);
+        const int16_t rows = owned.list.entryCount > 8 ? 8 : owned.list.entryCount;
+        Geometry g;
+        MenuList rowMenu{};
+        MenuList keyBar{};
+        VX_draw_file_list(kX, kY, &rowMenu, &owned.list, kTitle, "", 1, rows, &g.listRect, &g.bar);
+        VX_key_bar(g.listRect, &keyBar, multiSelect, allowOptions, 1);
+        g.rowBox = rowMenu.box;
+        g.keyBox = keyBar.box;
+        for (int i = 1; i <= keyBar.count; ++i) {
+            g.buttons[i] = Point{static_cast<int16_t>(keyBar.box.left + keyBar.itemPos[i].x + 12),
+                                 static_cast<int16_t>(keyBar.box.top + keyBar.itemPos[i].y + 10)};
+        }
+        VX_pop_to(1);
+        VX_menu_free(&rowMenu);
+        VX_menu_free(&keyBar);
+        return g;
+    }
+
+    // Centre of row j of the list box.
+    static Point row(const Geometry& g, int j) {
+        return Point{static_cast<int16_t>(g.rowBox.left + 40),
+                     static_cast<int16_t>(g.rowBox.top + colours.vMargin + (j - 1) * lineHeight +
+                                          lineHeight / 2)};
+    }
+
+    // Point on the tick of row j (the foot of its short stroke).
+    static Point tick(const Geometry& g, int j) {
+        return Point{static_cast<int16_t>(g.rowBox.left + colours.hMargin - 13),
+                     static_cast<int16_t>(g.rowBox.top + colours.vMargin + j * lineHeight)};
+    }
+
+    // Runs the dialog on *.zk and checks that it leaves the screen and the
+    // save stack as it found them.
+    DialogResult run(uint8_t multiSelect, uint8_t allowOptions, const char* filter = "") {
+        const auto before = Kit::screen();
+        const int16_t depth = saveDepth;
+        DialogResult r;
+        VX_file_dialog(kTitle, "", kX, kY, filespec, path, filter, multiSelect, 1, 1, 1,
+                       allowOptions, &owned.list, &r.index, &r.count);
+        EXPECT_EQ(saveDepth, depth);
+        EXPECT_TRUE(Kit::screen() == before) << "the screen was not restored";
+        EXPECT_TRUE(kit->run().script_done()) << "script steps left over";
+        return r;
+    }
+
+    // A fresh kit; the previous one is closed first.
+    void start(const std::string& script = "") {
+        kit.reset();
+        kit = std::make_unique<Kit>(script);
+    }
+
+    static std::string click(Point p) {
+        return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    }
+
+    TempFolder folder;
+    std::unique_ptr<Kit> kit;
+    OwnedList owned;
+    char filespec[80] = "*.zk";
+    char path[80] = "";
+};
+
+TEST_F(Dialog, PagingKeysWithTwentyEntries) {
+    files(20);
+    struct Case {
+        const char* keys;
+        int16_t top;
+    };
+    const Case cases[] = {
+        {"PgDn", 9}, {"PgDn PgDn", 13}, {"PgDn PgDn End", 13}, {"PgDn PgDn End PgUp", 5},
+        {"PgDn PgDn End PgUp Home", 1}, {"End PgDn", 13}, {"PgUp", 1},
+    };
+    for (const Case& c : cases) {
+        start(std::string("key ") + c.keys + " Esc\n");
+        VX_filelist_free(&owned.list);
+        const DialogResult r = run(0, 0);
+        EXPECT_EQ(r.count, 0);
+        EXPECT_EQ(owned.list.topEntry, c.top) << c.keys;
+        EXPECT_EQ(owned.list.pageRows, 8);
+    }
+}
+
+TEST_F(Dialog, PagingWithFewEntries) {
+    struct Case {
+        int files;
+        int16_t rows;
+        int16_t top;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{8, 8, 1}, Case{9, 8, 2}}) {
+        TempFolder inner;
+        files(c.files);
+        start("key PgDn Esc\n");
+        VX_filelist_free(&owned.list);
+        run(0, 0);
+        EXPECT_EQ(owned.list.entryCount, c.files);
+        EXPECT_EQ(owned.list.pageRows, c.rows);
+        EXPECT_EQ(owned.list.topEntry, c.top) << c.files << " files";
+    }
+}
+
+TEST_F(Dialog, ScrollBarClicksWithTwentyEntries) {
+    files(20);
+    start();
+    const Geometry g = geometry();
+    ASSERT_EQ(g.bar.vertical, 1);
+    const Point troughBelow{static_cast<int16_t>(g.bar.vTrough.left + 10),
+                            static_cast<int16_t>(g.bar.vTrough.bottom - 2)};
+    const Point downArrow{static_cast<int16_t>(g.bar.downBox.left + 10),
+                          static_cast<int16_t>(g.bar.downBox.bottom - 8)};
+    struct Case {
+        std::string steps;
+        int16_t top;
+    };
+    const Case cases[] = {
+        {click(troughBelow), 13},  // a page step would end at 16: straight to the last page
+        {"key PgDn\n" + click(downArrow), 10},
+        {"key PgDn\n" + click(downArrow) + click(troughBelow), 10},  // would pass the end
+        {"key PgDn\n" + click(downArrow) + click(downArrow) + click(downArrow), 12},
+        {"key PgDn\n" + click(downArrow) + click(downArrow) + click(downArrow) +
+             click(downArrow) + click(downArrow),
+         13},
+    };
+    for (const Case& c : cases) {
+        start();
+        kit->run().add_script(c.steps + "key Esc\n");
+        VX_filelist_free(&owned.list);
+        run(0, 0);
+        EXPECT_EQ(owned.list.topEntry, c.top) << c.steps;
+    }
+}
+
+TEST_F(Dialog, UpOnTheFirstRowWrapsToTheLastShown) {
+    files(20);
+    start("key Up Enter\n");
+    const DialogResult r = run(0, 0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.index, 8);
+    EXPECT_EQ(owned.list.topEntry, 1);
+    EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f08.zk"});
+}
+
+TEST_F(Dialog, ChooseFileReturnsTheNameOrNothing) {
+    struct Case {
+        int files;
+        const char* script;
+        int16_t status;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, "key Enter\n", 0, "f01.zk"},
+        {3, "key Down Down Enter\n", 0, "f03.zk"},
+        {3, "key Esc\n", -1, ""},
+        {0, "", -1, ""},  // nothing matches: nothing shown
+    };
+    for (const Case& c : cases) {
+        TempFolder inner;
+        files(c.files);
+        Kit k(c.script);
+        const auto before = Kit::screen();
+        char result[kChosenNameSize] = "junk";
+        int16_t status = 5;
+        VX_choose_file("Zonkle Memo Files", "*.zk", result, &status);
+        EXPECT_EQ(status, c.status) << c.script;
+        EXPECT_STREQ(result, c.name) << c.script;
+        EXPECT_EQ(saveDepth, 1);
+        EXPECT_TRUE(Kit::screen() == before);
+        EXPECT_TRUE(k.run().script_done());
+    }
+}
+
+TEST_F(Dialog, ClickingARowPicksItInSingleSelect) {
+    files(5);
+    start();
+    const Geometry g = geometry();
+    kit->run().add_script(click(row(g, 4)));
+    const DialogResult r = run(0, 0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.index, 4);
+    EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f04.zk"});
+}
+
+TEST_F(Dialog, MultiSelectTicksUnticksAndEndsWithCtrlEnter) {
+    files(5);
+    start();
+    const Geometry g = geometry(1);
+    const Point t2 = tick(g, 2);
+    const Point t3 = tick(g, 3);
+    kit->run().add_script(click(row(g, 2)) + "wait 5\nshot ticked.png\n" + click(row(g, 2)) +
+                          click(row(g, 3)) + "wait 5\nshot unticked.png\nkey Ctrl+Enter\n");
+    const DialogResult r = run(1, 0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.index, 3);
+    EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f03.zk"});
+    const auto& palette = gfx::palette();
+    const auto ticked = zk::test::read_png("ticked.png");
+    EXPECT_EQ(ticked.at(t2.x, t2.y), palette[colours.tickColour]);
+    EXPECT_EQ(ticked.at(t3.x, t3.y), palette[colours.popupBack]);
+    const auto unticked = zk::test::read_png("unticked.png");
+    EXPECT_EQ(unticked.at(t2.x, t2.y), palette[colours.popupBack]) << "tick not erased";
+    EXPECT_EQ(unticked.at(t3.x, t3.y), palette[colours.tickColour]);
+}
+
+TEST_F(Dialog, EscReturnsNothingEvenWithMarks) {
+    files(5);
+    for (const char* way : {"key Esc\n", "esc button"}) {
+        start();
+        const Geometry g = geometry(1);
+        const std::string out = std::strcmp(way, "key Esc\n") == 0 ? way : click(g.buttons[2]);
+        kit->run().add_script("key Enter Down Enter\n" + out);
+        VX_filelist_free(&owned.list);
+        const DialogResult r = run(1, 0);
+        EXPECT_EQ(r.count, 0) << way;
+        EXPECT_EQ(marked_names(owned.list), (std::vector<std::string>{"f01.zk", "f02.zk"}));
+    }
+}
+
+TEST_F(Dialog, EnterButtonEndsMultiSelect) {
+    files(5);
+    start();
+    const Geometry g = geometry(1);
+    kit->run().add_script("key Down Enter\n" + click(g.buttons[1]));
+    const DialogResult r = run(1, 0);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f02.zk"});
+}
+
+TEST_F(Dialog, FilteredEntriesStayMarkedAndCannotBeUnmarked) {
+    files(5);
+    start("key Enter Down Enter Ctrl+Enter\n");
+    const DialogResult r = run(1, 0, "f01");
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(marked_names(owned.list), (std::vector<std::string>{"f01.zk", "f02.zk"}));
+    EXPECT_EQ(owned.list.filterMarked[1], 1);
+}
+
+TEST_F(Dialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
+    files(3);
+    start();
+    MenuList keyBar{};
+    VX_key_bar(Rect{40, 40, 200, 150}, &keyBar, 0, 0, 1);
+    EXPECT_EQ(keyBar.count, 3);
+    EXPECT_EQ(VX_menu_text(&keyBar, 1), "enter");
+    EXPECT_EQ(VX_menu_text(&keyBar, 3), "move ");
+    VX_pop_to(1);
+    VX_menu_free(&keyBar);
+    MenuList multi{};
+    VX_key_bar(Rect{40, 40, 200, 150}, &multi, 1, 1, 1);
+    EXPECT_EQ(multi.count, 4);
+    EXPECT_EQ(VX_menu_text(&multi, 1), "^ent ");
+    EXPECT_EQ(VX_menu_text(&multi, 4), "Opt");
+    VX_pop_to(1);
+    VX_menu_free(&multi);
+    // Ctrl+O and Alt+O fall through to the list; Esc then ends the dialog.
+    kit->run().add_script("key Ctrl+O Alt+O Esc\n");
+    const DialogResult r = run(0, 0);
+    EXPECT_EQ(r.count, 0);
+}
+
+TEST_F(Dialog, MoveRedrawsTheDialogAtTheOutlinesPlace) {
+    files(3);
+    start();
+    const Geometry g = geometry();
+    const Point move = g.buttons[3];
+    const int dx = 300, dy = 150;
+    kit->run().add_script("move " + std::to_string(move.x) + " " + std::to_string(move.y) +
+                          "\npress\nwait 20\nmove " + std::to_string(move.x + dx) + " " +
+                          std::to_string(move.y + dy) +
+                          "\nwait 20\nrelease\nwait 5\nshot moved.png\nkey Esc\n");
+    const DialogResult r = run(0, 0);
+    EXPECT_EQ(r.count, 0);
+    const auto shot = zk::test::read_png("moved.png");
+    const auto& palette = gfx::palette();
+    EXPECT_EQ(shot.at(g.listRect.left + dx, g.listRect.top + dy + 5),
+              palette[colours.frameColour]);
+    EXPECT_EQ(shot.at(g.listRect.left + dx + 3, g.listRect.top + dy + 3),
+              palette[colours.popupBack]);
+    EXPECT_EQ(shot.at(g.listRect.left + 3, g.listRect.top + 3), palette[colours.desktopColour]);
+    EXPECT_EQ(shot.at(g.listRect.left, g.listRect.top + 5), palette[colours.desktopColour]);
+}
+
+TEST_F(Dialog, AWorkTextThatMatchesNothingIsNotValid) {
+    files(2);
+    struct Case {
+        const char* filespec;
+        const char* path;
+    };
+    const std::string longPath(60, 'd');
+    for (const Case& c : {Case{"*.txt", ""}, Case{"*.zk", "missing/"},
+                          Case{"*.zk", longPath.c_str()}}) {
+        start("key Enter\n");  // acknowledges the message box
+        std::snprintf(filespec, sizeof filespec, "%s", c.filespec);
+        std::snprintf(path, sizeof path, "%s", c.path);
+        const DialogResult r = run(0, 1);
+        EXPECT_EQ(r.count, 0);
+        EXPECT_EQ(r.index, -1);
+        EXPECT_EQ(owned.list.entryCount, 0) << "nothing is allocated";
+    }
+}
+
+TEST_F(Dialog, TitleWiderThanTheNamesWidensTheBox) {
+    files(3);
+    start();
+    OwnedList list;
+    int16_t status = 0;
+    VX_scan_files("*.zk", &list.list, &status);
+    const char* title = "A title far wider than any eight-three name";
+    MenuList rows{};
+    ScrollBar bar;
+    Rect narrow;
+    VX_draw_file_list(kX, kY, &rows, &list.list, "", "", 1, 3, &narrow, &bar);
+    VX_pop_to(1);
+    VX_menu_free(&rows);
+    Rect wide;
+    VX_draw_file_list(kX, kY, &rows, &list.list, title, "", 1, 3, &wide, &bar);
+    VX_pop_to(1);
+    VX_menu_free(&rows);
+    EXPECT_EQ(wide.right - wide.left, StringWidth(title) + 2 * colours.hMargin);
+    EXPECT_LT(narrow.right - narrow.left, StringWidth(title));
+    EXPECT_EQ(wide.bottom - narrow.bottom, 2 * colours.vMargin + lineHeight);
+}
+
+}  // namespace
+}  // namespace chooser_test

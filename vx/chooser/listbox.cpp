@@ -18,11 +18,6 @@ bool has_text(const char* text) {
     return text != nullptr && text[0] != '\0';
 }
 
-void read_mouse() {
-    ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
-              &inputEvent.mouseButtons);
-}
-
 Point pointer() {
     return Point{inputEvent.mouseX, inputEvent.mouseY};
 }
@@ -185,8 +180,14 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
         }
     }
     VX_menu_alloc(rows, rowMenu, &kitStatus);
-    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows, list->topEntry,
-                 0);
+    // Entries the filter marked stay marked: their rows are disabled from the
+    // first drawing on, not only after the first page change.
+    bool filtered = false;
+    for (int i = 1; i <= list->entryCount && !filtered; ++i) {
+        filtered = list->filterMarked[i] != 0;
+    }
+    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows,
+                 list->topEntry, filtered ? 1 : 0);
     ShowCursor();
 }
 
@@ -194,7 +195,9 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
                    uint8_t filterActive, int16_t* code) {
     bar->pageStep = list->pageRows;
     if (inputEvent.keyHit == 0) {
-        read_mouse();
+        // The pointer as the reading that woke the caller left it: a second
+        // reading here could already see the button let go, and the row
+        // tracking and the scroll bar would then miss a short click.
         const Point p = pointer();
         const bool onBar =
             scrollable != 0 && (PointInRect(p, bar->vTrough) || PointInRect(p, bar->upBox) ||

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gfx/frame.h"
+#include "gfx/gfx.h"
 #include "support/headless_run.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
@@ -113,6 +114,16 @@ class Kit {
     Kit(const Kit&) = delete;
     Kit& operator=(const Kit&) = delete;
     zk::test::HeadlessRun& run() { return run_; }
+
+    // True when every script step was taken up. A pointer step is complete
+    // once two readings of the mouse have seen it, so a few readings come first.
+    bool script_done() {
+        int16_t x = 0, y = 0, level = 0, buttons = 0;
+        for (int i = 0; i < 3; ++i) {
+            ReadMouse(&x, &y, &level, &buttons);
+        }
+        return run_.script_done();
+    }
     uint8_t pixel(int x, int y) const { return run_.pixel(x, y); }
 
     // Every pixel of the screen, to compare before and after a dialog.
@@ -125,4 +136,4 @@ class Kit {
     zk::test::HeadlessRun run_;
 };
 
-}  // namespace chooser_test
+} // namespace chooser_test

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chooser_fixture.h"
+#include "gfx/driver.h"
 #include "gfx/gfx.h"
 #include "vx/menu/menulist.h"
 
@@ -20,7 +21,7 @@ struct Geometry {
     ScrollBar bar;
     Rect rowBox;
     Rect keyBox;
-    std::array<Point, 5> buttons{};  // centres of buttons 1..4
+    std::array<Point, 5> buttons{}; // centres of buttons 1..4
 };
 
 struct DialogResult {
@@ -28,7 +29,7 @@ struct DialogResult {
     int16_t count = 0;
 };
 
-class Dialog : public ::testing::Test {
+class ChooserDialog : public ::testing::Test {
   protected:
     void files(int n) {
         for (int i = 1; i <= n; ++i) {
@@ -39,14 +40,15 @@ class Dialog : public ::testing::Test {
     }
 
     Geometry geometry(uint8_t multiSelect = 0, uint8_t allowOptions = 0) {
-        OwnedList owned;
+        OwnedList scanned;
         int16_t status = 0;
-        VX_scan_files("*.zk", &owned.list, &status);
-        const int16_t rows = owned.list.entryCount > 8 ? 8 : owned.list.entryCount;
+        VX_scan_files("*.zk", &scanned.list, &status);
+        const int16_t rows = scanned.list.entryCount > 8 ? 8 : scanned.list.entryCount;
         Geometry g;
         MenuList rowMenu{};
         MenuList keyBar{};
-        VX_draw_file_list(kX, kY, &rowMenu, &owned.list, kTitle, "", 1, rows, &g.listRect, &g.bar);
+        VX_draw_file_list(kX, kY, &rowMenu, &scanned.list, kTitle, "", 1, rows, &g.listRect,
+                          &g.bar);
         VX_key_bar(g.listRect, &keyBar, multiSelect, allowOptions, 1);
         g.rowBox = rowMenu.box;
         g.keyBox = keyBar.box;
@@ -83,7 +85,7 @@ class Dialog : public ::testing::Test {
                        allowOptions, &owned.list, &r.index, &r.count);
         EXPECT_EQ(saveDepth, depth);
         EXPECT_TRUE(Kit::screen() == before) << "the screen was not restored";
-        EXPECT_TRUE(kit->run().script_done()) << "script steps left over";
+        EXPECT_TRUE(kit->script_done()) << "script steps left over";
         return r;
     }
 
@@ -104,15 +106,20 @@ class Dialog : public ::testing::Test {
     char path[80] = "";
 };
 
-TEST_F(Dialog, PagingKeysWithTwentyEntries) {
+TEST_F(ChooserDialog, PagingKeysWithTwentyEntries) {
     files(20);
     struct Case {
         const char* keys;
         int16_t top;
     };
     const Case cases[] = {
-        {"PgDn", 9}, {"PgDn PgDn", 13}, {"PgDn PgDn End", 13}, {"PgDn PgDn End PgUp", 5},
-        {"PgDn PgDn End PgUp Home", 1}, {"End PgDn", 13}, {"PgUp", 1},
+        {"PgDn", 9},
+        {"PgDn PgDn", 13},
+        {"PgDn PgDn End", 13},
+        {"PgDn PgDn End PgUp", 5},
+        {"PgDn PgDn End PgUp Home", 1},
+        {"End PgDn", 13},
+        {"PgUp", 1},
     };
     for (const Case& c : cases) {
         start(std::string("key ") + c.keys + " Esc\n");
@@ -124,7 +131,7 @@ TEST_F(Dialog, PagingKeysWithTwentyEntries) {
     }
 }
 
-TEST_F(Dialog, PagingWithFewEntries) {
+TEST_F(ChooserDialog, PagingWithFewEntries) {
     struct Case {
         int files;
         int16_t rows;
@@ -142,7 +149,7 @@ TEST_F(Dialog, PagingWithFewEntries) {
     }
 }
 
-TEST_F(Dialog, ScrollBarClicksWithTwentyEntries) {
+TEST_F(ChooserDialog, ScrollBarClicksWithTwentyEntries) {
     files(20);
     start();
     const Geometry g = geometry();
@@ -156,12 +163,12 @@ TEST_F(Dialog, ScrollBarClicksWithTwentyEntries) {
         int16_t top;
     };
     const Case cases[] = {
-        {click(troughBelow), 13},  // a page step would end at 16: straight to the last page
+        {click(troughBelow), 13}, // a page step would end at 16: straight to the last page
         {"key PgDn\n" + click(downArrow), 10},
-        {"key PgDn\n" + click(downArrow) + click(troughBelow), 10},  // would pass the end
+        {"key PgDn\n" + click(downArrow) + click(troughBelow), 10}, // would pass the end
         {"key PgDn\n" + click(downArrow) + click(downArrow) + click(downArrow), 12},
-        {"key PgDn\n" + click(downArrow) + click(downArrow) + click(downArrow) +
-             click(downArrow) + click(downArrow),
+        {"key PgDn\n" + click(downArrow) + click(downArrow) + click(downArrow) + click(downArrow) +
+             click(downArrow),
          13},
     };
     for (const Case& c : cases) {
@@ -173,7 +180,7 @@ TEST_F(Dialog, ScrollBarClicksWithTwentyEntries) {
     }
 }
 
-TEST_F(Dialog, UpOnTheFirstRowWrapsToTheLastShown) {
+TEST_F(ChooserDialog, UpOnTheFirstRowWrapsToTheLastShown) {
     files(20);
     start("key Up Enter\n");
     const DialogResult r = run(0, 0);
@@ -183,7 +190,7 @@ TEST_F(Dialog, UpOnTheFirstRowWrapsToTheLastShown) {
     EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f08.zk"});
 }
 
-TEST_F(Dialog, ChooseFileReturnsTheNameOrNothing) {
+TEST_F(ChooserDialog, ChooseFileReturnsTheNameOrNothing) {
     struct Case {
         int files;
         const char* script;
@@ -194,7 +201,7 @@ TEST_F(Dialog, ChooseFileReturnsTheNameOrNothing) {
         {1, "key Enter\n", 0, "f01.zk"},
         {3, "key Down Down Enter\n", 0, "f03.zk"},
         {3, "key Esc\n", -1, ""},
-        {0, "", -1, ""},  // nothing matches: nothing shown
+        {0, "", -1, ""}, // nothing matches: nothing shown
     };
     for (const Case& c : cases) {
         TempFolder inner;
@@ -208,11 +215,11 @@ TEST_F(Dialog, ChooseFileReturnsTheNameOrNothing) {
         EXPECT_STREQ(result, c.name) << c.script;
         EXPECT_EQ(saveDepth, 1);
         EXPECT_TRUE(Kit::screen() == before);
-        EXPECT_TRUE(k.run().script_done());
+        EXPECT_TRUE(k.script_done());
     }
 }
 
-TEST_F(Dialog, ClickingARowPicksItInSingleSelect) {
+TEST_F(ChooserDialog, ClickingARowPicksItInSingleSelect) {
     files(5);
     start();
     const Geometry g = geometry();
@@ -223,7 +230,7 @@ TEST_F(Dialog, ClickingARowPicksItInSingleSelect) {
     EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f04.zk"});
 }
 
-TEST_F(Dialog, MultiSelectTicksUnticksAndEndsWithCtrlEnter) {
+TEST_F(ChooserDialog, MultiSelectTicksUnticksAndEndsWithCtrlEnter) {
     files(5);
     start();
     const Geometry g = geometry(1);
@@ -233,7 +240,7 @@ TEST_F(Dialog, MultiSelectTicksUnticksAndEndsWithCtrlEnter) {
                           click(row(g, 3)) + "wait 5\nshot unticked.png\nkey Ctrl+Enter\n");
     const DialogResult r = run(1, 0);
     EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.index, 3);
+    EXPECT_EQ(r.index, kListUnhandled); // the code of Ctrl+Enter, the last event
     EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f03.zk"});
     const auto& palette = gfx::palette();
     const auto ticked = zk::test::read_png("ticked.png");
@@ -244,7 +251,7 @@ TEST_F(Dialog, MultiSelectTicksUnticksAndEndsWithCtrlEnter) {
     EXPECT_EQ(unticked.at(t3.x, t3.y), palette[colours.tickColour]);
 }
 
-TEST_F(Dialog, EscReturnsNothingEvenWithMarks) {
+TEST_F(ChooserDialog, EscReturnsNothingEvenWithMarks) {
     files(5);
     for (const char* way : {"key Esc\n", "esc button"}) {
         start();
@@ -258,7 +265,7 @@ TEST_F(Dialog, EscReturnsNothingEvenWithMarks) {
     }
 }
 
-TEST_F(Dialog, EnterButtonEndsMultiSelect) {
+TEST_F(ChooserDialog, EnterButtonEndsMultiSelect) {
     files(5);
     start();
     const Geometry g = geometry(1);
@@ -268,7 +275,7 @@ TEST_F(Dialog, EnterButtonEndsMultiSelect) {
     EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f02.zk"});
 }
 
-TEST_F(Dialog, FilteredEntriesStayMarkedAndCannotBeUnmarked) {
+TEST_F(ChooserDialog, FilteredEntriesStayMarkedAndCannotBeUnmarked) {
     files(5);
     start("key Enter Down Enter Ctrl+Enter\n");
     const DialogResult r = run(1, 0, "f01");
@@ -277,7 +284,7 @@ TEST_F(Dialog, FilteredEntriesStayMarkedAndCannotBeUnmarked) {
     EXPECT_EQ(owned.list.filterMarked[1], 1);
 }
 
-TEST_F(Dialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
+TEST_F(ChooserDialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
     files(3);
     start();
     MenuList keyBar{};
@@ -300,7 +307,16 @@ TEST_F(Dialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
     EXPECT_EQ(r.count, 0);
 }
 
-TEST_F(Dialog, MoveRedrawsTheDialogAtTheOutlinesPlace) {
+TEST_F(ChooserDialog, OptButtonOpensTheOptionsMenu) {
+    files(3);
+    start();
+    const Geometry g = geometry(0, 1);
+    kit->run().add_script(click(g.buttons[4]) + "key s Enter n Enter d Enter Esc\n");
+    run(0, 1);
+    EXPECT_EQ(names_of(owned.list), (std::vector<std::string>{"f03.zk", "f02.zk", "f01.zk"}));
+}
+
+TEST_F(ChooserDialog, MoveRedrawsTheDialogAtTheOutlinesPlace) {
     files(3);
     start();
     const Geometry g = geometry();
@@ -314,24 +330,23 @@ TEST_F(Dialog, MoveRedrawsTheDialogAtTheOutlinesPlace) {
     EXPECT_EQ(r.count, 0);
     const auto shot = zk::test::read_png("moved.png");
     const auto& palette = gfx::palette();
-    EXPECT_EQ(shot.at(g.listRect.left + dx, g.listRect.top + dy + 5),
-              palette[colours.frameColour]);
+    EXPECT_EQ(shot.at(g.listRect.left + dx, g.listRect.top + dy + 5), palette[colours.frameColour]);
     EXPECT_EQ(shot.at(g.listRect.left + dx + 3, g.listRect.top + dy + 3),
               palette[colours.popupBack]);
     EXPECT_EQ(shot.at(g.listRect.left + 3, g.listRect.top + 3), palette[colours.desktopColour]);
     EXPECT_EQ(shot.at(g.listRect.left, g.listRect.top + 5), palette[colours.desktopColour]);
 }
 
-TEST_F(Dialog, AWorkTextThatMatchesNothingIsNotValid) {
+TEST_F(ChooserDialog, AWorkTextThatMatchesNothingIsNotValid) {
     files(2);
     struct Case {
         const char* filespec;
         const char* path;
     };
     const std::string longPath(60, 'd');
-    for (const Case& c : {Case{"*.txt", ""}, Case{"*.zk", "missing/"},
-                          Case{"*.zk", longPath.c_str()}}) {
-        start("key Enter\n");  // acknowledges the message box
+    for (const Case& c :
+         {Case{"*.txt", ""}, Case{"*.zk", "missing/"}, Case{"*.zk", longPath.c_str()}}) {
+        start("key Enter\n"); // acknowledges the message box
         std::snprintf(filespec, sizeof filespec, "%s", c.filespec);
         std::snprintf(path, sizeof path, "%s", c.path);
         const DialogResult r = run(0, 1);
@@ -341,7 +356,7 @@ TEST_F(Dialog, AWorkTextThatMatchesNothingIsNotValid) {
     }
 }
 
-TEST_F(Dialog, TitleWiderThanTheNamesWidensTheBox) {
+TEST_F(ChooserDialog, TitleWiderThanTheNamesWidensTheBox) {
     files(3);
     start();
     OwnedList list;
@@ -363,5 +378,5 @@ TEST_F(Dialog, TitleWiderThanTheNamesWidensTheBox) {
     EXPECT_EQ(wide.bottom - narrow.bottom, 2 * colours.vMargin + lineHeight);
 }
 
-}  // namespace
-}  // namespace chooser_test
+} // namespace
+} // namespace chooser_test

@@ -9,18 +9,18 @@
 namespace chooser_test {
 namespace {
 
-class Listing : public ::testing::Test {
+class ChooserListing : public ::testing::Test {
   protected:
     TempFolder folder;
 };
 
-TEST_F(Listing, NothingMatchingAllocatesNothing) {
+TEST_F(ChooserListing, NothingMatchingAllocatesNothing) {
     fs::create_directory("notes.zk");
     touch(".hidden.zk");
     touch("memo.txt");
     EXPECT_FALSE(VX_file_exists("*.zk"));
     OwnedList owned;
-    owned.list.entryCount = 7;  // a scan that finds nothing leaves the list alone
+    owned.list.entryCount = 7; // a scan that finds nothing leaves the list alone
     int16_t status = 0;
     VX_scan_files("*.zk", &owned.list, &status);
     EXPECT_EQ(status, -1);
@@ -29,7 +29,7 @@ TEST_F(Listing, NothingMatchingAllocatesNothing) {
     owned.list.entryCount = 0;
 }
 
-TEST_F(Listing, NamesInLowerCaseInDirectoryOrder) {
+TEST_F(ChooserListing, NamesInLowerCaseInDirectoryOrder) {
     touch("README.ZK");
     touch("b.zk");
     touch("Delta.zk");
@@ -60,7 +60,7 @@ TEST_F(Listing, NamesInLowerCaseInDirectoryOrder) {
     EXPECT_EQ(owned.list.pageRows, 0);
 }
 
-TEST_F(Listing, AllocationRefusesMoreThan500) {
+TEST_F(ChooserListing, AllocationRefusesMoreThan500) {
     FileList list;
     int16_t status = 5;
     VX_filelist_alloc(501, &list, &status);
@@ -76,7 +76,7 @@ TEST_F(Listing, AllocationRefusesMoreThan500) {
     EXPECT_EQ(list.names[500], nullptr);
 }
 
-TEST_F(Listing, FilterMarksByCaseBlindPrefix) {
+TEST_F(ChooserListing, FilterMarksByCaseBlindPrefix) {
     struct Case {
         const char* filter;
         std::vector<std::string> agreeing;
@@ -88,8 +88,8 @@ TEST_F(Listing, FilterMarksByCaseBlindPrefix) {
         {"ab", {"ab.zk", "abb.zk", "abc.zk"}},
         {"??b", {"abb.zk", "xyb"}},
         {"ABC.ZK", {"abc.zk"}},
-        {"a.zkx", {"a.zk"}},  // a name shorter than the filter agrees with its beginning
-        {"*", {}},            // "*" is an ordinary character here
+        {"a.zkx", {"a.zk"}}, // a name shorter than the filter agrees with its beginning
+        {"*", {}},           // "*" is an ordinary character here
     };
     for (const Case& c : cases) {
         OwnedList owned;
@@ -103,7 +103,7 @@ TEST_F(Listing, FilterMarksByCaseBlindPrefix) {
     }
 }
 
-TEST_F(Listing, FilterNeverClearsAMark) {
+TEST_F(ChooserListing, FilterNeverClearsAMark) {
     touch("one.zk");
     touch("two.zk");
     OwnedList owned;
@@ -116,7 +116,7 @@ TEST_F(Listing, FilterNeverClearsAMark) {
 }
 
 // The sorts show their notice, so they run with the kit started.
-class Sorting : public Listing {
+class ChooserSorting : public ChooserListing {
   protected:
     void scan(const char* pattern = "*.zk") {
         int16_t status = 0;
@@ -127,7 +127,7 @@ class Sorting : public Listing {
     OwnedList owned;
 };
 
-TEST_F(Sorting, ByNameWholeNameAscendingAndDescending) {
+TEST_F(ChooserSorting, ByNameWholeNameAscendingAndDescending) {
     for (const char* name : {"b.zk", "ab.zk", "a.zk", "a1.zk", "b_.zk"}) {
         touch(name);
     }
@@ -136,33 +136,32 @@ TEST_F(Sorting, ByNameWholeNameAscendingAndDescending) {
     const std::vector<std::string> ascending{"a.zk", "a1.zk", "ab.zk", "b.zk", "b_.zk"};
     EXPECT_EQ(names_of(owned.list), ascending);
     VX_sort_by_name(&owned.list, 0);
-    EXPECT_EQ(names_of(owned.list),
-              std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+    EXPECT_EQ(names_of(owned.list), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
     EXPECT_EQ(saveDepth, 1);
 }
 
-TEST_F(Sorting, MarksTravelWithTheirEntries) {
+TEST_F(ChooserSorting, MarksTravelWithTheirEntries) {
     for (const char* name : {"e.zk", "d.zk", "c.zk", "b.zk", "a.zk"}) {
         touch(name);
     }
     scan();
-    VX_sort_by_name(&owned.list, 0);  // e d c b a
-    owned.list.marked[1] = 1;         // e
-    owned.list.marked[4] = 1;         // b
+    VX_sort_by_name(&owned.list, 0); // e d c b a
+    owned.list.marked[1] = 1;        // e
+    owned.list.marked[4] = 1;        // b
     owned.list.filterMarked[4] = 1;
     VX_sort_by_name(&owned.list, 1);
-    EXPECT_EQ(names_of(owned.list), (std::vector<std::string>{"a.zk", "b.zk", "c.zk", "d.zk",
-                                                                "e.zk"}));
+    EXPECT_EQ(names_of(owned.list),
+              (std::vector<std::string>{"a.zk", "b.zk", "c.zk", "d.zk", "e.zk"}));
     EXPECT_EQ(marked_names(owned.list), (std::vector<std::string>{"b.zk", "e.zk"}));
     EXPECT_EQ(owned.list.filterMarked[2], 1);
     EXPECT_EQ(owned.list.filterMarked[5], 0);
 }
 
-TEST_F(Sorting, ByDateTimeOnModificationTimes) {
+TEST_F(ChooserSorting, ByDateTimeOnModificationTimes) {
     touch("new.zk", local_time(2024, 6, 1, 9, 30));
     touch("old.zk", local_time(1995, 3, 2, 8, 0));
     touch("mid.zk", local_time(2010, 1, 1, 23, 58));
-    touch("noon.zk", local_time(2010, 1, 1, 12, 0));  // same date, earlier time
+    touch("noon.zk", local_time(2010, 1, 1, 12, 0)); // same date, earlier time
     scan();
     VX_sort_by_datetime(&owned.list, "", 1);
     EXPECT_EQ(names_of(owned.list),
@@ -172,7 +171,7 @@ TEST_F(Sorting, ByDateTimeOnModificationTimes) {
               (std::vector<std::string>{"new.zk", "mid.zk", "noon.zk", "old.zk"}));
 }
 
-TEST_F(Sorting, ByDateTimeInAnotherFolderAndForAliases) {
+TEST_F(ChooserSorting, ByDateTimeInAnotherFolderAndForAliases) {
     fs::create_directory("sub");
     touch("sub/Quarterly report.zk", local_time(2001, 1, 1));
     touch("sub/a.zk", local_time(2002, 1, 1));
@@ -182,11 +181,11 @@ TEST_F(Sorting, ByDateTimeInAnotherFolderAndForAliases) {
     const auto names = names_of(owned.list);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0], "z.zk");
-    EXPECT_EQ(names[1].substr(0, 6), "quarte");  // the short alias, in lower case
+    EXPECT_EQ(names[1].substr(0, 6), "quarte"); // the short alias, in lower case
     EXPECT_EQ(names[2], "a.zk");
 }
 
-TEST_F(Sorting, EqualKeysAreNeverExchanged) {
+TEST_F(ChooserSorting, EqualKeysAreNeverExchanged) {
     const auto stamp = local_time(2020, 5, 5);
     for (const char* name : {"c.zk", "a.zk", "d.zk", "b.zk"}) {
         touch(name, stamp);
@@ -199,7 +198,7 @@ TEST_F(Sorting, EqualKeysAreNeverExchanged) {
     EXPECT_EQ(names_of(owned.list), before);
 }
 
-TEST_F(Sorting, AVanishedFileSortsAsDateZero) {
+TEST_F(ChooserSorting, AVanishedFileSortsAsDateZero) {
     touch("a.zk", local_time(2001, 1, 1));
     touch("b.zk", local_time(2002, 1, 1));
     touch("c.zk", local_time(2003, 1, 1));
@@ -209,7 +208,7 @@ TEST_F(Sorting, AVanishedFileSortsAsDateZero) {
     EXPECT_EQ(names_of(owned.list), (std::vector<std::string>{"c.zk", "a.zk", "b.zk"}));
 }
 
-TEST_F(Sorting, OneEntryStaysButTheNoticeIsShownAndRemoved) {
+TEST_F(ChooserSorting, OneEntryStaysButTheNoticeIsShownAndRemoved) {
     touch("only.zk");
     scan();
     const auto before = Kit::screen();
@@ -224,7 +223,7 @@ TEST_F(Sorting, OneEntryStaysButTheNoticeIsShownAndRemoved) {
     }
 }
 
-TEST_F(Sorting, FullSaveStackSortsWithoutNoticeAndPopsNothing) {
+TEST_F(ChooserSorting, FullSaveStackSortsWithoutNoticeAndPopsNothing) {
     for (const char* name : {"b.zk", "a.zk"}) {
         touch(name);
     }
@@ -241,7 +240,7 @@ TEST_F(Sorting, FullSaveStackSortsWithoutNoticeAndPopsNothing) {
     EXPECT_EQ(Kit::screen(), before);
 }
 
-TEST_F(Listing, Over500FilesListsTheFirst500AndSaysSo) {
+TEST_F(ChooserListing, Over500FilesListsTheFirst500AndSaysSo) {
     for (int i = 0; i < 501; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "m%03d.zk", i);
@@ -255,9 +254,9 @@ TEST_F(Listing, Over500FilesListsTheFirst500AndSaysSo) {
     EXPECT_EQ(owned.list.entryCount, 500);
     EXPECT_STREQ(owned.list.name(1), "m000.zk");
     EXPECT_STREQ(owned.list.name(500), "m499.zk");
-    EXPECT_TRUE(kit.run().script_done()) << "the message box was not acknowledged";
+    EXPECT_TRUE(kit.script_done()) << "the message box was not acknowledged";
     EXPECT_EQ(saveDepth, 1);
 }
 
-}  // namespace
-}  // namespace chooser_test
+} // namespace
+} // namespace chooser_test

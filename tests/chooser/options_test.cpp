@@ -6,7 +6,7 @@
 namespace chooser_test {
 namespace {
 
-class Options : public ::testing::Test {
+class ChooserOptions : public ::testing::Test {
   protected:
     struct Outcome {
         uint8_t ascending;
@@ -23,7 +23,7 @@ class Options : public ::testing::Test {
                            &o.sortKey, &o.listChoice, &o.rescan);
         EXPECT_EQ(saveDepth, 1);
         EXPECT_TRUE(Kit::screen() == before);
-        EXPECT_TRUE(kit.run().script_done()) << script;
+        EXPECT_TRUE(kit.script_done()) << script;
         return o;
     }
 
@@ -32,7 +32,7 @@ class Options : public ::testing::Test {
     char filter[80] = "";
 };
 
-TEST_F(Options, ChoicesReachTheirValues) {
+TEST_F(ChooserOptions, ChoicesReachTheirValues) {
     struct Case {
         const char* script;
         uint8_t allowList;
@@ -66,7 +66,7 @@ TEST_F(Options, ChoicesReachTheirValues) {
     }
 }
 
-TEST_F(Options, PromptsEditTheCallersTexts) {
+TEST_F(ChooserOptions, PromptsEditTheCallersTexts) {
     menu("key f Enter\ntype *.txt\nkey Enter\n", 0);
     EXPECT_STREQ(filespec, "*.txt");
     menu("key p Enter\ntype sub/\nkey Enter\n", 0);
@@ -76,17 +76,17 @@ TEST_F(Options, PromptsEditTheCallersTexts) {
     EXPECT_STREQ(filter, "ab");
 }
 
-class DialogOptions : public ::testing::Test {
+class ChooserDialogOptions : public ::testing::Test {
   protected:
     // Runs a multi-select dialog that allows options on *.zk.
     void run(const std::string& script) {
         Kit kit(script);
         const auto before = Kit::screen();
-        VX_file_dialog("Files", "", 40, 40, filespec, path, "", 1, 1, 1, 1, 1, &owned.list,
-                       &index, &count);
+        VX_file_dialog("Files", "", 40, 40, filespec, path, "", 1, 1, 1, 1, 1, &owned.list, &index,
+                       &count);
         EXPECT_EQ(saveDepth, 1);
         EXPECT_TRUE(Kit::screen() == before);
-        EXPECT_TRUE(kit.run().script_done()) << script;
+        EXPECT_TRUE(kit.script_done()) << script;
     }
 
     TempFolder folder;
@@ -97,17 +97,17 @@ class DialogOptions : public ::testing::Test {
     int16_t count = 0;
 };
 
-TEST_F(DialogOptions, DateTimeDescendingResortsNewestFirstKeepingMarks) {
+TEST_F(ChooserDialogOptions, DateTimeDescendingResortsNewestFirstKeepingMarks) {
     touch("a.zk", local_time(2001, 1, 1));
     touch("b.zk", local_time(2020, 1, 1));
     touch("c.zk", local_time(2010, 1, 1));
     run("key Enter Ctrl+O s Enter d Enter d Enter Esc\n");
     EXPECT_EQ(names_of(owned.list), (std::vector<std::string>{"b.zk", "c.zk", "a.zk"}));
     EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"a.zk"});
-    EXPECT_EQ(count, 0);  // ended with Esc
+    EXPECT_EQ(count, 0); // ended with Esc
 }
 
-TEST_F(DialogOptions, AltOAndTheOptButtonOpenTheMenuToo) {
+TEST_F(ChooserDialogOptions, AltOOpensTheMenuToo) {
     for (const char* name : {"a.zk", "b.zk"}) {
         touch(name);
     }
@@ -115,7 +115,7 @@ TEST_F(DialogOptions, AltOAndTheOptButtonOpenTheMenuToo) {
     EXPECT_EQ(names_of(owned.list), (std::vector<std::string>{"b.zk", "a.zk"}));
 }
 
-TEST_F(DialogOptions, UnchangedFilespecStillRescans) {
+TEST_F(ChooserDialogOptions, UnchangedFilespecStillRescans) {
     for (int i = 1; i <= 12; ++i) {
         touch("f" + std::to_string(i + 10) + ".zk");
     }
@@ -124,27 +124,27 @@ TEST_F(DialogOptions, UnchangedFilespecStillRescans) {
     EXPECT_TRUE(marked_names(owned.list).empty());
 }
 
-TEST_F(DialogOptions, EscInOptionsResortsWithoutRescan) {
+TEST_F(ChooserDialogOptions, EscInOptionsResortsWithoutRescan) {
     for (int i = 1; i <= 12; ++i) {
         touch("f" + std::to_string(i + 10) + ".zk");
     }
     run("key Enter PgDn Ctrl+O Esc Esc\n");
-    EXPECT_EQ(owned.list.topEntry, 9);
+    EXPECT_EQ(owned.list.topEntry, 5); // the last page of 12
     EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f11.zk"});
 }
 
-TEST_F(DialogOptions, APathWithoutMatchesIsNotValidAndTheMenuComesBack) {
+TEST_F(ChooserDialogOptions, APathWithoutMatchesIsNotValidAndTheMenuComesBack) {
     touch("top.zk");
     fs::create_directory("empty");
     touch("empty/notes.txt");
     fs::create_directory("sub");
     touch("sub/inner.zk");
     run("key Ctrl+O p Enter\ntype empty/\nkey Enter\n"
-        "key Enter\n"  // acknowledges "empty/*.zk not valid"
+        "key Enter\n" // acknowledges "empty/*.zk not valid"
         "key p Enter\ntype sub/\nkey Enter\nkey Esc\n");
     EXPECT_STREQ(path, "sub/");
     EXPECT_EQ(names_of(owned.list), std::vector<std::string>{"inner.zk"});
 }
 
-}  // namespace
-}  // namespace chooser_test
+} // namespace
+} // namespace chooser_test

@@ -9,14 +9,14 @@ namespace {
 constexpr Rect kView{100, 100, 300, 250};
 constexpr Rect kTrough{301, 123, 321, 227};
 
-class Widgets : public ::testing::Test {
+class ChooserWidgets : public ::testing::Test {
   protected:
     ScrollBar drawn(uint8_t horizontal, int32_t pos = 25, int32_t size = 40) {
         ScrollBar bar;
         bar.pageStep = 8;
         bar.vPos = pos;
         bar.vSize = size;
-        bar.hPos = 0;
+        bar.hPos = 25;
         bar.hSize = 50;
         VX_draw_scrollbars(kView, 1, horizontal, &bar);
         return bar;
@@ -24,7 +24,7 @@ class Widgets : public ::testing::Test {
     Kit kit;
 };
 
-TEST_F(Widgets, VerticalBarLayout) {
+TEST_F(ChooserWidgets, VerticalBarLayout) {
     const ScrollBar bar = drawn(0);
     EXPECT_EQ(bar.vTrough, kTrough);
     EXPECT_EQ(bar.upBox, (Rect{301, 100, 321, 123}));
@@ -32,13 +32,14 @@ TEST_F(Widgets, VerticalBarLayout) {
     EXPECT_EQ(bar.view, kView);
     EXPECT_EQ(bar.vertical, 1);
     EXPECT_EQ(bar.horizontal, 0);
-    // Arrow boxes are framed in panelFrame, their arrows in arrowColour.
-    EXPECT_EQ(kit.pixel(301, 110), scrollStyle.panelFrame);
+    // Raised arrow boxes: light left face, dark right face, arrows in arrowColour.
+    EXPECT_EQ(kit.pixel(303, 112), 15);
+    EXPECT_EQ(kit.pixel(319, 112), 0);
     EXPECT_EQ(kit.pixel(311, 112), scrollStyle.arrowColour);
     EXPECT_EQ(kit.pixel(311, 238), scrollStyle.arrowColour);
 }
 
-TEST_F(Widgets, ThumbSizeAndPlace) {
+TEST_F(ChooserWidgets, ThumbSizeAndPlace) {
     struct Case {
         int16_t pos;
         int16_t size;
@@ -48,11 +49,10 @@ TEST_F(Widgets, ThumbSizeAndPlace) {
     const int16_t end = scrollStyle.thumbEndColour;
     const int16_t middle = scrollStyle.thumbColour;
     const Case cases[] = {
-        {0, 50, {302, 123, 320, 175}, end},
-        {25, 40, {302, 149, 320, 190}, middle},
-        {0, 100, {302, 123, 320, 227}, end},    // fills the trough
-        {30, 150, {302, 123, 320, 227}, end},   // over 100 % as well
-        {80, 40, {302, 186, 320, 227}, end},    // pulled back flush with the far end
+        {0, 50, {302, 123, 320, 175}, end},   {25, 40, {302, 149, 320, 190}, middle},
+        {0, 100, {302, 123, 320, 227}, end},  // fills the trough
+        {30, 150, {302, 123, 320, 227}, end}, // over 100 % as well
+        {80, 40, {302, 186, 320, 227}, end},  // pulled back flush with the far end
         {100, 10, {302, 217, 320, 227}, end},
     };
     for (const Case& c : cases) {
@@ -62,14 +62,14 @@ TEST_F(Widgets, ThumbSizeAndPlace) {
         EXPECT_EQ(thumb, c.thumb) << "pos " << c.pos << " size " << c.size;
         const int cy = (c.thumb.top + c.thumb.bottom) / 2;
         EXPECT_EQ(kit.pixel(311, cy), c.face) << "pos " << c.pos << " size " << c.size;
-        EXPECT_EQ(kit.pixel(302 + 4, cy), scrollStyle.outlineColour);  // face frame
+        EXPECT_EQ(kit.pixel(302 + 4, cy), scrollStyle.outlineColour); // face frame
     }
     Rect untouched{1, 2, 3, 4};
     VX_draw_vthumb(kTrough, &untouched, 10, 0);
     EXPECT_EQ(untouched, (Rect{1, 2, 3, 4}));
 }
 
-TEST_F(Widgets, KeysGiveSteps) {
+TEST_F(ChooserWidgets, KeysGiveSteps) {
     struct Case {
         uint16_t kind;
         uint8_t ch;
@@ -83,7 +83,7 @@ TEST_F(Widgets, KeysGiveSteps) {
         {KeyHome, 0, 0, 0, 1},  {KeyEnd, 0, 0, 0, 1},   {KeyEsc, 0, 0, 0, 1},
         {KeyNone, 13, 0, 0, 1},
     };
-    ScrollBar bar = drawn(0);  // no horizontal bar: Left and Right still give dx
+    ScrollBar bar = drawn(0); // no horizontal bar: Left and Right still give dx
     for (const Case& c : cases) {
         inputEvent.keyHit = 1;
         inputEvent.keyKind = c.kind;
@@ -100,7 +100,7 @@ TEST_F(Widgets, KeysGiveSteps) {
     inputEvent.keyHit = 0;
 }
 
-TEST_F(Widgets, PressesGiveSteps) {
+TEST_F(ChooserWidgets, PressesGiveSteps) {
     struct Case {
         int16_t x;
         int16_t y;
@@ -110,26 +110,28 @@ TEST_F(Widgets, PressesGiveSteps) {
         uint8_t outside;
         uint8_t inView;
     };
-    // Vertical thumb (302, 149)-(320, 190); horizontal thumb (123, 252)-(200, 270).
+    // Vertical thumb (302, 149)-(320, 190); horizontal thumb (161, 252)-(238, 270).
     const Case cases[] = {
-        {311, 110, 0, -1, 0, 0, 0},  // up arrow
-        {311, 240, 0, 1, 0, 0, 0},   // down arrow
-        {311, 135, 0, -8, 0, 0, 0},  // trough above the thumb
-        {311, 149, 0, -8, 0, 0, 0},  // the thumb's top edge row pages up
-        {311, 190, 0, 8, 0, 0, 0},   // its bottom edge row pages down
-        {311, 210, 0, 8, 0, 0, 0},   // trough below
-        {311, 170, 0, 0, 1, 0, 0},   // the thumb itself: a drag
-        {110, 260, -1, 0, 0, 0, 0},  // left arrow
-        {290, 260, 1, 0, 0, 0, 0},   // right arrow
-        {123, 260, -8, 0, 0, 0, 0},  // the horizontal thumb's leading edge column
-        {240, 260, 8, 0, 0, 0, 0},   // trough right of the horizontal thumb
-        {160, 260, 0, 0, 1, 0, 0},   // the horizontal thumb
-        {200, 200, 0, 0, 0, 0, 1},   // in the view
-        {400, 400, 0, 0, 0, 1, 0},   // elsewhere
+        {311, 110, 0, -1, 0, 0, 0}, // up arrow
+        {311, 240, 0, 1, 0, 0, 0},  // down arrow
+        {311, 135, 0, -8, 0, 0, 0}, // trough above the thumb
+        {311, 149, 0, -8, 0, 0, 0}, // the thumb's top edge row pages up
+        {311, 190, 0, 8, 0, 0, 0},  // its bottom edge row pages down
+        {311, 210, 0, 8, 0, 0, 0},  // trough below
+        {311, 170, 0, 0, 1, 0, 0},  // the thumb itself: a drag
+        {110, 260, -1, 0, 0, 0, 0}, // left arrow
+        {290, 260, 1, 0, 0, 0, 0},  // right arrow
+        {150, 260, -8, 0, 0, 0, 0}, // trough left of the horizontal thumb
+        {161, 260, -8, 0, 0, 0, 0}, // its leading edge column
+        {238, 260, 8, 0, 0, 0, 0},  // its trailing edge column
+        {250, 260, 8, 0, 0, 0, 0},  // trough right of it
+        {200, 260, 0, 0, 1, 0, 0},  // the horizontal thumb
+        {200, 200, 0, 0, 0, 0, 1},  // in the view
+        {400, 400, 0, 0, 0, 1, 0},  // elsewhere
     };
     for (const Case& c : cases) {
         ScrollBar bar = drawn(1);
-        ASSERT_EQ(bar.hThumb, (Rect{123, 252, 200, 270}));
+        ASSERT_EQ(bar.hThumb, (Rect{161, 252, 238, 270}));
         ASSERT_EQ(bar.vThumb, (Rect{302, 149, 320, 190}));
         inputEvent.keyHit = 0;
         inputEvent.mouseButtons = 4;
@@ -155,7 +157,7 @@ TEST_F(Widgets, PressesGiveSteps) {
     EXPECT_EQ(dx + dy + reserved + dragged + other + outside + inView, 0);
 }
 
-TEST(WidgetDrag, AboveTheTroughGivesPosZeroWithThePointerPulledBack) {
+TEST(ChooserThumbDrag, AboveTheTroughGivesPosZeroWithThePointerPulledBack) {
     Kit kit("move 311 170\npress\nmove 311 150\nmove 311 60\nwait 30\nrelease\n");
     ScrollBar bar;
     bar.pageStep = 8;
@@ -179,7 +181,7 @@ TEST(WidgetDrag, AboveTheTroughGivesPosZeroWithThePointerPulledBack) {
     EXPECT_EQ(buttons, 0);
 }
 
-TEST(WidgetDrag, ToTheMiddleGivesThePositionOfTheThumbTop) {
+TEST(ChooserThumbDrag, ToTheMiddleGivesThePositionOfTheThumbTop) {
     Kit kit("move 311 170\npress\nmove 311 180\nmove 311 190\nwait 30\nrelease\n");
     ScrollBar bar;
     bar.vPos = 25;
@@ -193,30 +195,30 @@ TEST(WidgetDrag, ToTheMiddleGivesThePositionOfTheThumbTop) {
     EXPECT_EQ(bar.vThumb, (Rect{302, 170, 320, 211}));
     EXPECT_EQ(bar.vPos, (170 - 123) * 100 / 104);
     EXPECT_EQ(kit.pixel(311, 190), scrollStyle.thumbColour);
-    const uint8_t trough = kit.pixel(311, 150);  // the trough's pattern again
+    const uint8_t trough = kit.pixel(311, 150); // the trough's pattern again
     EXPECT_TRUE(trough == scrollStyle.patternFore || trough == scrollStyle.patternBack);
 }
 
-TEST_F(Widgets, BevelOutlinesInBlackWhenAskedForNoOutline) {
+TEST_F(ChooserWidgets, BevelOutlinesInBlackWhenAskedForNoOutline) {
     SetFillPattern(1);
     SetPenColor(5);
     PaintRect(Rect{180, 180, 260, 250});
     Rect outer;
     VX_bevel(4, 15, 8, -1, Rect{200, 200, 240, 230}, &outer);
     EXPECT_EQ(outer, (Rect{196, 196, 244, 234}));
-    EXPECT_EQ(kit.pixel(220, 196), 0);  // outer edges
+    EXPECT_EQ(kit.pixel(220, 196), 0); // outer edges
     EXPECT_EQ(kit.pixel(196, 215), 0);
     EXPECT_EQ(kit.pixel(244, 215), 0);
     EXPECT_EQ(kit.pixel(220, 234), 0);
-    EXPECT_EQ(kit.pixel(220, 198), 15);  // top face light
-    EXPECT_EQ(kit.pixel(198, 215), 15);  // left face light
-    EXPECT_EQ(kit.pixel(242, 215), 8);   // right face dark
-    EXPECT_EQ(kit.pixel(220, 232), 8);   // bottom face dark
-    EXPECT_EQ(kit.pixel(220, 215), 5);   // inside untouched
-    EXPECT_EQ(kit.pixel(190, 190), 5);   // outside untouched
+    EXPECT_EQ(kit.pixel(220, 198), 15); // top face light
+    EXPECT_EQ(kit.pixel(198, 215), 15); // left face light
+    EXPECT_EQ(kit.pixel(242, 215), 8);  // right face dark
+    EXPECT_EQ(kit.pixel(220, 232), 8);  // bottom face dark
+    EXPECT_EQ(kit.pixel(220, 215), 5);  // inside untouched
+    EXPECT_EQ(kit.pixel(190, 190), 5);  // outside untouched
 }
 
-TEST_F(Widgets, TextBoxAtThePen) {
+TEST_F(ChooserWidgets, TextBoxAtThePen) {
     MoveTo(50, 60);
     Rect box;
     int16_t status = 9;
@@ -233,7 +235,7 @@ TEST_F(Widgets, TextBoxAtThePen) {
     EXPECT_EQ(kit.pixel(box.left + 5, box.top + 5), colours.desktopColour);
 }
 
-TEST_F(Widgets, TextBoxWithAFullSaveStackDrawsNothing) {
+TEST_F(ChooserWidgets, TextBoxWithAFullSaveStackDrawsNothing) {
     int16_t status = 0;
     while (saveDepth < 60) {
         VX_push_rect(Rect{0, 0, 3, 3}, &status);
@@ -247,5 +249,5 @@ TEST_F(Widgets, TextBoxWithAFullSaveStackDrawsNothing) {
     EXPECT_EQ(Kit::screen(), before);
 }
 
-}  // namespace
-}  // namespace chooser_test
+} // namespace
+} // namespace chooser_test

@@ -83,12 +83,16 @@ void fill_stat(Entry& e, const struct stat& st) {
 
 std::shared_ptr<Listing> read_listing(int dirfd) {
     auto listing = std::make_shared<Listing>();
+    // Out of descriptors or memory: nothing this time, and read again next time.
     int fd = ::dup(dirfd);
-    if (fd < 0)
+    if (fd < 0) {
+        listing->stale = true;
         return listing;
+    }
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
         ::close(fd);
+        listing->stale = true;
         return listing;
     }
     while (const dirent* d = ::readdir(dir)) {
@@ -131,8 +135,8 @@ int64_t ns_of(const timespec& t) {
 }
 
 // Folder listings, kept while the folder is unchanged. Changes are learnt
-// from inotify (one read per look-up, which also sees files rewritten in
-// place); without it, from the folder's inode, size and modification time.
+// from inotify (one ioctl per look-up; it also sees files rewritten in place);
+// without it, from the folder's inode, size and modification time.
 class FolderCache {
   public:
     // The listing of the folder (an absolute host path), or null when the

@@ -64,34 +64,23 @@ std::array<uint32_t, 256> make_palette(int colours) {
 // The pointer shape every shape number has until it is defined: a white
 // arrow with a black rim, hot spot at its tip.
 CursorShape builtin_arrow() {
+    // X black rim, W white inside, . the screen shows through.
     static constexpr std::array<const char*, 16> rows{
-        "X...............", "XX..............", "X.X.............", "X..X............",
-        "X...X...........", "X....X..........", "X.....X.........", "X......X........",
-        "X.......X.......", "X....XXXXX......", "X..X..X.........", "X.X.X..X........",
-        "XX..X..X........", "X....X..X.......", ".....X..X.......", "......XX........"};
+        "X...............", "XX..............", "XWX.............", "XWWX............",
+        "XWWWX...........", "XWWWWX..........", "XWWWWWX.........", "XWWWWWWX........",
+        "XWWWWWWWX.......", "XWWWWWWWWX......", "XWWWWWXXXXX.....", "XWWXWWX.........",
+        "XWX.XWWX........", "XX...XWWX.......", "X....XWWX.......", "......XX........"};
     CursorShape s{};
-    for (int r = 0; r < 16; ++r) {
-        // Fill the inside of each row between the outermost rim pixels.
-        int first = -1;
-        int last = -1;
-        for (int c = 0; c < 16; ++c) {
-            if (rows[r][c] == 'X') {
-                if (first < 0) {
-                    first = c;
-                }
-                last = c;
-            }
-        }
+    for (std::size_t r = 0; r < 16; ++r) {
         uint16_t mask = 0xFFFF;
         uint16_t image = 0;
         for (int c = 0; c < 16; ++c) {
-            uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
-            bool rim = rows[r][c] == 'X';
-            bool inside = r < 10 && first >= 0 && c > first && c < last;
-            if (rim || inside) {
+            auto bit = static_cast<uint16_t>(0x8000u >> c);
+            char px = rows[r][c];
+            if (px != '.') {
                 mask = static_cast<uint16_t>(mask & ~bit);
             }
-            if (inside) {
+            if (px == 'W') {
                 image = static_cast<uint16_t>(image | bit);
             }
         }

@@ -218,6 +218,8 @@ TEST(DosAliases, NamesThatAreNot83GetStableAliasesThatOpenTheirFile) {
         {"Delta.zk", "DELTA~1.ZK"}, // same name but for case: the first in order keeps it
         {"Gamma.Zk", "GAMMA.ZK"},   // valid 8.3 in mixed case: no alias
         {"abc.", "ABC~1"},
+        {"bad\xFF.zk", "BAD_~1.ZK"}, // not UTF-8 at all
+        {" lead.zk", "LEAD~1.ZK"},
     };
     for (const auto& [host, dos] : files)
         dir.write(host, host);

@@ -1,6 +1,7 @@
 // The window kit's layer over the EMS manager.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "pc/ems.h"
@@ -150,6 +151,24 @@ TEST_F(EmsInterface, AbsentManagerIsNeverCalled) {
     VX_ems_init();
     EXPECT_EQ(emsReady, 0);
     EXPECT_EQ(pc::ems_call_count(), calls);
+}
+
+// Presence is the device name where vector 67h points, nothing else.
+TEST_F(EmsInterface, PresenceFollowsTheVectorToTheDeviceName) {
+    pc::ems_uninstall();
+    const pc::FarAddress bios = pc::get_int_vector(0x67);
+    uint8_t* header = pc::far_ptr(0x9000, 0, 18);
+    ASSERT_NE(header, nullptr);
+    std::memcpy(header + 10, "EMMXXXX0", 8);
+    pc::set_int_vector(0x67, pc::FarAddress{0x9000, 0x0012});
+    EXPECT_EQ(VX_ems_present(), 1);
+    header[17] = '1';
+    EXPECT_EQ(VX_ems_present(), 0);
+    std::memcpy(header + 10, "EMMXXXX0", 8);
+    pc::set_int_vector(0x67, pc::FarAddress{0x9001, 0x0002}); // same bytes, other segment
+    EXPECT_EQ(VX_ems_present(), 0);
+    pc::set_int_vector(0x67, bios);
+    std::memset(header, 0, 18);
 }
 
 TEST_F(EmsInterface, PresenceTestIssuesNoCall) {

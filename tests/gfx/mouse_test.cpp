@@ -140,6 +140,58 @@ TEST_F(KitTest, PointerMovesChangeTheGenerationOnlyWhileVisible) {
     EXPECT_NE(gfx::frame_generation(), g);
 }
 
+TEST_F(KitTest, PointerStartsAtTheCentreConfinedToTheScreen) {
+    StartMouse(gfx::kInputMouse);
+    int16_t x = 0, y = 0;
+    ReadMouse(&x, &y, nullptr, nullptr);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 240);
+    gfx::feed_pointer(-20, 900, 0);
+    ReadMouse(&x, &y, nullptr, nullptr);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 479);
+}
+
+TEST_F(KitTest, MalformedCursorRecordsAndFollowOffKeepTheArrow) {
+    clear(0);
+    StartMouse(gfx::kInputMouse);
+    ShowCursor();
+    auto solid = record(0xFFFF);
+    auto clearMask = record(0x0000);
+    auto wide = clearMask;
+    wide[0] = 17; // wider than 16
+    DefineCursor(0, 0, 0, wide.data(), solid.data());
+    auto deep = solid;
+    deep[9] = 4; // not one bit per pixel
+    DefineCursor(0, 0, 0, clearMask.data(), deep.data());
+    DefineCursor(16, 0, 0, clearMask.data(), solid.data()); // no such shape
+    DefineCursor(0, 0, 0, nullptr, solid.data());
+    std::vector<uint32_t> rgb(640 * 480);
+    gfx::feed_pointer(100, 100, 0);
+    gfx::compose_rgb(rgb);
+    int arrow = changed_pixels(rgb, gfx::palette()[0]);
+    EXPECT_GT(arrow, 10);
+    EXPECT_LT(arrow, 256);
+    // with FollowMouse off the shape stays that of button state 0
+    DefineCursor(4, 0, 0, clearMask.data(), solid.data());
+    FollowMouse(0);
+    gfx::feed_pointer(100, 100, 4);
+    gfx::compose_rgb(rgb);
+    EXPECT_EQ(changed_pixels(rgb, gfx::palette()[0]), arrow);
+    FollowMouse(1);
+    gfx::compose_rgb(rgb);
+    EXPECT_EQ(changed_pixels(rgb, gfx::palette()[0]), 256);
+}
+
+TEST_F(KitTest, KeysOnlyInputShowsNoPointer) {
+    clear(0);
+    StartMouse(gfx::kInputNone);
+    ShowCursor();
+    std::vector<uint32_t> rgb(640 * 480);
+    gfx::compose_rgb(rgb);
+    EXPECT_EQ(changed_pixels(rgb, gfx::palette()[0]), 0);
+}
+
 TEST_F(KitTest, PointInRectIncludesTheEdges) {
     Rect r{10, 20, 30, 40};
     EXPECT_TRUE(PointInRect(Point{10, 20}, r));

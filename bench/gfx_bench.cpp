@@ -125,6 +125,21 @@ void BM_MemcpyImageBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyImageBytes)->Arg(4)->Arg(6)->Arg(7);
 
+// One memcpy of the frame's bytes: what a round trip in a mode below 8 bits
+// per pixel must at least read and write.
+void BM_MemcpyFrameBytes(benchmark::State& state) {
+    start(static_cast<int16_t>(state.range(0)));
+    std::vector<uint8_t> from(gfx::frame_pixels().size(), 1);
+    std::vector<uint8_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    frame_bytes(state, from.size());
+}
+BENCHMARK(BM_MemcpyFrameBytes)->Arg(4);
+
 void BM_DrawString80(benchmark::State& state) {
     start(4);
     SetTextAlign(0, 1);

@@ -180,8 +180,10 @@ void PixelMask::set_span(int y, int x0, int x1) {
 void PixelMask::stamp(int x, int y, int w, int h) {
     int x0 = x - w / 2;
     int y0 = y - h / 2;
-    for (int r = 0; r < h; ++r) {
-        set_span(y0 + r, x0, x0 + w - 1);
+    int first = std::max(y0, top_);
+    int last = std::min(y0 + h - 1, bottom_);
+    for (int row = first; row <= last; ++row) {
+        set_span(row, x0, x0 + w - 1);
     }
 }
 

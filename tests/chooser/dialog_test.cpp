@@ -1,6 +1,8 @@
 // The chooser dialog driven by scripted keys and pointer steps: list box
 // paging and scrolling, marks, the button bar and the dialog's ways out.
 #include <cstring>
+#include <iterator>
+#include <random>
 
 #include "chooser_fixture.h"
 #include "gfx/driver.h"
@@ -376,6 +378,57 @@ TEST_F(ChooserDialog, TitleWiderThanTheNamesWidensTheBox) {
     EXPECT_EQ(wide.right - wide.left, StringWidth(title) + 2 * colours.hMargin);
     EXPECT_LT(narrow.right - narrow.left, StringWidth(title));
     EXPECT_EQ(wide.bottom - narrow.bottom, 2 * colours.vMargin + lineHeight);
+}
+
+// Random keys and clicks over the dialog and its buttons, then Esc until it
+// ends: no crash, no hang, the screen and the save stack as they were. With
+// options allowed no text is typed: a file specification that matches nothing
+// keeps the options menu coming back until it is corrected.
+TEST_F(ChooserDialog, AnyKeyOrPointerSequenceEndsCleanly) {
+    files(20);
+    const std::vector<std::string> editing{"Up",  "Down",   "PgUp",  "PgDn",  "Home",
+                                           "End", "Left",   "Right", "Enter", "Tab",
+                                           "Ins", "Ctrl+O", "Alt+O"};
+    std::vector<std::string> typing = editing;
+    typing.insert(typing.end(), {"a", "Space", "Del", "Backspace", "Ctrl+Enter"});
+    start();
+    const Geometry g = geometry(1, 1);
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        const uint8_t allowOptions = round % 2 == 1 ? 1 : 0;
+        const uint8_t multiSelect = (round / 2) % 2 == 1 ? 1 : 0;
+        const auto& keys = allowOptions != 0 ? editing : typing;
+        std::string script;
+        for (int step = 0; step < 40; ++step) {
+            if (random() % 3 != 0) {
+                script += "key " + keys[random() % keys.size()] + "\n";
+            } else {
+                const int x = g.listRect.left - 20 + static_cast<int>(random() % 260);
+                const int y = g.listRect.top - 20 + static_cast<int>(random() % 300);
+                script += "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+            }
+        }
+        script += "release\nkey Esc Esc Esc Esc Esc Esc Esc Esc\n";
+        start(script);
+        VX_filelist_free(&owned.list);
+        const auto before = Kit::screen();
+        int16_t index = 0;
+        int16_t count = 0;
+        char spec[80] = "*.zk";
+        char dir[80] = "";
+        try {
+            VX_file_dialog(kTitle, "", kX, kY, spec, dir, "", multiSelect, 1, 1, 1, allowOptions,
+                           &owned.list, &index, &count);
+        } catch (const zk::test::ScriptExhausted&) {
+            ADD_FAILURE() << "the dialog did not end, round " << round << "\n" << script;
+            continue;
+        }
+        EXPECT_EQ(saveDepth, 1) << "round " << round;
+        EXPECT_TRUE(Kit::screen() == before) << "round " << round;
+        EXPECT_EQ(owned.list.entryCount, 20);
+        EXPECT_GE(owned.list.topEntry, 1);
+        EXPECT_LE(owned.list.topEntry, 13);
+    }
 }
 
 } // namespace

@@ -260,3 +260,36 @@ TEST_F(ChooserListing, Over500FilesListsTheFirst500AndSaysSo) {
 
 } // namespace
 } // namespace chooser_test
+
+namespace chooser_test {
+namespace {
+
+TEST_F(ChooserListing, HostNamesOfAnyKindGiveShortLowerCaseNames) {
+    const char* hostNames[] = {"A very long name with spaces.zk",
+                               "\xc3\x9c"
+                               "ber-Memo.zk",
+                               "upper.zk",
+                               "UPPER.ZK",
+                               "two.dots.in.name.zk",
+                               "x.ZK"};
+    for (const char* name : hostNames) {
+        touch(name);
+    }
+    OwnedList owned;
+    int16_t status = 0;
+    VX_scan_files("*.zk", &owned.list, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(owned.list.entryCount, 6);
+    std::vector<std::string> names = names_of(owned.list);
+    for (const std::string& name : names) {
+        EXPECT_LE(name.size(), 12u) << name;
+        EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](char c) {
+            return c >= 'A' && c <= 'Z';
+        })) << name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "names repeat";
+}
+
+} // namespace
+} // namespace chooser_test

@@ -31,7 +31,10 @@ void paint_in(const Rect& r, int16_t colour) {
 }
 
 int16_t thumb_percent(int32_t count, int32_t entryCount) {
-    return entryCount > 0 ? static_cast<int16_t>(count * 100 / entryCount) : 0;
+    if (entryCount <= 0) {
+        return 0;
+    }
+    return static_cast<int16_t>(count * 100 / entryCount);
 }
 
 int16_t last_top(const FileList* list) {
@@ -186,8 +189,8 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
     for (int i = 1; i <= list->entryCount && !filtered; ++i) {
         filtered = list->filterMarked[i] != 0;
     }
-    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows,
-                 list->topEntry, filtered ? 1 : 0);
+    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows, list->topEntry,
+                 filtered ? 1 : 0);
     ShowCursor();
 }
 

@@ -1,4 +1,10 @@
-# The real-window check under a virtual X server; skipped (status 77) when
-# Xvfb, xdotool or a screenshot tool is missing.
-add_test(NAME host.window_check COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_check.sh $<TARGET_FILE:zonkle>)
-set_tests_properties(host.window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+# The real-window check under a virtual X server, with a small reader of X
+# window pixels; skipped (status 77) when Xvfb or xdotool is missing.
+pkg_check_modules(X11 QUIET IMPORTED_TARGET x11)
+if(X11_FOUND)
+  add_executable(zk_xgrab ${CMAKE_CURRENT_LIST_DIR}/xgrab/xgrab.cpp)
+  target_link_libraries(zk_xgrab PRIVATE PkgConfig::X11 zk_warnings)
+  add_test(NAME host.window_check
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
+  set_tests_properties(host.window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+endif()

@@ -2,16 +2,14 @@
 # Real-window check: starts zonkle with the SDL2 window backend on a virtual
 # X server, checks that the window shows the frame and the kit's pointer
 # where the host pointer is, then ends the program with keys sent to the
-# window. Exit 77 (skipped) when Xvfb, xdotool or a screenshot tool is missing.
-# Usage: window_check.sh ZONKLE_EXE
+# window. Exit 77 (skipped) when Xvfb or xdotool is missing.
+# Usage: window_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
 exe=$1
-for tool in Xvfb xdotool convert; do
+xgrab=$2
+for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
 done
-if command -v import >/dev/null; then grab=import; elif command -v xwd >/dev/null; then grab=xwd; else
-    echo "skipped: neither import nor xwd installed"; exit 77
-fi
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -51,11 +49,8 @@ done
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480 at scale 1"
 
-shoot() {
-    if [ "$grab" = import ]; then import -window "$wid" "$work/shot.png"
-    else xwd -silent -id "$wid" | convert xwd:- "$work/shot.png"; fi
-}
-pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+# Pixels of the window as the X server has them.
+pixel() { "$xgrab" "$wid" "$1" "$2"; }
 
 # The test card: a blue ground and sixteen colour bars over the middle half.
 expect_card() {
@@ -68,7 +63,7 @@ expect_card() {
 }
 shown=""
 for _ in $(seq 50); do
-    shoot && expect_card && { shown=1; break; }
+    expect_card && { shown=1; break; }
     sleep 0.1
 done
 [ -n "$shown" ] || fail "the window does not show the frame (pixel at 42,150 is $(pixel 42 150))"
@@ -78,7 +73,6 @@ done
 xdotool mousemove --window "$wid" 100 200
 moved=""
 for _ in $(seq 50); do
-    shoot
     inside=0
     for dy in 2 4 6; do [ "$(pixel 101 $((200 + dy)))" != 00AA00 ] && inside=$((inside + 1)); done
     [ "$inside" -ge 2 ] && [ "$(pixel 115 230)" = 00AA00 ] && { moved=1; break; }

@@ -117,7 +117,9 @@ TEST_F(ChooserDialogOptions, AltOOpensTheMenuToo) {
 
 TEST_F(ChooserDialogOptions, UnchangedFilespecStillRescans) {
     for (int i = 1; i <= 12; ++i) {
-        touch("f" + std::to_string(i + 10) + ".zk");
+        char name[16];
+        std::snprintf(name, sizeof name, "f%d.zk", i + 10);
+        touch(name);
     }
     run("key Enter PgDn Ctrl+O f Enter Enter Esc\n");
     EXPECT_EQ(owned.list.topEntry, 1);
@@ -126,7 +128,9 @@ TEST_F(ChooserDialogOptions, UnchangedFilespecStillRescans) {
 
 TEST_F(ChooserDialogOptions, EscInOptionsResortsWithoutRescan) {
     for (int i = 1; i <= 12; ++i) {
-        touch("f" + std::to_string(i + 10) + ".zk");
+        char name[16];
+        std::snprintf(name, sizeof name, "f%d.zk", i + 10);
+        touch(name);
     }
     run("key Enter PgDn Ctrl+O Esc Esc\n");
     EXPECT_EQ(owned.list.topEntry, 5); // the last page of 12

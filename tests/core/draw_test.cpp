@@ -1,6 +1,7 @@
 // The drawing helpers, checked pixel by pixel on the headless screen.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>

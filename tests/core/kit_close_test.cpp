@@ -5,6 +5,7 @@
 
 #include "gfx/gfx.h"
 #include "kit_fixture.h"
+#include "pc/ems.h"
 #include "support/headless_run.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
@@ -80,6 +81,24 @@ TEST_F(KitClose, WarnsWithTwoTonesWhenAHandleIsStillHeld) {
         VX_ems_free(handle);
         std::filesystem::remove(path("tones.log"));
     }
+}
+
+TEST_F(KitClose, WithoutExpandedMemoryNoWarningAndNoTones) {
+    ::setenv("ZONKLE_TONE_LOG", path("tones.log").c_str(), 1);
+    pc::ems_uninstall();
+    HeadlessRun run("vga");
+    VX_open(run.argc(), run.argv());
+    EXPECT_EQ(useEms, 0);
+    VX_push_rect(Rect{10, 10, 50, 50}, &kitStatus);
+    EXPECT_EQ(kitStatus, 0);
+    testing::internal::CaptureStdout();
+    VX_close();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(read_file("tones.log"), "");
+    VX_pop_all();
+    // Back to the build setting and the default manager for later tests.
+    pc::ems_install_from_env();
+    useEms = 1;
 }
 
 } // namespace

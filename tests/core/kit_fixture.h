@@ -2,6 +2,7 @@
 // A fresh empty working folder for each test (colour, cursor and font files
 // are looked for there), with the environment variables the kit reads unset.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>

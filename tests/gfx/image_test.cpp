@@ -100,6 +100,23 @@ TEST_F(ImageTest, WriteImageHonoursTheRasterOp) {
     EXPECT_EQ(count_not(0), 0);
 }
 
+TEST_F(ImageTest, WriteImageKeepsToTheSmallerOfImageAndRectangleAndToItsMode) {
+    clear(5);
+    Rect r{0, 0, 19, 9};
+    std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(r)));
+    ReadImage(r, image.data());
+    clear(0);
+    WriteImage(Rect{100, 100, 104, 102}, image.data());
+    EXPECT_EQ(count_colour(5), 5 * 3) << "the rectangle is smaller";
+    clear(0);
+    WriteImage(Rect{100, 100, 199, 199}, image.data());
+    EXPECT_EQ(count_colour(5), 20 * 10) << "the image is smaller";
+    clear(0);
+    image[9] = 8; // an image of a 256-colour mode
+    WriteImage(r, image.data());
+    EXPECT_EQ(count_colour(5), 0);
+}
+
 TEST_F(ImageTest, RectanglesOffScreenReadZeroAndWriteOnlyTheScreen) {
     const Rect cases[] = {{-5, 10, 4, 19},    {630, 10, 645, 19},   {10, -4, 19, 5},
                           {10, 475, 19, 490}, {-50, -50, 700, 530}, {700, 500, 720, 510}};

@@ -40,6 +40,18 @@ void draw_card() {
     ShowCursor();
 }
 
+void show_press(bool lit) {
+    Rect screen;
+    ScreenRect(&screen);
+    Rect r;
+    SetRect(&r, static_cast<int16_t>(screen.right - 39), 8, static_cast<int16_t>(screen.right - 8),
+            23);
+    HideCursor();
+    SetPenColor(lit ? 14 : 1);
+    PaintRect(r);
+    ShowCursor();
+}
+
 } // namespace
 
 int ProgramMain(int argc, char** argv) {
@@ -59,9 +71,17 @@ int ProgramMain(int argc, char** argv) {
     ShowCursor();
     draw_card();
     // The same poll the window kit runs: one mouse reading, one keyboard test.
+    // Every left press toggles a box at the top right, yellow or ground.
+    bool lit = false;
+    int16_t lastButtons = 0;
     for (;;) {
         int16_t x = 0, y = 0, level = 0, buttons = 0;
         ReadMouse(&x, &y, &level, &buttons);
+        if ((buttons & 4) && !(lastButtons & 4)) {
+            lit = !lit;
+            show_press(lit);
+        }
+        lastButtons = buttons;
         if (!pc::kbd_hit())
             continue;
         const uint8_t ch = pc::kbd_read();

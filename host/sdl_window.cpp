@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -235,12 +236,18 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             warp_pointer(pointerX_, pointerY_);
         }
         const bool active = pump();
+        // One button change per reading, so a quick click is never missed.
+        if (!buttonChanges_.empty()) {
+            const PointerState p = buttonChanges_.front();
+            buttonChanges_.pop_front();
+            gfx::feed_pointer(p.x, p.y, p.buttons);
+        }
         if (script_)
             script_->on_mouse_read(now_ms());
         present_if_due();
         // A loop that reads only the mouse (waiting for a button) idles
         // here; a loop that polls the keyboard too idles at the key test.
-        if (lastHookWasMouse_ && !active)
+        if (lastHookWasMouse_ && !active && buttonChanges_.empty())
             idle();
         lastHookWasMouse_ = true;
     }
@@ -268,7 +275,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (script_)
             script_->on_key_test(now_ms());
         present_if_due();
-        if (!active && !pc::kbd_hit())
+        if (!active && buttonChanges_.empty() && !pc::kbd_hit())
             idle();
     }
 
@@ -448,15 +455,18 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             case SDL_MOUSEMOTION:
                 if (host_pointer() && window_) {
                     to_frame(e.motion.x, e.motion.y);
-                    gfx::feed_pointer(pointerX_, pointerY_, kit_buttons(e.motion.state));
+                    if (buttonChanges_.empty())
+                        gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (host_pointer() && window_) {
                     to_frame(e.button.x, e.button.y);
-                    gfx::feed_pointer(pointerX_, pointerY_,
-                                      kit_buttons(SDL_GetMouseState(nullptr, nullptr)));
+                    const int16_t bit = kit_buttons(SDL_BUTTON(e.button.button));
+                    hostButtons_ = static_cast<int16_t>(
+                        e.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit : hostButtons_ & ~bit);
+                    buttonChanges_.push_back({pointerX_, pointerY_, hostButtons_});
                 }
                 break;
             default:
@@ -518,7 +528,13 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             idleWait_ = std::min(idleWait_ * 2, kIdleWaitMaxMs);
     }
 
+    struct PointerState {
+        int16_t x, y, buttons;
+    };
+
     gfx::DeviceOptions options_;
+    std::deque<PointerState> buttonChanges_;
+    int16_t hostButtons_ = 0;
     std::unique_ptr<ScriptDevice> script_;
     std::chrono::steady_clock::time_point start_;
     SDL_Window* window_ = nullptr;

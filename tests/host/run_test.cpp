@@ -91,7 +91,8 @@ TEST_F(Run, ScenarioScreenshotShowsTheFrameAndPointer) {
     };
     for (const Case c : {Case{"vga", 640, 480}, Case{"mcga", 320, 200}, Case{"ega", 640, 350}}) {
         SCOPED_TRACE(c.display);
-        auto o = run(kScripted + " --display=" + c.display, "shot card.png\nkey Enter\n");
+        auto o = run(kScripted + " --display=" + c.display,
+                     "shot card.png\nclick 5 5\nshot lit.png\nkey Enter\n");
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.out, "");
         const auto png = zk::test::read_png((dir_ / "card.png").string());
@@ -110,6 +111,10 @@ TEST_F(Run, ScenarioScreenshotShowsTheFrameAndPointer) {
             for (int x = c.width / 2; x < c.width / 2 + 4; ++x)
                 covered += png.at(x, y) == 0xFFFFFFu || png.at(x, y) == 0 ? 1 : 0;
         EXPECT_GT(covered, 8);
+        // The click lit the card's box at the top right; the first shot was
+        // taken before it.
+        EXPECT_EQ(png.at(c.width - 20, 15), 0x0000AAu);
+        EXPECT_EQ(zk::test::read_png((dir_ / "lit.png").string()).at(c.width - 20, 15), 0xFFFF55u);
     }
 }
 

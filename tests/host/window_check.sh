@@ -80,6 +80,16 @@ for _ in $(seq 50); do
 done
 [ -n "$moved" ] || fail "the kit's pointer is not drawn where the host pointer is"
 
+# A quick click (press and release at once) still reaches the program: the
+# card lights its box at the top right.
+xdotool click 1
+lit=""
+for _ in $(seq 50); do
+    [ "$(pixel 615 15)" = FFFF55 ] && { lit=1; break; }
+    sleep 0.1
+done
+[ -n "$lit" ] || fail "a click in the window did not reach the program"
+
 # Keys: a letter is ignored by the card, Ctrl+Z ends the program.
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool key --delay 50 x ctrl+z

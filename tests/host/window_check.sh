@@ -33,6 +33,10 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.
 export DISPLAY=$display
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
+# Under AddressSanitizer: the display libraries SDL loads (D-Bus, GL
+# drivers) keep allocations until exit, which the leak check would report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 cd "$work"
 "$exe" --video=window --scale=1 >out.txt 2>err.txt &
 zk_pid=$!

@@ -1,0 +1,322 @@
+// The whole program run headless with scripts, a folder of templates and the
+// printer going to a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "app/random_pick.h"
+#include "pc/dosfiles.h"
+#include "scenario.h"
+
+using scenario::Folder;
+using scenario::Image;
+
+namespace {
+
+const std::string kData = ZK_SOURCE_DIR "/tests/app/data/";
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+// Dismisses the greeting.
+const std::string kGreeting = "key Enter\n";
+// Print confirmed, the printer message acknowledged, then eXit confirmed.
+const std::string kPrintAndExit = "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n";
+const std::string kExit = "key x\nkey Enter\n";
+// Keeps the pointer in the same corner in every shot.
+const std::string kPointerAway = "move 639 479\n";
+
+std::string Answers(const std::vector<std::string>& answers) {
+    std::string s;
+    for (const auto& a : answers) {
+        s += a.empty() ? "key Enter\n" : "type " + a + "\nkey Enter\n";
+    }
+    return s;
+}
+
+// Random on the folder's templates, then the company name and the answers.
+std::string RandomLoad(const std::string& company, const std::vector<std::string>& answers = {}) {
+    return "key r\n" + Answers({company}) + Answers(answers);
+}
+
+std::string Body(const std::string& printout) {
+    const std::string headingEnd = "Inter-Office Memo\n\r\n\r";
+    const auto at = printout.find(headingEnd);
+    return at == std::string::npos ? std::string() : printout.substr(at + headingEnd.size());
+}
+
+// The smallest box holding every pixel where the two images differ; empty
+// (width 0) when they are equal.
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+Box Difference(const Image& a, const Image& b) {
+    Box box{a.width, a.height, -1, -1};
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) != b.at(x, y)) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box.right < 0 ? Box{} : box;
+}
+
+int CountColour(const Image& img, int x0, int y0, int x1, int y1, uint32_t colour) {
+    int n = 0;
+    for (int y = std::max(0, y0); y <= std::min(y1, img.height - 1); ++y) {
+        for (int x = std::max(0, x0); x <= std::min(x1, img.width - 1); ++x) {
+            n += img.at(x, y) == colour ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(Scenario, TheWholeRoadPrintsTheExampleByteForByte) {
+    Folder f;
+    f.CopyIn(kData + "main-road/memo.zk");
+    const auto r = f.Run(scenario::ReadFile(kData + "main-road/script.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(f.Printout(), scenario::ReadFile(kData + "main-road/expected.prn"));
+}
+
+TEST(Scenario, PrintBeforeAnyMemoShowsTwoMessagesAndPrintsNothing) {
+    Folder f;
+    f.Write("memo.zk", "Hello.");
+    const auto r = f.Run(kGreeting + kPointerAway + "shot base.png\nkey p\nkey Enter\n" +
+                         kPointerAway + "shot first.png\nkey Enter\n" + kPointerAway +
+                         "shot second.png\nkey Enter\n" + kPointerAway + "shot after.png\n" +
+                         kExit);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(f.Printed());
+    const Image base = f.Shot("base.png"), first = f.Shot("first.png"),
+                second = f.Shot("second.png"), after = f.Shot("after.png");
+    ASSERT_FALSE(base.empty());
+    EXPECT_GT(Difference(base, first).width(), 100);
+    EXPECT_GT(Difference(base, second).width(), 100);
+    EXPECT_GT(Difference(first, second).width(), 0) << "two different messages";
+    EXPECT_EQ(Difference(base, after).width(), 0);
+}
+
+TEST(Scenario, RandomWithNoTemplateSaysSoAndKeepsTheScreen) {
+    Folder f;
+    f.Write("notes.txt", "not a template");
+    const auto r = f.Run(kGreeting + kPointerAway + "shot base.png\nkey r\n" + kPointerAway +
+                         "shot message.png\nkey Enter\n" + kPointerAway + "shot after.png\n" +
+                         kPrintAndExit.substr(0, 0) + kExit);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Image base = f.Shot("base.png");
+    ASSERT_FALSE(base.empty());
+    EXPECT_GT(Difference(base, f.Shot("message.png")).width(), 100);
+    EXPECT_EQ(Difference(base, f.Shot("after.png")).width(), 0);
+}
+
+TEST(Scenario, RandomPicksEachOfThreeTemplates) {
+    Folder names;
+    const std::vector<std::string> files = {"alpha.zk", "beta.zk", "gamma.zk"};
+    for (const auto& name : files) {
+        names.Write(name, "This is " + name + " speaking.");
+    }
+    // The first file find-first reports is index 0 of the pick.
+    pc::FindData found;
+    ASSERT_EQ(pc::find_first((names.path().string() + "/*.zk").c_str(), 0, &found), 0);
+    std::string firstFound = found.name;
+    std::transform(firstFound.begin(), firstFound.end(), firstFound.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+
+    std::set<std::string> picked;
+    for (int want = 0; want < 3; ++want) {
+        int64_t seconds = 1'700'000'000;
+        while (RandomTemplateIndex(seconds, 3) != want) {
+            ++seconds;
+        }
+        Folder f;
+        for (const auto& name : files) {
+            f.Write(name, "This is " + name + " speaking.");
+        }
+        const auto r = f.Run(kGreeting + RandomLoad("Co") + kPrintAndExit, "vga", seconds);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string body = Body(f.Printout());
+        for (const auto& name : files) {
+            if (body.find(name) != std::string::npos) {
+                picked.insert(name);
+                if (want == 0) {
+                    EXPECT_EQ(name, firstFound);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(picked.size(), 3u);
+}
+
+TEST(Scenario, CtrlZInAPromptLeavesAtOnce) {
+    Folder f;
+    f.Write("memo.zk", "A //noun// here.");
+    const auto r = f.Run(kGreeting + "key r\ntype Acme\nkey Ctrl+Z\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(f.Printed());
+}
+
+TEST(Scenario, ExitCancelledWithEscOrAClickOutsideRestoresTheScreen) {
+    Folder f;
+    f.Write("memo.zk", "A //noun// in the //place//.");
+    const auto r =
+        f.Run(kGreeting + RandomLoad("Acme", {"duck", "pond"}) + kPointerAway +
+              "shot base.png\nkey x\n" + kPointerAway + "shot open.png\nkey Esc\n" +
+              kPointerAway + "shot esc.png\nkey x\nclick 600 400\n" + kPointerAway +
+              "shot click.png\n" + kExit);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Image base = f.Shot("base.png");
+    ASSERT_FALSE(base.empty());
+    const Box open = Difference(base, f.Shot("open.png"));
+    EXPECT_GT(open.width(), 20);
+    EXPECT_GT(open.height(), 10);
+    EXPECT_EQ(Difference(base, f.Shot("esc.png")).width(), 0);
+    EXPECT_EQ(Difference(base, f.Shot("click.png")).width(), 0);
+}
+
+struct WindowCase {
+    const char* display;
+    int left, right, top, bottom;
+};
+
+class MemoWindow : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(MemoWindow, StandsWhereTheScreenSizeSays) {
+    const WindowCase& c = GetParam();
+    Folder f;
+    f.Write("memo.zk", "Short.");
+    const auto r = f.Run(kGreeting + RandomLoad("Acme") + kPointerAway + "shot memo.png\n" + kExit,
+                         c.display);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image img = f.Shot("memo.png");
+    ASSERT_FALSE(img.empty());
+    const int midY = (c.top + c.bottom) / 2;
+    const int midX = (c.left + c.right) / 2;
+    EXPECT_EQ(img.at(c.left, midY), kWhite);
+    EXPECT_EQ(img.at(c.right, midY), kWhite);
+    EXPECT_NE(img.at(c.left - 1, midY), kWhite);
+    EXPECT_NE(img.at(c.right + 1, midY), kWhite);
+    EXPECT_EQ(img.at(midX, c.top), kWhite);
+    EXPECT_NE(img.at(midX, c.top - 1), kWhite);
+    EXPECT_EQ(img.at(midX, c.bottom), kWhite);
+    EXPECT_NE(img.at(midX, c.bottom + 1), kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MemoWindow,
+                         testing::Values(WindowCase{"vga", 169, 469, 40, 479 - 32},
+                                         WindowCase{"cga2", 10, 629, 30, 199 - 8}));
+
+// vga: window top 40, cells of 16 rows; the text rows of each line.
+constexpr int kCompanyRows = 45, kTitleRows = 61, kBodyRows = 93, kCell = 16;
+
+TEST(Scenario, EmptyCompanyNameKeepsTheTitleLineInPlace) {
+    Folder named, empty;
+    named.Write("memo.zk", "Hello.");
+    empty.Write("memo.zk", "Hello.");
+    const std::string tail = kPointerAway + "shot memo.png\n" + kExit;
+    ASSERT_EQ(named.Run(kGreeting + RandomLoad("Acme") + tail).status, 0);
+    ASSERT_EQ(empty.Run(kGreeting + RandomLoad("") + tail).status, 0);
+    const Image a = named.Shot("memo.png"), b = empty.Shot("memo.png");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_GT(CountColour(a, 169, kCompanyRows, 469, kCompanyRows + kCell - 1, kBlack), 0);
+    EXPECT_EQ(CountColour(b, 169, kCompanyRows - 5, 469, kCompanyRows + kCell - 1, kBlack), 0);
+    // Title and body are the same pixels either way.
+    for (int y = kTitleRows; y < kBodyRows + kCell; ++y) {
+        for (int x = 169; x <= 469; ++x) {
+            ASSERT_EQ(a.at(x, y), b.at(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(CountColour(b, 169, kTitleRows, 469, kTitleRows + kCell - 1, kBlack), 0);
+}
+
+TEST(Scenario, LongWordRunsPastTheRightMargin) {
+    Folder f;
+    f.Write("memo.zk", "short " + std::string(60, 'W') + " end");
+    const auto r = f.Run(kGreeting + RandomLoad("Acme") + kPointerAway + "shot memo.png\n" + kExit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image img = f.Shot("memo.png");
+    ASSERT_FALSE(img.empty());
+    const int line2 = kBodyRows + kCell;
+    // Line 1 holds only "short " from x 174; the long word starts line 2 and
+    // is drawn in full, over the desktop to the screen's edge.
+    EXPECT_EQ(CountColour(img, 174 + 6 * 8, kBodyRows, 469, kBodyRows + kCell - 1, kBlack), 0);
+    EXPECT_GT(CountColour(img, 174, line2, 180, line2 + kCell - 1, kBlack), 0);
+    EXPECT_GT(CountColour(img, 560, line2, 620, line2 + kCell - 1, kBlack), 0);
+    // "end" goes on line 3.
+    EXPECT_GT(CountColour(img, 174, line2 + kCell, 200, line2 + 2 * kCell - 1, kBlack), 0);
+}
+
+TEST(Scenario, MemoLongerThanTheWindowRunsBelowIt) {
+    Folder f;
+    std::string text;
+    for (int i = 0; i < 600; ++i) {
+        text += "word ";
+    }
+    f.Write("memo.zk", text);
+    const auto r = f.Run(kGreeting + RandomLoad("Acme") + kPointerAway + "shot memo.png\n" + kExit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image img = f.Shot("memo.png");
+    ASSERT_FALSE(img.empty());
+    // Below the window's bottom (447) the text cells still draw white and black.
+    EXPECT_GT(CountColour(img, 174, 452, 450, 475, kBlack), 50);
+    EXPECT_GT(CountColour(img, 174, 452, 450, 475, kWhite), 50);
+}
+
+TEST(Scenario, BadTemplatesNeverBreakTheRoad) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int blanks;
+        bool tooLong;
+    };
+    std::string allBytes;
+    for (int b = 0; b < 256; ++b) {
+        if (b != 26) {
+            allBytes += static_cast<char>(b);
+        }
+    }
+    const Case cases[] = {
+        {"every byte", allBytes, 0, false},
+        {"NUL bytes", std::string("a\0\0b\0c", 6), 0, false},
+        {"only slashes", std::string(101, '/'), 25, false},
+        {"megabytes without blanks", std::string(3'000'000, 'x') + " y", 0, true},
+    };
+    for (const Case& c : cases) {
+        Folder f;
+        f.Write("memo.zk", c.bytes);
+        const auto r = f.Run(kGreeting + RandomLoad("Acme", std::vector<std::string>(
+                                                                static_cast<std::size_t>(c.blanks),
+                                                                "ok")) +
+                             (c.tooLong ? "key Enter\n" : "") + kPrintAndExit);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        const std::string printout = f.Printout();
+        ASSERT_FALSE(printout.empty()) << c.what;
+        EXPECT_EQ(printout.back(), '\f') << c.what;
+        if (c.tooLong) {
+            const std::string body = Body(printout);
+            EXPECT_EQ(std::count(body.begin(), body.end(), 'x'), 31960) << c.what;
+        }
+    }
+}
+
+TEST(Scenario, AnAnswerLongerThanItsFieldIsCutByTheField) {
+    Folder f;
+    f.Write("memo.zk", "A //n// b.");
+    const auto r =
+        f.Run(kGreeting + RandomLoad("Acme", {std::string(200, 'q')}) + kPrintAndExit);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The field is the prompt "n" and its 12-character suffix long.
+    EXPECT_EQ(Body(f.Printout()), "A " + std::string(13, 'q') + " b. \f");
+}
+
+}  // namespace

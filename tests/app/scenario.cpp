@@ -29,10 +29,11 @@ Image ReadPng(const fs::path& file) {
     }
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
-    image.rgb.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    image.rgb.resize(static_cast<std::size_t>(image.width) *
+                     static_cast<std::size_t>(image.height));
     for (std::size_t i = 0; i < image.rgb.size(); ++i) {
-        image.rgb[i] = static_cast<uint32_t>(bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 |
-                                             bytes[3 * i + 2]);
+        image.rgb[i] =
+            static_cast<uint32_t>(bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2]);
     }
     return image;
 }
@@ -73,7 +74,7 @@ std::string Quote(const std::string& s) {
     }
     return q + "'";
 }
-}  // namespace
+} // namespace
 
 Result Folder::Run(const std::string& script, const std::string& display, int64_t time,
                    const std::map<std::string, std::string>& extra) const {
@@ -94,8 +95,12 @@ Result Folder::Run(const std::string& script, const std::string& display, int64_
     return r;
 }
 
-bool Folder::Printed() const { return fs::exists(dir_ / "out.prn"); }
+bool Folder::Printed() const {
+    return fs::exists(dir_ / "out.prn");
+}
 
-std::string Folder::Printout() const { return ReadFile(dir_ / "out.prn"); }
+std::string Folder::Printout() const {
+    return ReadFile(dir_ / "out.prn");
+}
 
-}  // namespace scenario
+} // namespace scenario

@@ -12,7 +12,7 @@ namespace scenario {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> rgb;  // 0x00RRGGBB, row by row
+    std::vector<uint32_t> rgb; // 0x00RRGGBB, row by row
     uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
     bool empty() const { return rgb.empty(); }
 };
@@ -27,7 +27,7 @@ struct Result {
 };
 
 class Folder {
-public:
+  public:
     Folder();
     ~Folder();
     Folder(const Folder&) = delete;
@@ -38,16 +38,16 @@ public:
     void CopyIn(const std::filesystem::path& file) const;
     // Runs the program here with the script and ZONKLE_PRINTER pointing at
     // out.prn. display is a device name; extra holds more environment.
-    Result Run(const std::string& script, const std::string& display = "vga",
-               int64_t time = 1000, const std::map<std::string, std::string>& extra = {}) const;
+    Result Run(const std::string& script, const std::string& display = "vga", int64_t time = 1000,
+               const std::map<std::string, std::string>& extra = {}) const;
     bool Printed() const;
     std::string Printout() const;
     Image Shot(const std::string& name) const { return ReadPng(dir_ / name); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
 std::string ReadFile(const std::filesystem::path& file);
 
-}  // namespace scenario
+} // namespace scenario

@@ -90,10 +90,10 @@ TEST(Scenario, TheWholeRoadPrintsTheExampleByteForByte) {
 TEST(Scenario, PrintBeforeAnyMemoShowsTwoMessagesAndPrintsNothing) {
     Folder f;
     f.Write("memo.zk", "Hello.");
-    const auto r = f.Run(kGreeting + kPointerAway + "shot base.png\nkey p\nkey Enter\n" +
-                         kPointerAway + "shot first.png\nkey Enter\n" + kPointerAway +
-                         "shot second.png\nkey Enter\n" + kPointerAway + "shot after.png\n" +
-                         kExit);
+    const auto r =
+        f.Run(kGreeting + kPointerAway + "shot base.png\nkey p\nkey Enter\n" + kPointerAway +
+              "shot first.png\nkey Enter\n" + kPointerAway + "shot second.png\nkey Enter\n" +
+              kPointerAway + "shot after.png\n" + kExit);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(f.Printed());
     const Image base = f.Shot("base.png"), first = f.Shot("first.png"),
@@ -170,9 +170,8 @@ TEST(Scenario, ExitCancelledWithEscOrAClickOutsideRestoresTheScreen) {
     f.Write("memo.zk", "A //noun// in the //place//.");
     const auto r =
         f.Run(kGreeting + RandomLoad("Acme", {"duck", "pond"}) + kPointerAway +
-              "shot base.png\nkey x\n" + kPointerAway + "shot open.png\nkey Esc\n" +
-              kPointerAway + "shot esc.png\nkey x\nclick 600 400\n" + kPointerAway +
-              "shot click.png\n" + kExit);
+              "shot base.png\nkey x\n" + kPointerAway + "shot open.png\nkey Esc\n" + kPointerAway +
+              "shot esc.png\nkey x\nclick 600 400\n" + kPointerAway + "shot click.png\n" + kExit);
     EXPECT_EQ(r.status, 0) << r.err;
     const Image base = f.Shot("base.png");
     ASSERT_FALSE(base.empty());
@@ -194,8 +193,8 @@ TEST_P(MemoWindow, StandsWhereTheScreenSizeSays) {
     const WindowCase& c = GetParam();
     Folder f;
     f.Write("memo.zk", "Short.");
-    const auto r = f.Run(kGreeting + RandomLoad("Acme") + kPointerAway + "shot memo.png\n" + kExit,
-                         c.display);
+    const auto r =
+        f.Run(kGreeting + RandomLoad("Acme") + kPointerAway + "shot memo.png\n" + kExit, c.display);
     ASSERT_EQ(r.status, 0) << r.err;
     const Image img = f.Shot("memo.png");
     ASSERT_FALSE(img.empty());
@@ -294,10 +293,10 @@ TEST(Scenario, BadTemplatesNeverBreakTheRoad) {
     for (const Case& c : cases) {
         Folder f;
         f.Write("memo.zk", c.bytes);
-        const auto r = f.Run(kGreeting + RandomLoad("Acme", std::vector<std::string>(
-                                                                static_cast<std::size_t>(c.blanks),
-                                                                "ok")) +
-                             (c.tooLong ? "key Enter\n" : "") + kPrintAndExit);
+        const auto r = f.Run(
+            kGreeting +
+            RandomLoad("Acme", std::vector<std::string>(static_cast<std::size_t>(c.blanks), "ok")) +
+            (c.tooLong ? "key Enter\n" : "") + kPrintAndExit);
         EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
         const std::string printout = f.Printout();
         ASSERT_FALSE(printout.empty()) << c.what;
@@ -312,11 +311,66 @@ TEST(Scenario, BadTemplatesNeverBreakTheRoad) {
 TEST(Scenario, AnAnswerLongerThanItsFieldIsCutByTheField) {
     Folder f;
     f.Write("memo.zk", "A //n// b.");
-    const auto r =
-        f.Run(kGreeting + RandomLoad("Acme", {std::string(200, 'q')}) + kPrintAndExit);
+    const auto r = f.Run(kGreeting + RandomLoad("Acme", {std::string(200, 'q')}) + kPrintAndExit);
     EXPECT_EQ(r.status, 0) << r.err;
     // The field is the prompt "n" and its 12-character suffix long.
     EXPECT_EQ(Body(f.Printout()), "A " + std::string(13, 'q') + " b. \f");
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+bool SameRegion(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            if (a.at(x, y) != b.at(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(Scenario, AChosenTemplateReplacesTheMemoAndItsHeading) {
+    Folder twice, once;
+    twice.Write("alpha.zk", "Alpha text about the //noun//.");
+    twice.Write("beta.zk", "Beta text.");
+    once.Write("beta.zk", "Beta text.");
+    // The chooser lists the names sorted: alpha first, beta below it.
+    const auto r = twice.Run(kGreeting + "key c\nkey Enter\n" + Answers({"First Company", "cat"}) +
+                             "key c\nkey Down\nkey Enter\n" + Answers({"Second"}) + kPointerAway +
+                             "shot memo.png\n" + kPrintAndExit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string printout = twice.Printout();
+    EXPECT_EQ(printout.substr(0, 38 + 6 + 2), std::string(38, ' ') + "Second\n\r");
+    EXPECT_EQ(Body(printout), "Beta text. \f");
+
+    ASSERT_EQ(once.Run(kGreeting + RandomLoad("Second") + kPointerAway + "shot memo.png\n" + kExit)
+                  .status,
+              0);
+    const Image replaced = twice.Shot("memo.png"), direct = once.Shot("memo.png");
+    ASSERT_FALSE(replaced.empty());
+    ASSERT_FALSE(direct.empty());
+    EXPECT_TRUE(SameRegion(replaced, direct, 0, 35, 639, 479));
+}
+
+TEST(Scenario, RandomByMouseWaitsWhileTheButtonIsHeldOnTheEntry) {
+    Folder f;
+    f.Write("memo.zk", "Hello.");
+    // "Random" is the bar's second entry, from x 79 on the bar at y 7 to 28.
+    const auto r =
+        f.Run(kGreeting + "move 100 15\nshot base.png\npress\n" +
+              "wait 200\nshot held.png\nrelease\nshot prompt.png\n" + Answers({"Acme"}) + kExit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image base = f.Shot("base.png"), held = f.Shot("held.png"), prompt = f.Shot("prompt.png");
+    ASSERT_FALSE(base.empty());
+    ASSERT_FALSE(held.empty());
+    // While held, only the bar's highlight (and the pointer on it) changed.
+    const Box heldBox = Difference(base, held);
+    EXPECT_LE(heldBox.bottom, 45);
+    // Once let go, the memo is loaded: the prompt box is up.
+    EXPECT_GT(Difference(base, prompt).bottom, 100);
+}
+
+} // namespace

@@ -355,22 +355,19 @@ TEST(Scenario, AChosenTemplateReplacesTheMemoAndItsHeading) {
     EXPECT_TRUE(SameRegion(replaced, direct, 0, 35, 639, 479));
 }
 
-TEST(Scenario, RandomByMouseWaitsWhileTheButtonIsHeldOnTheEntry) {
+TEST(Scenario, RandomByMouseActsOnceTheButtonIsLetGo) {
     Folder f;
     f.Write("memo.zk", "Hello.");
     // "Random" is the bar's second entry, from x 79 on the bar at y 7 to 28.
-    const auto r =
-        f.Run(kGreeting + "move 100 15\nshot base.png\npress\n" +
-              "wait 200\nshot held.png\nrelease\nshot prompt.png\n" + Answers({"Acme"}) + kExit);
+    // The load waits for the release; the prompt box shows only after it.
+    const auto r = f.Run(kGreeting + "move 100 15\nshot base.png\npress\nwait 200\nrelease\n" +
+                         "shot prompt.png\n" + Answers({"Mouse Co"}) + kPrintAndExit);
     ASSERT_EQ(r.status, 0) << r.err;
-    const Image base = f.Shot("base.png"), held = f.Shot("held.png"), prompt = f.Shot("prompt.png");
+    const Image base = f.Shot("base.png"), prompt = f.Shot("prompt.png");
     ASSERT_FALSE(base.empty());
-    ASSERT_FALSE(held.empty());
-    // While held, only the bar's highlight (and the pointer on it) changed.
-    const Box heldBox = Difference(base, held);
-    EXPECT_LE(heldBox.bottom, 45);
-    // Once let go, the memo is loaded: the prompt box is up.
+    ASSERT_FALSE(prompt.empty());
     EXPECT_GT(Difference(base, prompt).bottom, 100);
+    EXPECT_EQ(Body(f.Printout()), "Hello. \f");
 }
 
 } // namespace

@@ -157,46 +157,57 @@ TEST_F(ChooserWidgets, PressesGiveSteps) {
     EXPECT_EQ(dx + dy + reserved + dragged + other + outside + inView, 0);
 }
 
-TEST(ChooserThumbDrag, AboveTheTroughGivesPosZeroWithThePointerPulledBack) {
-    Kit kit("move 311 170\npress\nmove 311 150\nmove 311 60\nwait 30\nrelease\n");
-    ScrollBar bar;
-    bar.pageStep = 8;
-    bar.vPos = 25;
-    bar.vSize = 40;
-    VX_draw_scrollbars(kView, 1, 0, &bar);
-    VX_wait_event(4);
-    ASSERT_EQ(inputEvent.mouseY, 170);
-    int16_t dx = 0, dy = 0;
-    uint8_t reserved = 0, dragged = 0, other = 0, outside = 0, inView = 0;
-    VX_scroll_event(&bar, &dx, &dy, &reserved, &dragged, &other, &outside, &inView);
-    EXPECT_EQ(dragged, 1);
-    EXPECT_EQ(bar.vPos, 0);
-    EXPECT_EQ(bar.vThumb, (Rect{302, 123, 320, 164}));
-    EXPECT_EQ(kit.pixel(311, 140), scrollStyle.thumbEndColour);
-    int16_t x = 0, y = 0, level = 0, buttons = 0;
-    ReadMouse(&x, &y, &level, &buttons);
-    // Thumb of 41 rows: its centre stops 20 rows inside the trough's top.
-    EXPECT_EQ(x, 306);
-    EXPECT_EQ(y, 143);
-    EXPECT_EQ(buttons, 0);
-}
-
-TEST(ChooserThumbDrag, ToTheMiddleGivesThePositionOfTheThumbTop) {
-    Kit kit("move 311 170\npress\nmove 311 180\nmove 311 190\nwait 30\nrelease\n");
-    ScrollBar bar;
-    bar.vPos = 25;
-    bar.vSize = 40;
-    VX_draw_scrollbars(kView, 1, 0, &bar);
-    VX_wait_event(4);
-    int16_t dx = 0, dy = 0;
-    uint8_t reserved = 0, dragged = 0, other = 0, outside = 0, inView = 0;
-    VX_scroll_event(&bar, &dx, &dy, &reserved, &dragged, &other, &outside, &inView);
-    EXPECT_EQ(dragged, 1);
-    EXPECT_EQ(bar.vThumb, (Rect{302, 170, 320, 211}));
-    EXPECT_EQ(bar.vPos, (170 - 123) * 100 / 104);
-    EXPECT_EQ(kit.pixel(311, 190), scrollStyle.thumbColour);
-    const uint8_t trough = kit.pixel(311, 150); // the trough's pattern again
-    EXPECT_TRUE(trough == scrollStyle.patternFore || trough == scrollStyle.patternBack);
+// Drags of both thumbs: vertical thumb (302, 149)-(320, 190) in the trough
+// (301, 123)-(321, 227), horizontal thumb (161, 252)-(238, 270) in the trough
+// (123, 251)-(277, 271). The thumb's centre follows the pointer within the
+// trough; beyond it the pointer is pulled back.
+TEST(ChooserThumbDrag, ThumbFollowsThePointerWithinItsTrough) {
+    struct Case {
+        const char* what;
+        const char* steps;
+        bool vertical;
+        Rect thumb;
+        int32_t pos;
+        int16_t face;
+        Point pointer;
+    };
+    const Case cases[] = {
+        {"above the trough", "move 311 170\npress\nmove 311 150\nmove 311 60\n", true,
+         Rect{302, 123, 320, 164}, 0, scrollStyle.thumbEndColour, Point{306, 143}},
+        {"to the middle", "move 311 170\npress\nmove 311 180\nmove 311 190\n", true,
+         Rect{302, 170, 320, 211}, (170 - 123) * 100 / 104, scrollStyle.thumbColour,
+         Point{311, 190}},
+        {"below the trough", "move 311 170\npress\nmove 311 400\n", true, Rect{302, 186, 320, 227},
+         (186 - 123) * 100 / 104, scrollStyle.thumbEndColour, Point{306, 206}},
+        {"past the right end", "move 200 260\npress\nmove 600 262\n", false,
+         Rect{200, 252, 277, 270}, (200 - 123) * 100 / 154, scrollStyle.thumbEndColour,
+         Point{238, 256}},
+        {"left a little", "move 200 260\npress\nmove 190 250\n", false, Rect{151, 252, 228, 270},
+         (151 - 123) * 100 / 154, scrollStyle.thumbColour, Point{190, 250}},
+    };
+    for (const Case& c : cases) {
+        Kit kit(std::string(c.steps) + "wait 30\nrelease\n");
+        ScrollBar bar;
+        bar.pageStep = 8;
+        bar.vPos = 25;
+        bar.vSize = 40;
+        bar.hPos = 25;
+        bar.hSize = 50;
+        VX_draw_scrollbars(kView, 1, 1, &bar);
+        VX_wait_event(4);
+        int16_t dx = 0, dy = 0;
+        uint8_t reserved = 0, dragged = 0, other = 0, outside = 0, inView = 0;
+        VX_scroll_event(&bar, &dx, &dy, &reserved, &dragged, &other, &outside, &inView);
+        EXPECT_EQ(dragged, 1) << c.what;
+        EXPECT_EQ(c.vertical ? bar.vThumb : bar.hThumb, c.thumb) << c.what;
+        EXPECT_EQ(c.vertical ? bar.vPos : bar.hPos, c.pos) << c.what;
+        const Rect& t = c.thumb;
+        EXPECT_EQ(kit.pixel((t.left + t.right) / 2, (t.top + t.bottom) / 2), c.face) << c.what;
+        int16_t x = 0, y = 0, level = 0, buttons = 0;
+        ReadMouse(&x, &y, &level, &buttons);
+        EXPECT_EQ((Point{x, y}), c.pointer) << c.what;
+        EXPECT_EQ(buttons, 0);
+    }
 }
 
 TEST_F(ChooserWidgets, BevelOutlinesInBlackWhenAskedForNoOutline) {

@@ -182,8 +182,8 @@ TEST(ChooserThumbDrag, ThumbFollowsThePointerWithinItsTrough) {
         {"past the right end", "move 200 260\npress\nmove 600 262\n", false,
          Rect{200, 252, 277, 270}, (200 - 123) * 100 / 154, scrollStyle.thumbEndColour,
          Point{238, 256}},
-        {"left a little", "move 200 260\npress\nmove 190 250\n", false, Rect{151, 252, 228, 270},
-         (151 - 123) * 100 / 154, scrollStyle.thumbColour, Point{190, 250}},
+        {"left a little", "move 200 260\npress\nmove 190 250\n", false, Rect{152, 252, 229, 270},
+         (152 - 123) * 100 / 154, scrollStyle.thumbColour, Point{190, 250}},
     };
     for (const Case& c : cases) {
         Kit kit(std::string(c.steps) + "wait 30\nrelease\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -368,6 +369,32 @@ TEST(Scenario, RandomByMouseActsOnceTheButtonIsLetGo) {
     ASSERT_FALSE(prompt.empty());
     EXPECT_GT(Difference(base, prompt).bottom, 100);
     EXPECT_EQ(Body(f.Printout()), "Hello. \f");
+}
+
+TEST(Scenario, APrinterThatFailsIsReportedAfterPrinting) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+    };
+    const Case cases[] = {
+        {"a failing command", {{"ZONKLE_PRINTER", "|exit 3"}}},
+        {"no spooler", {{"ZONKLE_PRINTER", ""}, {"PATH", "/nonexistent"}}},
+    };
+    for (const Case& c : cases) {
+        Folder f;
+        f.Write("memo.zk", "Hello.");
+        // The printer message, then one more box with the reason.
+        const auto r =
+            f.Run(kGreeting + RandomLoad("Acme") + kPointerAway +
+                      "shot base.png\nkey p\nkey Enter\nkey Enter\n" + kPointerAway +
+                      "shot failed.png\nkey Enter\n" + kPointerAway + "shot after.png\n" + kExit,
+                  "vga", 1000, c.env);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        const Image base = f.Shot("base.png");
+        ASSERT_FALSE(base.empty()) << c.what;
+        EXPECT_GT(Difference(base, f.Shot("failed.png")).width(), 100) << c.what;
+        EXPECT_EQ(Difference(base, f.Shot("after.png")).width(), 0) << c.what;
+    }
 }
 
 } // namespace

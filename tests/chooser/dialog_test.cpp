@@ -431,5 +431,32 @@ TEST_F(ChooserDialog, AnyKeyOrPointerSequenceEndsCleanly) {
     }
 }
 
+// Every display mode: long aliased names, a scrolled and marked list, a
+// re-sort through the options menu; the screen comes back as it was.
+TEST(ChooserModes, EveryDisplayRestoresTheScreen) {
+    for (const char* display : {"cga2", "cga4", "ega", "vga", "mcga", "vga256", "svga"}) {
+        TempFolder folder;
+        for (int i = 1; i <= 20; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "memoname%02d.zkx", i);
+            touch(name);
+        }
+        Kit kit("key PgDn Down Enter Ctrl+O s Enter d Enter d Enter Esc\n", display);
+        const auto before = Kit::screen();
+        OwnedList owned;
+        char spec[80] = "*.zkx";
+        char dir[80] = "";
+        int16_t index = 0;
+        int16_t count = 0;
+        VX_file_dialog("Zonkle Memo Files", "", screenCentreX,
+                       static_cast<int16_t>(screenRect.top + 3 * lineHeight), spec, dir, "", 1, 1,
+                       1, 1, 1, &owned.list, &index, &count);
+        EXPECT_EQ(saveDepth, 1) << display;
+        EXPECT_TRUE(Kit::screen() == before) << display;
+        EXPECT_TRUE(kit.script_done()) << display;
+        EXPECT_EQ(marked_names(owned.list).size(), 1u) << display;
+    }
+}
+
 } // namespace
 } // namespace chooser_test

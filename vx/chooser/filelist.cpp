@@ -99,12 +99,12 @@ void VX_filelist_alloc(int16_t n, FileList* list, int16_t* status) {
     list->pageRows = 0;
     list->topEntry = 1;
     for (int i = 1; i <= n; ++i) {
-        list->names[i].reset(new (std::nothrow) char[kFileNameSize]);
-        if (!list->names[i]) {
+        try {
+            list->names[i] = std::make_unique<char[]>(kFileNameSize); // the empty text
+        } catch (const std::bad_alloc&) {
             *status = -1;
             return;
         }
-        list->names[i][0] = '\0';
         list->marked[i] = 0;
         list->filterMarked[i] = 0;
     }

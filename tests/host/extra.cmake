@@ -3,7 +3,7 @@
 pkg_check_modules(X11 QUIET IMPORTED_TARGET x11)
 if(X11_FOUND)
   add_executable(zk_xgrab ${CMAKE_CURRENT_LIST_DIR}/xgrab/xgrab.cpp)
-  target_link_libraries(zk_xgrab PRIVATE PkgConfig::X11 zk_warnings)
+  target_link_libraries(zk_xgrab PRIVATE PkgConfig::X11 PNG::PNG zk_warnings)
   add_test(NAME host.window_check
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
   set_tests_properties(host.window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Real-window check: starts zonkle with the SDL2 window backend on a virtual
-# X server, checks that the window shows the frame and the kit's pointer
-# where the host pointer is, then ends the program with keys sent to the
-# window. Exit 77 (skipped) when Xvfb or xdotool is missing.
+# X server and checks that the window shows the frame (against the program's
+# own screenshot of the same screen from a headless run), that the kit's
+# pointer is drawn where the host pointer is, and that keys sent to the
+# window reach the program (Ctrl+Z ends it with status 0).
+# Exit 77 (skipped) when Xvfb or xdotool is missing.
 # Usage: window_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
 exe=$1
 xgrab=$2
+src=$(cd "$(dirname "$0")/../.." && pwd)
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
 done
@@ -21,6 +24,12 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"; exit 1; }
+cd "$work"
+
+# The screen as the program draws it, from a headless run.
+printf 'shot ref.png\nkey Ctrl+Z\n' >ref.txt
+"$exe" --video=headless --input=script:ref.txt >/dev/null 2>err.txt || fail "the headless reference run failed"
+[ -f ref.png ] || fail "the headless reference run took no screenshot"
 
 # A free display number, and the server on it.
 for n in $(seq 90 130); do
@@ -32,12 +41,10 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY=$display
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
 # Under AddressSanitizer: the display libraries SDL loads (D-Bus, GL
 # drivers) keep allocations until exit, which the leak check would report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-cd "$work"
 "$exe" --video=window --scale=1 >out.txt 2>err.txt &
 zk_pid=$!
 
@@ -50,53 +57,43 @@ for _ in $(seq 100); do
 done
 [ -n "$wid" ] || fail "no window titled Zonkle Memo"
 
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480 at scale 1"
-
-# Pixels of the window as the X server has them.
-pixel() { "$xgrab" "$wid" "$1" "$2"; }
-
-# The test card: a blue ground and sixteen colour bars over the middle half.
-expect_card() {
-    local bars=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
-                555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
-    [ "$(pixel 638 2)" = 0000AA ] || return 1
-    for i in $(seq 0 15); do
-        [ "$(pixel $((640 * i / 16 + 2)) 150)" = "${bars[$i]}" ] || return 1
-    done
-}
+# At scale 1 the window is the frame's size and shows the same pixels as the
+# screenshot (the pointer may sit a pixel apart: allow its 16 x 16 cell).
 shown=""
 for _ in $(seq 50); do
-    expect_card && { shown=1; break; }
+    d=$("$xgrab" "$wid" --diff ref.png) || fail "window and frame differ in size: $d"
+    [ "$d" -le 256 ] && { shown=1; break; }
     sleep 0.1
 done
-[ -n "$shown" ] || fail "the window does not show the frame (pixel at 42,150 is $(pixel 42 150))"
+[ -n "$shown" ] || fail "the window does not show the frame ($d pixels differ)"
 
 # The host pointer moves over the window: the kit's own arrow is drawn at
-# the same frame pixel, over bar 2 (green 00AA00).
+# the same frame pixel, and the frame around it is as before.
 xdotool mousemove --window "$wid" 100 200
 moved=""
 for _ in $(seq 50); do
-    inside=0
-    for dy in 2 4 6; do [ "$(pixel 101 $((200 + dy)))" != 00AA00 ] && inside=$((inside + 1)); done
-    [ "$inside" -ge 2 ] && [ "$(pixel 115 230)" = 00AA00 ] && { moved=1; break; }
+    near=$("$xgrab" "$wid" --diff ref.png 100 200 8 12)
+    all=$("$xgrab" "$wid" --diff ref.png)
+    [ "$near" -ge 20 ] && [ "$((all - near))" -le 256 ] && { moved=1; break; }
     sleep 0.1
 done
-[ -n "$moved" ] || fail "the kit's pointer is not drawn where the host pointer is"
+[ -n "$moved" ] || fail "the kit's pointer is not drawn where the host pointer is ($near near it)"
 
-# A quick click (press and release at once) still reaches the program: the
-# card lights its box at the top right.
-xdotool click 1
-lit=""
-for _ in $(seq 50); do
-    [ "$(pixel 615 15)" = FFFF55 ] && { lit=1; break; }
-    sleep 0.1
-done
-[ -n "$lit" ] || fail "a click in the window did not reach the program"
+# While the program is the temporary test card: a quick click (press and
+# release at once) lights the card's box at the top right.
+if [ -f "$src/app/test_card.cpp" ]; then
+    xdotool click 1
+    lit=""
+    for _ in $(seq 50); do
+        [ "$("$xgrab" "$wid" 615 15)" = FFFF55 ] && { lit=1; break; }
+        sleep 0.1
+    done
+    [ -n "$lit" ] || fail "a click in the window did not reach the program"
+fi
 
-# Keys: a letter is ignored by the card, Ctrl+Z ends the program.
+# Keys: Ctrl+Z, the quit key, ends the program.
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool key --delay 50 x ctrl+z
+xdotool key --delay 50 ctrl+z
 for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$zk_pid" 2>/dev/null && fail "zonkle did not end on Ctrl+Z"
 wait "$zk_pid"

@@ -1,7 +1,5 @@
 // The zonkle executable end to end on the headless backend: the script's
-// exit statuses and messages, and a scenario that checks screenshots. While
-// the program is the temporary test card the scenario also checks the
-// card's own pixels.
+// exit statuses and messages, and a scenario that checks screenshots.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -93,10 +91,8 @@ int differing(const zk::test::PngImage& a, const zk::test::PngImage& b, int x0, 
     return n;
 }
 
-// Works on whichever program is built: the test card ends at the first
-// Enter, the memo program at the greeting's Enter, eXit and its Enter.
+// The greeting, then the greeting's Enter, eXit and its Enter.
 TEST_F(Run, ScenarioScreenshotsShowTheFrameAndThePointer) {
-    const bool testCard = fs::exists(ZK_SOURCE_DIR "/app/test_card.cpp");
     struct Case {
         const char* display;
         int width, height;
@@ -104,8 +100,7 @@ TEST_F(Run, ScenarioScreenshotsShowTheFrameAndThePointer) {
     for (const Case c : {Case{"vga", 640, 480}, Case{"mcga", 320, 200}, Case{"ega", 640, 350}}) {
         SCOPED_TRACE(c.display);
         auto o = run(kScripted + " --display=" + c.display,
-                     "shot start.png\nmove 2 2\nshot moved.png\nclick 5 5\nshot lit.png\n"
-                     "key Enter\nkey x\nkey Enter\n");
+                     "shot start.png\nmove 2 2\nshot moved.png\nkey Enter\nkey x\nkey Enter\n");
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.out, "");
         const auto start = zk::test::read_png((dir_ / "start.png").string());
@@ -119,18 +114,6 @@ TEST_F(Run, ScenarioScreenshotsShowTheFrameAndThePointer) {
         EXPECT_GT(differing(start, moved, 2, 2, 8, 12), 20);
         EXPECT_EQ(differing(start, moved, 0, 0, c.width, c.height),
                   differing(start, moved, cx, cy, 16, 16) + differing(start, moved, 2, 2, 16, 16));
-        if (!testCard)
-            continue;
-        // The card: a blue ground and sixteen colour bars across the middle half.
-        EXPECT_EQ(start.at(c.width - 2, c.height - 2), 0x0000AAu);
-        const uint32_t bars[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(start.at(c.width * i / 16 + 2, c.height * 5 / 16), bars[i]) << "bar " << i;
-        // The click lit the card's box at the top right.
-        EXPECT_EQ(start.at(c.width - 20, 15), 0x0000AAu);
-        EXPECT_EQ(zk::test::read_png((dir_ / "lit.png").string()).at(c.width - 20, 15), 0xFFFF55u);
     }
 }
 

@@ -2,8 +2,8 @@
 # Real-window check: starts zonkle with the SDL2 window backend on a virtual
 # X server and checks that the window shows the frame (against the program's
 # own screenshot of the same screen from a headless run), that the kit's
-# pointer is drawn where the host pointer is, and that keys sent to the
-# window reach the program (Ctrl+Z ends it with status 0).
+# pointer is drawn where the host pointer is, that a click and keys sent to
+# the window reach the program (Ctrl+Z ends it with status 0).
 # Exit 77 (skipped) when Xvfb or xdotool is missing.
 # Usage: window_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
@@ -26,10 +26,14 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"; exit 1; }
 cd "$work"
 
-# The screen as the program draws it, from a headless run.
+# The screens as the program draws them, from headless runs: at start, and
+# after a click at (100, 200).
 printf 'shot ref.png\nkey Ctrl+Z\n' >ref.txt
-"$exe" --video=headless --input=script:ref.txt >/dev/null 2>err.txt || fail "the headless reference run failed"
-[ -f ref.png ] || fail "the headless reference run took no screenshot"
+printf 'click 100 200\nshot clicked.png\nkey Ctrl+Z\n' >clicked.txt
+for s in ref clicked; do
+    "$exe" --video=headless --input=script:$s.txt >/dev/null 2>err.txt || fail "the headless run $s failed"
+    [ -f $s.png ] || fail "the headless run $s took no screenshot"
+done
 
 # A free display number, and the server on it.
 for n in $(seq 90 130); do
@@ -79,17 +83,17 @@ for _ in $(seq 50); do
 done
 [ -n "$moved" ] || fail "the kit's pointer is not drawn where the host pointer is ($near near it)"
 
-# While the program is the temporary test card: a quick click (press and
-# release at once) lights the card's box at the top right.
-if [ -f "$src/app/test_card.cpp" ]; then
-    xdotool click 1
-    lit=""
-    for _ in $(seq 50); do
-        [ "$("$xgrab" "$wid" 615 15)" = FFFF55 ] && { lit=1; break; }
-        sleep 0.1
-    done
-    [ -n "$lit" ] || fail "a click in the window did not reach the program"
-fi
+# A quick click (press and release at once) reaches the program: it takes
+# the greeting away, and the window shows what a headless run shows after
+# the same click.
+xdotool click 1
+clicked=""
+for _ in $(seq 50); do
+    d=$("$xgrab" "$wid" --diff clicked.png)
+    [ "$d" -le 256 ] && { clicked=1; break; }
+    sleep 0.1
+done
+[ -n "$clicked" ] || fail "the window does not show the screen after a click ($d pixels differ)"
 
 # Keys: Ctrl+Z, the quit key, ends the program.
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"

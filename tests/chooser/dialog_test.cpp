@@ -1,5 +1,6 @@
 // The chooser dialog driven by scripted keys and pointer steps: list box
 // paging and scrolling, marks, the button bar and the dialog's ways out.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -179,6 +180,35 @@ TEST_F(ChooserDialog, ScrollBarClicksWithTwentyEntries) {
         VX_filelist_free(&owned.list);
         run(0, 0);
         EXPECT_EQ(owned.list.topEntry, c.top) << c.steps;
+    }
+}
+
+TEST_F(ChooserDialog, DraggingTheThumbScrollsTheList) {
+    files(20);
+    start();
+    const Geometry g = geometry();
+    const Rect trough = g.bar.vTrough;
+    const Rect thumb = g.bar.vThumb;
+    const int span = trough.bottom - trough.top;
+    const int up = (thumb.bottom - thumb.top) / 2;
+    const int x = thumb.left + 8;
+    const int y = (thumb.top + thumb.bottom) / 2;
+    struct Case {
+        int to;
+        int16_t top;
+    };
+    const int middle = trough.top + span / 2;
+    const auto top_for = [&](int centre) {
+        const int pos = (centre - up - trough.top) * 100 / span;
+        return static_cast<int16_t>(std::max(1, pos * 20 / 100));
+    };
+    for (const Case& c :
+         {Case{trough.bottom + 40, 13}, Case{middle, top_for(middle)}, Case{trough.top - 40, 1}}) {
+        start("move " + std::to_string(x) + " " + std::to_string(y) + "\npress\nwait 10\nmove " +
+              std::to_string(x) + " " + std::to_string(c.to) + "\nwait 10\nrelease\nkey Esc\n");
+        VX_filelist_free(&owned.list);
+        run(0, 0);
+        EXPECT_EQ(owned.list.topEntry, c.top) << "dragged to y " << c.to;
     }
 }
 

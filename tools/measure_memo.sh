@@ -40,5 +40,6 @@ cd "$work"
 ZONKLE_PRINTER="$work/out.prn" ZONKLE_TIME=1000 /usr/bin/time -v "$exe" --video=headless \
     --display=vga --input=script:script.txt 2>time.txt >/dev/null || {
     echo "run failed:"; cat time.txt; exit 1; }
-echo "template: $(stat -c %s big.zk) bytes, 400 blanks; printout: $(stat -c %s out.prn) bytes"
+echo "template: $(stat -c %s big.zk) bytes, 400 blanks; printout: $(stat -c %s out.prn) bytes," \
+    "$(grep -o 'answer[0-9]*' out.prn | sort -u | wc -l) distinct answers in it"
 grep -E 'Elapsed \(wall clock\)|Maximum resident set size|Exit status' time.txt | sed 's/^[[:space:]]*//'

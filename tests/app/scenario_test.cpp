@@ -397,4 +397,25 @@ TEST(Scenario, APrinterThatFailsIsReportedAfterPrinting) {
     }
 }
 
+TEST(Scenario, ThousandsOfParagraphsNeverDrawOverTheTopOfTheScreen) {
+    Folder f;
+    std::string text = "Start.";
+    for (int i = 0; i < 10000; ++i) {
+        text += "\n\nx";
+    }
+    f.Write("memo.zk", text);
+    const auto r = f.Run(kGreeting + kPointerAway + "shot base.png\n" + RandomLoad("Acme") +
+                         kPointerAway + "shot memo.png\n" + kExit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image base = f.Shot("base.png"), memo = f.Shot("memo.png");
+    ASSERT_FALSE(base.empty());
+    ASSERT_FALSE(memo.empty());
+    // The bar and the desktop left of the window are untouched; the heading
+    // and the first line are where they belong.
+    EXPECT_TRUE(SameRegion(base, memo, 0, 0, 639, 39));
+    EXPECT_TRUE(SameRegion(base, memo, 0, 40, 168, 478));
+    EXPECT_GT(CountColour(memo, 174, kBodyRows, 222, kBodyRows + kCell - 1, kBlack), 0);
+    EXPECT_EQ(CountColour(memo, 169, kCompanyRows - 5, 469, kCompanyRows - 1, kBlack), 0);
+}
+
 } // namespace

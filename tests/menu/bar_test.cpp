@@ -1,0 +1,233 @@
+// The menu bar alone and together with the confirmation pull-downs, driven
+// the way the memo program's command loop drives them.
+#include <string>
+
+#include "kit_fixture.h"
+
+namespace {
+
+using namespace menu_test;
+
+// Entry pick rectangles of the memo bar on a 640 x 480 screen with the 8 x 16
+// font: labels from x 15, each followed by two blanks.
+constexpr Rect kChoose{15, 7, 63, 28};
+constexpr Rect kRandom{79, 7, 127, 28};
+constexpr Rect kExit{143, 7, 175, 28};
+constexpr Rect kPrint{191, 7, 231, 28};
+
+struct Confirm {
+    int16_t follow = 99;
+    int16_t pulled = 99;
+};
+
+// The command loop's confirmation with a pull-down under the picked entry.
+Confirm confirm(MemoMenus& m, MenuList& pull) {
+    Confirm c;
+    VX_bar_drop(&m.bar, &pull);
+    VX_pull_draw(&pull, true);
+    VX_bar_follow(&m.bar, &pull, &c.follow);
+    if (c.follow == 0) {
+        VX_pull_choose(&c.pulled, &pull);
+        if (c.pulled == 1)
+            VX_wait_release(4);
+    }
+    VX_pop_rect_replace(&kitStatus);
+    VX_menu_unhighlight(&m.bar);
+    return c;
+}
+
+TEST(MenuBar, DrawnBarEndsShortOfTheScreenEdgeAndShowsItsEntries) {
+    Kit kit;
+    MemoMenus m;
+    VX_bar_draw(&m.bar, false);
+    EXPECT_EQ(m.bar.right, 629);
+    EXPECT_EQ(m.bar.box, (Rect{5, 5, 629, 29}));
+    EXPECT_EQ(saveDepth, 1);
+    EXPECT_EQ(menuMouseMode, 1);
+    EXPECT_EQ(kit.run.pixel(5, 15), colours.frameColour);
+    EXPECT_EQ(kit.run.pixel(629, 15), colours.frameColour);
+    EXPECT_EQ(kit.run.pixel(300, 15), colours.popupBack);
+    EXPECT_EQ(kit.run.pixel(632, 32), colours.shadowColour);
+    bool hotShown = false;  // the C of "Choose" is in the hot letter colour
+    for (int x = 15; x < 23; ++x)
+        for (int y = 9; y < 25; ++y)
+            hotShown = hotShown || kit.run.pixel(x, y) == colours.hotLetter;
+    EXPECT_TRUE(hotShown);
+}
+
+TEST(MenuBar, NarrowBarIsWidenedToHoldItsEntries) {
+    Kit kit;
+    MemoMenus m;
+    m.bar.right = 0;
+    VX_bar_draw(&m.bar, true);
+    EXPECT_GE(m.bar.right, 5 + 4 * 16 + 6 * 8 + 6 * 8 + 4 * 8 + 5 * 8);
+    EXPECT_EQ(saveDepth, 2);
+    VX_pop_rect(&kitStatus);
+    EXPECT_EQ(saveDepth, 1);
+}
+
+TEST(MenuBar, KeysPickWrapOrCancel) {
+    struct Case {
+        std::string script;
+        int16_t start;
+        int16_t choice;
+        Rect picked;
+    };
+    const Case cases[] = {
+        {"key x", 1, 3, kExit},   {"key X", 1, 3, kExit},       {"key p", 1, 4, kPrint},
+        {"key c", 2, 1, kChoose}, {"key q", 1, -1, {}},         {"key Esc", 1, -2, {}},
+        {"key PgUp", 1, -2, {}},  {"key Ctrl+A", 1, -2, {}},    {"key Enter", 1, -1, {}},
+        {"key Up", 1, -1, {}},    {"key Left", 1, 4, kPrint},   {"key Right", 4, 1, kChoose},
+        {"key Right", 1, 2, kRandom}, {"key Left", 2, 1, kChoose},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Kit kit(c.script);
+        MemoMenus m;
+        m.bar.current = c.start;
+        VX_bar_draw(&m.bar, false);
+        const Frame before = frame();
+        int16_t choice = 0;
+        VX_bar_choose(&choice, &m.bar);
+        EXPECT_EQ(choice, c.choice);
+        EXPECT_EQ(menuMouseMode, 0);
+        EXPECT_EQ(inputEvent.keyHit, 0);
+        if (choice > 0) {
+            EXPECT_EQ(m.bar.highlight, c.picked);
+            EXPECT_EQ(m.bar.dropX, c.picked.left);
+            EXPECT_EQ(m.bar.current, choice);
+            EXPECT_EQ(kit.run.pixel(c.picked.left + 1, 27), colours.popupBack ^ MaxColor());
+            VX_menu_unhighlight(&m.bar);
+        } else {
+            EXPECT_EQ(m.bar.dropX, -1);
+        }
+        EXPECT_EQ(frame(), before);
+    }
+}
+
+TEST(MenuBar, MousePressPicksTheEntryUnderThePointer) {
+    struct Case {
+        int x, y;
+        int16_t choice;
+        Rect picked;
+    };
+    for (const Case c : {Case{150, 15, 3, kExit}, Case{15, 7, 1, kChoose}, Case{231, 28, 4, kPrint},
+                         Case{70, 15, -1, {}}, Case{150, 6, -1, {}}, Case{400, 15, -1, {}}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Kit kit("move " + std::to_string(c.x) + " " + std::to_string(c.y) + "\npress\nrelease\n");
+        MemoMenus m;
+        VX_bar_draw(&m.bar, false);
+        const Frame before = frame();
+        int16_t choice = 0;
+        VX_bar_choose(&choice, &m.bar);
+        EXPECT_EQ(choice, c.choice);
+        EXPECT_EQ(menuMouseMode, 1);
+        if (choice > 0) {
+            EXPECT_EQ(m.bar.highlight, c.picked);
+            EXPECT_NE(frame(), before);
+            VX_menu_unhighlight(&m.bar);
+        } else {
+            EXPECT_EQ(m.bar.dropX, -1);
+            EXPECT_EQ(m.bar.highlight, Rect{});
+        }
+        EXPECT_EQ(frame(), before);
+    }
+}
+
+TEST(MenuBar, PullDownHangsUnderThePickedEntry) {
+    Kit kit("key x\nkey Enter\n");
+    MemoMenus m;
+    VX_bar_draw(&m.bar, false);
+    int16_t choice = 0;
+    VX_bar_choose(&choice, &m.bar);
+    ASSERT_EQ(choice, 3);
+    VX_bar_drop(&m.bar, &m.exitMenu);
+    EXPECT_EQ(m.exitMenu.left, 143);
+    EXPECT_EQ(m.exitMenu.top, 29);
+    VX_pull_draw(&m.exitMenu, true);
+    EXPECT_EQ(m.exitMenu.box, (Rect{143, 29, 195, 53}));
+    EXPECT_EQ(saveDepth, 2);
+    // In keyboard mode the pointer goes to the pull-down's top row.
+    EXPECT_EQ(mouse(), std::make_pair(int16_t{143}, int16_t{37}));
+    VX_pop_rect(&kitStatus);
+    VX_menu_unhighlight(&m.bar);
+}
+
+TEST(MenuBar, ConfirmationWithKeysAndMouse) {
+    struct Case {
+        std::string script;
+        int16_t follow;
+        int16_t pulled;
+        bool keyLeft;  // the key that ended the follow is still pending
+    };
+    const Case cases[] = {
+        {"key x\nkey Enter", 0, 1, true},
+        {"key x\nkey Down\nkey Enter", 0, 1, true},
+        {"key x\nkey x\nkey Enter", 0, 1, true},
+        {"key x\nkey Esc", -99, 99, true},
+        {"key x\nkey Right", -2, 99, true},
+        {"key x\nkey Left", -2, 99, true},
+        {"move 150 15\npress\nrelease", -3, 99, false},
+        {"drag 150 15 150 40", 0, 1, false},
+        {"move 150 15\npress\nmove 30 15\nrelease", -1, 99, false},
+        {"move 150 15\npress\nmove 150 45\nmove 300 300\nrelease", 0, -1, false},
+        {"key x\nmove 150 45\npress\nrelease", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Kit kit(c.script);
+        MemoMenus m;
+        VX_bar_draw(&m.bar, false);
+        const Frame before = frame();
+        int16_t choice = 0;
+        VX_bar_choose(&choice, &m.bar);
+        ASSERT_EQ(choice, 3);
+        const Confirm got = confirm(m, m.exitMenu);
+        EXPECT_EQ(got.follow, c.follow);
+        EXPECT_EQ(got.pulled, c.pulled);
+        EXPECT_EQ(inputEvent.keyHit, c.keyLeft ? 1 : 0);
+        EXPECT_EQ(saveDepth, 1);
+        EXPECT_EQ(frame(), before);
+        EXPECT_TRUE(kit.run.script_done());
+    }
+}
+
+TEST(MenuBar, SidewaysArrowOpensTheNeighbour) {
+    Kit kit("key x\nkey Right\nkey Enter\n");
+    MemoMenus m;
+    VX_bar_draw(&m.bar, false);
+    const Frame before = frame();
+    int16_t choice = 0;
+    VX_bar_choose(&choice, &m.bar);
+    ASSERT_EQ(choice, 3);
+    EXPECT_EQ(confirm(m, m.exitMenu).follow, -2);
+    VX_bar_choose(&choice, &m.bar);
+    EXPECT_EQ(choice, 4) << "the pending Right picks Print";
+    EXPECT_EQ(m.bar.highlight, kPrint);
+    const Confirm got = confirm(m, m.printMenu);
+    EXPECT_EQ(got.follow, 0);
+    EXPECT_EQ(got.pulled, 1);
+    EXPECT_EQ(frame(), before);
+}
+
+TEST(MenuBar, KeyboardReopeningShowsTheLastChoice) {
+    // The second opening starts on the item chosen the first time.
+    Kit kit("key x\nkey Enter\nkey x\nkey Esc\n");
+    MemoMenus m;
+    VX_bar_draw(&m.bar, false);
+    const Frame before = frame();
+    int16_t choice = 0;
+    VX_bar_choose(&choice, &m.bar);
+    EXPECT_EQ(confirm(m, m.exitMenu).pulled, 1);
+    inputEvent.keyHit = 0;
+    VX_bar_choose(&choice, &m.bar);
+    ASSERT_EQ(choice, 3);
+    FirstPollFrame::arm();
+    EXPECT_EQ(confirm(m, m.exitMenu).follow, -99);
+    pollHookAfter = nullptr;
+    ASSERT_TRUE(FirstPollFrame::taken);
+    EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
+    EXPECT_EQ(frame(), before);
+}
+
+}  // namespace

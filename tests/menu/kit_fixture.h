@@ -1,0 +1,109 @@
+#pragma once
+// A headless kit for the dialog tests: a script, the kit started on it, and
+// whole-frame copies to prove that a dialog leaves the screen as it found it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "headless_run.h"
+#include "vx/core/vx.h"
+#include "vx/menu/menu.h"
+#include "vx/save/savestack.h"
+
+namespace menu_test {
+
+using Frame = std::vector<uint8_t>;
+
+inline Frame frame() {
+    std::vector<uint8_t> state(kPortStateSize);
+    GetPortState(state.data());
+    VirtualOff();
+    Frame f(static_cast<std::size_t>(ImageSize(screenRect)));
+    ReadImage(screenRect, f.data());
+    SetPortState(state.data());
+    return f;
+}
+
+struct Kit {
+    zk::test::HeadlessRun run;
+    explicit Kit(std::string_view script = "", std::string_view display = "vga")
+        : run(display, script) {
+        VX_open(run.argc(), run.argv());
+    }
+};
+
+inline void fill_list(MenuList* list, std::initializer_list<std::string_view> items) {
+    int16_t status = 1;
+    VX_menu_alloc(static_cast<int16_t>(items.size()), list, &status);
+    ASSERT_EQ(status, 0);
+    int16_t i = 1;
+    for (auto text : items)
+        VX_menu_set_text(list, i++, text);
+}
+
+// The memo program's three menus.
+struct MemoMenus {
+    MenuList bar{};
+    MenuList exitMenu{};
+    MenuList printMenu{};
+    MemoMenus() {
+        fill_list(&bar, {"Choose", "Random", "eXit", "Print"});
+        bar.left = shadowDX;
+        bar.top = shadowDY;
+        bar.right = screenRect.right;
+        fill_list(&exitMenu, {"eXit"});
+        fill_list(&printMenu, {"Print"});
+    }
+    ~MemoMenus() {
+        VX_menu_free(&bar);
+        VX_menu_free(&exitMenu);
+        VX_menu_free(&printMenu);
+    }
+};
+
+// The frame as the first poll after arm() sees it: the screen a dialog shows
+// while it waits for input.
+struct FirstPollFrame {
+    static inline Frame seen;
+    static inline bool taken = false;
+    static inline bool (*when)() = nullptr;
+    // condition: the first poll at which it holds is the one captured.
+    static void arm(bool (*condition)() = nullptr) {
+        taken = false;
+        when = condition;
+        seen.clear();
+        pollHookAfter = [] {
+            if (!taken && (when == nullptr || when())) {
+                taken = true;
+                seen = frame();
+            }
+        };
+    }
+    static uint8_t pixel(int x, int y) {
+        // 4 bits a pixel, leftmost in the high half, after a 10-byte header.
+        const std::size_t rowBytes = (static_cast<std::size_t>(screenRect.right) + 2) / 2;
+        const uint8_t byte = seen.at(10 + static_cast<std::size_t>(y) * rowBytes +
+                                     static_cast<std::size_t>(x) / 2);
+        return static_cast<uint8_t>((x % 2 == 0) ? byte >> 4 : byte & 15);
+    }
+};
+
+// Reads the mouse until the buttons are exactly buttons, so that a scripted
+// press has been seen once before a dialog reads it.
+inline void until_buttons(int16_t buttons) {
+    int16_t x = 0, y = 0, level = 0, b = -1;
+    while (b != buttons)
+        ReadMouse(&x, &y, &level, &b);
+}
+
+inline std::pair<int16_t, int16_t> mouse() {
+    int16_t x = 0, y = 0, level = 0, buttons = 0;
+    ReadMouse(&x, &y, &level, &buttons);
+    return {x, y};
+}
+
+}  // namespace menu_test

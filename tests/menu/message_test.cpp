@@ -1,0 +1,130 @@
+// The message box: its size and place, what closes it, the wait for the
+// button, and dragging it by its title bar.
+#include <cstdio>
+#include <string>
+
+#include "kit_fixture.h"
+
+namespace {
+
+using namespace menu_test;
+
+constexpr std::string_view k23 = "Twenty-three characters";
+constexpr std::string_view k40 = "A message of exactly forty characters!!!";
+
+TEST(MessageBox, WidthAndPlaceFollowTheLongerLine) {
+    static_assert(k23.size() == 23 && k40.size() == 40);
+    struct Case {
+        std::string_view text;
+        int left, right;
+    };
+    // 23 characters: as wide as the answer line, centred on it. 40: as wide
+    // as the message, the answer line led by 8 blanks.
+    for (const Case c : {Case{k23, 227, 431}, Case{k40, 167, 507}}) {
+        SCOPED_TRACE(c.text);
+        Kit kit("key Enter\n");
+        const Frame before = frame();
+        FirstPollFrame::arm();
+        VX_message(c.text);
+        pollHookAfter = nullptr;
+        ASSERT_TRUE(FirstPollFrame::taken);
+        for (int y : {250, 262, 225})
+            EXPECT_EQ(FirstPollFrame::pixel(c.left, y), colours.frameColour) << y;
+        EXPECT_EQ(FirstPollFrame::pixel(c.right, 250), colours.frameColour);
+        EXPECT_EQ(FirstPollFrame::pixel(c.left - 1, 250), colours.desktopColour);
+        EXPECT_EQ(FirstPollFrame::pixel(c.right + 1, 250), colours.shadowColour);
+        EXPECT_EQ(FirstPollFrame::pixel(c.left + 9, 225), colours.titleBack);
+        EXPECT_EQ(FirstPollFrame::pixel(c.left + 9, 218), colours.desktopColour);
+        EXPECT_EQ(FirstPollFrame::pixel(c.left, 219), colours.frameColour) << "title bar top";
+        EXPECT_EQ(frame(), before);
+        EXPECT_EQ(saveDepth, 1);
+    }
+}
+
+TEST(MessageBox, EveryWayOfClosingOnlyAcknowledges) {
+    struct Case {
+        std::string script;
+        int16_t mode;
+    };
+    const Case cases[] = {
+        {"key Enter", 1},         {"key Esc", 1},           {"key Right", 1},
+        {"key Left", 1},          {"key a\nkey Enter", 1},  {"key Enter", 0},
+        {"key PgDn", 0},          {"click 330 250", 1},     {"click 330 250 right", 1},
+        {"click 10 10", 1},       {"click 600 250 middle", 1},
+        {"click 330 250", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Kit kit(c.script + "\n");
+        menuMouseMode = c.mode;
+        const Frame before = frame();
+        VX_message(k23);
+        EXPECT_EQ(frame(), before);
+        EXPECT_EQ(saveDepth, 1);
+        EXPECT_EQ(inputEvent.keyHit, 0);
+        int16_t x = 0, y = 0, level = 0, buttons = 0;
+        ReadMouse(&x, &y, &level, &buttons);
+        EXPECT_EQ(buttons & 4, 0);
+    }
+}
+
+TEST(MessageBox, WaitsUntilTheButtonIsUp) {
+    {
+        Kit kit("key Enter\n");
+        kit.run.set_pointer(330, 250, 4);
+        EXPECT_THROW(VX_message(k23), zk::test::ScriptExhausted) << "held button: no input taken";
+    }
+    Kit kit("wait 200\nrelease\nkey Enter\n");
+    kit.run.set_pointer(330, 250, 4);
+    const Frame before = frame();
+    VX_message(k23);
+    EXPECT_TRUE(kit.run.script_done());
+    EXPECT_EQ(frame(), before);
+}
+
+TEST(MessageBox, DraggedByItsTitleBarAndRestoredAtBothPlaces) {
+    const std::string shot = std::string(ZK_BINARY_DIR) + "/menu_message_drag.png";
+    std::remove(shot.c_str());
+    // The title bar runs from y 219 to 239 over x 227 to 431.
+    Kit kit("drag 300 229 350 300\nshot " + shot + "\nkey Enter\n");
+    const Frame before = frame();
+    VX_message(k23);
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(saveDepth, 1);
+    const zk::test::PngImage seen = zk::test::read_png(shot);
+    const uint32_t frameRgb = 0xFF5555;  // colour 12
+    EXPECT_EQ(colours.frameColour, 12);
+    EXPECT_EQ(seen.at(277, 320), frameRgb) << "box at its new place";
+    EXPECT_EQ(seen.at(481, 320), frameRgb);
+    EXPECT_EQ(seen.at(227, 250), 0xAAAAAAu) << "old place shows the desktop again";
+    EXPECT_EQ(seen.at(431, 250), 0xAAAAAAu);
+    std::remove(shot.c_str());
+}
+
+TEST(MessageBox, DragStaysOnTheScreen) {
+    Kit kit("drag 300 229 5 5\nkey Enter\n");
+    const Frame before = frame();
+    VX_message(k23);
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(saveDepth, 1);
+}
+
+TEST(MessageBox, LongTextsAreCutAndJoined) {
+    const std::string a(50, 'a'), b(50, 'b');
+    Kit kit("key Enter\nkey Enter\nkey Enter\n");
+    const Frame before = frame();
+    FirstPollFrame::arm();
+    VX_message_with(a, b);
+    const Frame joined = FirstPollFrame::seen;
+    FirstPollFrame::arm();
+    VX_message((a + b).substr(0, 79));
+    EXPECT_EQ(FirstPollFrame::seen, joined);
+    FirstPollFrame::arm();
+    VX_message(a + b + a + b);
+    EXPECT_EQ(FirstPollFrame::seen, joined);
+    pollHookAfter = nullptr;
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(saveDepth, 1);
+}
+
+}  // namespace

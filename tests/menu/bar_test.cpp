@@ -129,6 +129,7 @@ TEST(MenuBar, MousePressPicksTheEntryUnderThePointer) {
         } else {
             EXPECT_EQ(m.bar.dropX, -1);
             EXPECT_EQ(m.bar.highlight, Rect{});
+            VX_menu_unhighlight(&m.bar);  // nothing to remove: nothing changes
         }
         EXPECT_EQ(frame(), before);
     }
@@ -171,7 +172,9 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         {"drag 150 15 150 40", 0, 1, false},
         {"move 150 15\npress\nmove 30 15\nrelease", -1, 99, false},
         {"move 150 15\npress\nmove 150 45\nmove 300 300\nrelease", 0, -1, false},
-        {"key x\nmove 150 45\npress\nrelease", 0, 1, false},
+        // A press held for a while: the follow sees it first, then the
+        // pull-down's own tracking.
+        {"key x\nmove 150 45\npress\nwait 20\nrelease", 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -188,7 +191,7 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         EXPECT_EQ(inputEvent.keyHit, c.keyLeft ? 1 : 0);
         EXPECT_EQ(saveDepth, 1);
         EXPECT_EQ(frame(), before);
-        EXPECT_TRUE(kit.run.script_done());
+        EXPECT_TRUE(kit.script_done());
     }
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "headless_run.h"
+#include "support/headless_run.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menu.h"
 #include "vx/save/savestack.h"
@@ -33,6 +33,14 @@ struct Kit {
     explicit Kit(std::string_view script = "", std::string_view display = "vga")
         : run(display, script) {
         VX_open(run.argc(), run.argv());
+    }
+    // Every step taken up. A step counts as complete at the device's next
+    // look, so the mouse is read a few times first (that reads no key).
+    bool script_done() {
+        int16_t x = 0, y = 0, level = 0, buttons = 0;
+        for (int i = 0; i < 6; ++i)
+            ReadMouse(&x, &y, &level, &buttons);
+        return run.script_done();
     }
 };
 

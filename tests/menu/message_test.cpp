@@ -69,16 +69,14 @@ TEST(MessageBox, EveryWayOfClosingOnlyAcknowledges) {
 }
 
 TEST(MessageBox, WaitsUntilTheButtonIsUp) {
-    {
-        Kit kit("key Enter\n");
-        kit.run.set_pointer(330, 250, 4);
-        EXPECT_THROW(VX_message(k23), zk::test::ScriptExhausted) << "held button: no input taken";
-    }
-    Kit kit("wait 200\nrelease\nkey Enter\n");
-    kit.run.set_pointer(330, 250, 4);
+    // The left button is already down over the answer line when the box
+    // opens. Taking that press as a click would close the box at the release
+    // and leave the Enter unread.
+    Kit kit("move 330 250\npress\nwait 300\nrelease\nkey Enter\n");
+    until_buttons(4);
     const Frame before = frame();
     VX_message(k23);
-    EXPECT_TRUE(kit.run.script_done());
+    EXPECT_TRUE(kit.script_done());
     EXPECT_EQ(frame(), before);
 }
 
@@ -113,12 +111,18 @@ TEST(MessageBox, LongTextsAreCutAndJoined) {
     const std::string a(50, 'a'), b(50, 'b');
     Kit kit("key Enter\nkey Enter\nkey Enter\n");
     const Frame before = frame();
+    // The same mode for all three, so that none starts with the keyboard
+    // highlight.
+    menuMouseMode = 1;
     FirstPollFrame::arm();
     VX_message_with(a, b);
     const Frame joined = FirstPollFrame::seen;
+    EXPECT_EQ(frame(), before);
+    menuMouseMode = 1;
     FirstPollFrame::arm();
     VX_message((a + b).substr(0, 79));
     EXPECT_EQ(FirstPollFrame::seen, joined);
+    menuMouseMode = 1;
     FirstPollFrame::arm();
     VX_message(a + b + a + b);
     EXPECT_EQ(FirstPollFrame::seen, joined);

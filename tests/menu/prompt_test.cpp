@@ -32,7 +32,7 @@ void run_case(const Case& c) {
     EXPECT_EQ(blinkOn, 0);
     EXPECT_EQ(frame(), before);
     if (!c.endsOnClick)
-        EXPECT_TRUE(kit.run.script_done());
+        EXPECT_TRUE(kit.script_done());
 }
 
 TEST(Prompt, FieldLengthAndTheFirstKey) {

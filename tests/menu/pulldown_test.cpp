@@ -109,6 +109,7 @@ TEST(PullDown, KeyboardChoice) {
         {"key d\nkey Enter", 4, 4},    {"key Down\nkey Enter", 4, 4},
         {"key Up\nkey Enter", 4, 4},   {"key Down\nkey Down\nkey Right", 1, 1},
         {"key e\nkey Enter", -1, 1},   {"key e\nkey n\nkey Enter", 1, 1},
+        {"key q\nkey Esc", -1, 1},     {"key q\nkey Home", -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -133,7 +134,7 @@ TEST(PullDown, KeyboardChoice) {
         EXPECT_EQ(frame(), drawn);
         VX_pop_rect(&kitStatus);
         EXPECT_EQ(frame(), before);
-        EXPECT_TRUE(kit.run.script_done());
+        EXPECT_TRUE(kit.script_done());
     }
 }
 
@@ -252,7 +253,7 @@ TEST(PullDown, RunEndsOnAChoiceOrAClickElsewhere) {
         VX_pull_run(&s.list, &choice, true);
         EXPECT_EQ(choice, c.choice);
         EXPECT_EQ(saveDepth, 2);
-        EXPECT_TRUE(kit.run.script_done());
+        EXPECT_TRUE(kit.script_done());
         VX_pop_rect(&kitStatus);
     }
 }
@@ -264,13 +265,15 @@ TEST(PullDown, SubMenuBesideTheParentRow) {
     MenuList child{};
     fill_list(&child, {"Up", "Down"});
 
+    menuMouseMode = 0;
     VX_pull_beside(&parent.list, &child);  // nothing highlighted
     EXPECT_EQ(child.left, parent.list.box.right);
     EXPECT_EQ(child.top, parent.list.box.top);
+    EXPECT_EQ(mouse(), std::make_pair(int16_t(child.left + 7), int16_t(child.top + 4 + 8)))
+        << "the pointer goes to the sub-menu's first row";
 
     Rect r;
     VX_highlight_item(4, &parent.list, &r);
-    menuMouseMode = 0;
     VX_pull_beside(&parent.list, &child);
     EXPECT_EQ(child.left, row(4).right);
     EXPECT_EQ(child.top, row(4).top - colours.vMargin);

@@ -48,7 +48,7 @@ TEST(MenuBar, DrawnBarEndsShortOfTheScreenEdgeAndShowsItsEntries) {
     EXPECT_EQ(kit.run.pixel(629, 15), colours.frameColour);
     EXPECT_EQ(kit.run.pixel(300, 15), colours.popupBack);
     EXPECT_EQ(kit.run.pixel(632, 32), colours.shadowColour);
-    bool hotShown = false;  // the C of "Choose" is in the hot letter colour
+    bool hotShown = false; // the C of "Choose" is in the hot letter colour
     for (int x = 15; x < 23; ++x)
         for (int y = 9; y < 25; ++y)
             hotShown = hotShown || kit.run.pixel(x, y) == colours.hotLetter;
@@ -74,10 +74,10 @@ TEST(MenuBar, KeysPickWrapOrCancel) {
         Rect picked;
     };
     const Case cases[] = {
-        {"key x", 1, 3, kExit},   {"key X", 1, 3, kExit},       {"key p", 1, 4, kPrint},
-        {"key c", 2, 1, kChoose}, {"key q", 1, -1, {}},         {"key Esc", 1, -2, {}},
-        {"key PgUp", 1, -2, {}},  {"key Ctrl+A", 1, -2, {}},    {"key Enter", 1, -1, {}},
-        {"key Up", 1, -1, {}},    {"key Left", 1, 4, kPrint},   {"key Right", 4, 1, kChoose},
+        {"key x", 1, 3, kExit},       {"key X", 1, 3, kExit},      {"key p", 1, 4, kPrint},
+        {"key c", 2, 1, kChoose},     {"key q", 1, -1, {}},        {"key Esc", 1, -2, {}},
+        {"key PgUp", 1, -2, {}},      {"key Ctrl+A", 1, -2, {}},   {"key Enter", 1, -1, {}},
+        {"key Up", 1, -1, {}},        {"key Left", 1, 4, kPrint},  {"key Right", 4, 1, kChoose},
         {"key Right", 1, 2, kRandom}, {"key Left", 2, 1, kChoose},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST(MenuBar, MousePressPicksTheEntryUnderThePointer) {
         } else {
             EXPECT_EQ(m.bar.dropX, -1);
             EXPECT_EQ(m.bar.highlight, Rect{});
-            VX_menu_unhighlight(&m.bar);  // nothing to remove: nothing changes
+            VX_menu_unhighlight(&m.bar); // nothing to remove: nothing changes
         }
         EXPECT_EQ(frame(), before);
     }
@@ -159,7 +159,7 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         std::string script;
         int16_t follow;
         int16_t pulled;
-        bool keyLeft;  // the key that ended the follow is still pending
+        bool keyLeft; // the key that ended the follow is still pending
     };
     const Case cases[] = {
         {"key x\nkey Enter", 0, 1, true},
@@ -233,4 +233,4 @@ TEST(MenuBar, KeyboardReopeningShowsTheLastChoice) {
     EXPECT_EQ(frame(), before);
 }
 
-}  // namespace
+} // namespace

@@ -94,8 +94,8 @@ struct FirstPollFrame {
     static uint8_t pixel(int x, int y) {
         // 4 bits a pixel, leftmost in the high half, after a 10-byte header.
         const std::size_t rowBytes = (static_cast<std::size_t>(screenRect.right) + 2) / 2;
-        const uint8_t byte = seen.at(10 + static_cast<std::size_t>(y) * rowBytes +
-                                     static_cast<std::size_t>(x) / 2);
+        const uint8_t byte =
+            seen.at(10 + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) / 2);
         return static_cast<uint8_t>((x % 2 == 0) ? byte >> 4 : byte & 15);
     }
 };
@@ -114,4 +114,4 @@ inline std::pair<int16_t, int16_t> mouse() {
     return {x, y};
 }
 
-}  // namespace menu_test
+} // namespace menu_test

@@ -187,12 +187,9 @@ TEST(MenuHotkey, ArrowsInAListWithNothingSelectableStopAfterOneRound) {
 
 TEST(MenuHotkey, CancellingKeys) {
     List bar({"Choose", "Random", "eXit", "Print"});
-    std::vector<InputEvent> cancel = {esc_key(),
-                                      ext_key(73, KeyPgUp),
-                                      ext_key(81, KeyPgDn),
-                                      ext_key(82, KeyIns),
-                                      ext_key(83, KeyDel),
-                                      ext_key(59, KeyNone)};
+    std::vector<InputEvent> cancel = {
+        esc_key(),           ext_key(73, KeyPgUp), ext_key(81, KeyPgDn),
+        ext_key(82, KeyIns), ext_key(83, KeyDel),  ext_key(59, KeyNone)};
     for (char c = 1; c <= 25; ++c) {
         if (c != 13)
             cancel.push_back(char_key(c));
@@ -215,8 +212,8 @@ TEST(MenuHotkey, ExplicitHotKeysComeFirst) {
     l.list.hotChar[2] = 'A';
     EXPECT_EQ(VX_menu_hotkey(char_key('A'), &l.list), 2);
     l.list.hotChar[1] = 0;
-    l.list.hotScan[1] = 59;  // F1
+    l.list.hotScan[1] = 59; // F1
     EXPECT_EQ(VX_menu_hotkey(ext_key(59, KeyNone), &l.list), 1);
 }
 
-}  // namespace
+} // namespace

@@ -47,10 +47,17 @@ TEST(MessageBox, EveryWayOfClosingOnlyAcknowledges) {
         int16_t mode;
     };
     const Case cases[] = {
-        {"key Enter", 1},         {"key Esc", 1},           {"key Right", 1},
-        {"key Left", 1},          {"key a\nkey Enter", 1},  {"key Enter", 0},
-        {"key PgDn", 0},          {"click 330 250", 1},     {"click 330 250 right", 1},
-        {"click 10 10", 1},       {"click 600 250 middle", 1},
+        {"key Enter", 1},
+        {"key Esc", 1},
+        {"key Right", 1},
+        {"key Left", 1},
+        {"key a\nkey Enter", 1},
+        {"key Enter", 0},
+        {"key PgDn", 0},
+        {"click 330 250", 1},
+        {"click 330 250 right", 1},
+        {"click 10 10", 1},
+        {"click 600 250 middle", 1},
         {"click 330 250", 0},
     };
     for (const Case& c : cases) {
@@ -90,7 +97,7 @@ TEST(MessageBox, DraggedByItsTitleBarAndRestoredAtBothPlaces) {
     EXPECT_EQ(frame(), before);
     EXPECT_EQ(saveDepth, 1);
     const zk::test::PngImage seen = zk::test::read_png(shot);
-    const uint32_t frameRgb = 0xFF5555;  // colour 12
+    const uint32_t frameRgb = 0xFF5555; // colour 12
     EXPECT_EQ(colours.frameColour, 12);
     EXPECT_EQ(seen.at(277, 320), frameRgb) << "box at its new place";
     EXPECT_EQ(seen.at(481, 320), frameRgb);
@@ -131,4 +138,4 @@ TEST(MessageBox, LongTextsAreCutAndJoined) {
     EXPECT_EQ(saveDepth, 1);
 }
 
-}  // namespace
+} // namespace

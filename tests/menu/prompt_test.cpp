@@ -31,8 +31,9 @@ void run_case(const Case& c) {
     EXPECT_EQ(caretShown, 0);
     EXPECT_EQ(blinkOn, 0);
     EXPECT_EQ(frame(), before);
-    if (!c.endsOnClick)
+    if (!c.endsOnClick) {
         EXPECT_TRUE(kit.script_done());
+    }
 }
 
 TEST(Prompt, FieldLengthAndTheFirstKey) {
@@ -134,4 +135,4 @@ TEST(Prompt, LongTextsNeverOverflowTheAnswer) {
     EXPECT_EQ(saveDepth, 1);
 }
 
-}  // namespace
+} // namespace

@@ -101,15 +101,15 @@ TEST(PullDown, KeyboardChoice) {
         int16_t current;
     };
     const Case cases[] = {
-        {"key Enter", 1, 1},           {"key Right", 1, 1},
-        {"key Home", -1, 1},           {"key End", -1, 1},
-        {"key PgUp", -1, 1},           {"key PgDn", -1, 1},
-        {"key Esc", -1, 1},            {"key Left", -1, 1},
-        {"key Ins", -1, 1},            {"key Ctrl+B", -1, 1},
-        {"key d\nkey Enter", 4, 4},    {"key Down\nkey Enter", 4, 4},
-        {"key Up\nkey Enter", 4, 4},   {"key Down\nkey Down\nkey Right", 1, 1},
-        {"key e\nkey Enter", -1, 1},   {"key e\nkey n\nkey Enter", 1, 1},
-        {"key q\nkey Esc", -1, 1},     {"key q\nkey Home", -1, 1},
+        {"key Enter", 1, 1},         {"key Right", 1, 1},
+        {"key Home", -1, 1},         {"key End", -1, 1},
+        {"key PgUp", -1, 1},         {"key PgDn", -1, 1},
+        {"key Esc", -1, 1},          {"key Left", -1, 1},
+        {"key Ins", -1, 1},          {"key Ctrl+B", -1, 1},
+        {"key d\nkey Enter", 4, 4},  {"key Down\nkey Enter", 4, 4},
+        {"key Up\nkey Enter", 4, 4}, {"key Down\nkey Down\nkey Right", 1, 1},
+        {"key e\nkey Enter", -1, 1}, {"key e\nkey n\nkey Enter", 1, 1},
+        {"key q\nkey Esc", -1, 1},   {"key q\nkey Home", -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -150,8 +150,8 @@ TEST(PullDown, HotLetterOnlyMovesTheHighlight) {
 
 TEST(PullDown, MouseChoice) {
     struct Case {
-        int x, y;          // where the left button goes down
-        std::string then;  // the steps after
+        int x, y;         // where the left button goes down
+        std::string then; // the steps after
         int16_t choice;
     };
     // The press is in the script ahead of the steps.
@@ -159,11 +159,11 @@ TEST(PullDown, MouseChoice) {
         {120, 110, "release", 1},
         {120, 160, "release", 4},
         {120, 110, "move 120 160\nrelease", 4},
-        {120, 128, "release\nmove 120 144\nmove 120 112", 1},  // separator, disabled, Name
+        {120, 128, "release\nmove 120 144\nmove 120 112", 1}, // separator, disabled, Name
         {120, 144, "release\nmove 120 160", 4},
         {120, 110, "move 300 300\nrelease", -1},
         {10, 10, "release", -1},
-        {120, 102, "release\nmove 120 106", 1},  // the top margin
+        {120, 102, "release\nmove 120 106", 1}, // the top margin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + ": " + c.then);
@@ -239,14 +239,14 @@ TEST(PullDown, RunEndsOnAChoiceOrAClickElsewhere) {
         int16_t choice;
     };
     const Case cases[] = {
-        {"click 120 160", 1, 4},  {"click 400 400", 1, 0},  {"click 120 160 right", 1, 0},
-        {"key Enter", 1, 1},      {"key Esc", 1, -1},       {"key Down\nkey Enter", 0, 4},
-        {"click 103 90", 1, 0},   {"key Enter", 0, 1},
+        {"click 120 160", 1, 4}, {"click 400 400", 1, 0}, {"click 120 160 right", 1, 0},
+        {"key Enter", 1, 1},     {"key Esc", 1, -1},      {"key Down\nkey Enter", 0, 4},
+        {"click 103 90", 1, 0},  {"key Enter", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         Kit kit(c.script);
-        SortMenu s;  // untitled: no close box
+        SortMenu s; // untitled: no close box
         menuMouseMode = c.mode;
         VX_pull_draw(&s.list, true);
         int16_t choice = 99;
@@ -266,7 +266,7 @@ TEST(PullDown, SubMenuBesideTheParentRow) {
     fill_list(&child, {"Up", "Down"});
 
     menuMouseMode = 0;
-    VX_pull_beside(&parent.list, &child);  // nothing highlighted
+    VX_pull_beside(&parent.list, &child); // nothing highlighted
     EXPECT_EQ(child.left, parent.list.box.right);
     EXPECT_EQ(child.top, parent.list.box.top);
     EXPECT_EQ(mouse(), std::make_pair(int16_t(child.left + 7), int16_t(child.top + 4 + 8)))
@@ -298,8 +298,9 @@ TEST(PullDown, ListsOfAnySizeAreDrawnAndChosenSafely) {
         VX_pull_draw(&list, true);
         int16_t choice = 0;
         VX_pull_choose(&choice, &list);
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(choice, n) << "Up from the first item wraps to the last";
+        }
         VX_menu_unhighlight(&list);
         VX_pop_rect(&kitStatus);
         EXPECT_EQ(saveDepth, 1);
@@ -308,4 +309,4 @@ TEST(PullDown, ListsOfAnySizeAreDrawnAndChosenSafely) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,8 @@ cd "$work"
 # after a click at (100, 200).
 printf 'shot ref.png\nkey Ctrl+Z\n' >ref.txt
 printf 'click 100 200\nshot clicked.png\nkey Ctrl+Z\n' >clicked.txt
-for s in ref clicked; do
+printf 'click 100 200\nkey x\nshot typed.png\nkey Ctrl+Z\n' >typed.txt
+for s in ref clicked typed; do
     "$exe" --video=headless --input=script:$s.txt >/dev/null 2>err.txt || fail "the headless run $s failed"
     [ -f $s.png ] || fail "the headless run $s took no screenshot"
 done
@@ -95,9 +96,18 @@ for _ in $(seq 50); do
 done
 [ -n "$clicked" ] || fail "the window does not show the screen after a click ($d pixels differ)"
 
-# Keys: Ctrl+Z, the quit key, ends the program.
+# Keys: a typed letter (eXit's hot key) shows what it shows headless; then
+# Ctrl+Z, the quit key, ends the program.
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool key --delay 50 ctrl+z
+xdotool key x
+typed=""
+for _ in $(seq 50); do
+    d=$("$xgrab" "$wid" --diff typed.png)
+    [ "$d" -le 256 ] && { typed=1; break; }
+    sleep 0.1
+done
+[ -n "$typed" ] || fail "the window does not show the screen after a typed x ($d pixels differ)"
+xdotool key ctrl+z
 for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$zk_pid" 2>/dev/null && fail "zonkle did not end on Ctrl+Z"
 wait "$zk_pid"

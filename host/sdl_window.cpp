@@ -372,7 +372,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         const Uint16 m = e.keysym.mod;
         pc::Modifiers mods;
         mods.ctrl = (m & KMOD_CTRL) != 0;
-        mods.alt = (m & KMOD_LALT) != 0 || ((m & KMOD_RALT) != 0 && !mods.ctrl);
+        // Right Alt is AltGr on many layouts: it types characters.
+        mods.alt = (m & KMOD_LALT) != 0;
         mods.shift = (m & KMOD_SHIFT) != 0;
         const SDL_Keycode sym = e.keysym.sym;
         if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && mods.alt && !mods.ctrl) {

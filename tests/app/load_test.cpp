@@ -131,4 +131,17 @@ TEST_F(Loading, AnOverLongTemplateIsCutWithAMessage) {
     VX_close();
 }
 
+TEST_F(Loading, CompanyNameComesFirstAndIsNeverRefused) {
+    Write("memo.zk", "Dear //title//, //thing//|never shown");
+    // "?Odd" is taken as the company; "?" for a blank is asked again.
+    HeadlessRun run("vga", "type ?Odd Company\nkey Enter\ntype ?\nkey Enter\ntype Sir\nkey Enter\n"
+                           "key Enter\n");
+    VX_open(run.argc(), run.argv());
+    Load("memo.zk");
+    EXPECT_TRUE(run.script_done());
+    EXPECT_EQ(CompanyName(), "?Odd Company");
+    EXPECT_EQ(Memo(), "Dear\0Sir,\0|never shown|"s);
+    VX_close();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -416,6 +417,34 @@ TEST(Scenario, ThousandsOfParagraphsNeverDrawOverTheTopOfTheScreen) {
     EXPECT_TRUE(SameRegion(base, memo, 0, 40, 168, 478));
     EXPECT_GT(CountColour(memo, 174, kBodyRows, 222, kBodyRows + kCell - 1, kBlack), 0);
     EXPECT_EQ(CountColour(memo, 169, kCompanyRows - 5, 469, kCompanyRows - 1, kBlack), 0);
+}
+
+TEST(Scenario, RandomKeysAndClicksNeverCrashOrHang) {
+    const char* keys[] = {"Enter", "Esc",   "Tab",  "Backspace", "Up",         "Down",
+                          "Left",  "Right", "PgUp", "PgDn",      "Home",       "End",
+                          "Ins",   "Del",   "c",    "r",         "p",          "?",
+                          "|",     "/",     "a",    "Z",         "Ctrl+Enter", "Alt+O"};
+    std::mt19937 rng(2026);
+    for (int round = 0; round < 4; ++round) {
+        Folder f;
+        f.Write("alpha.zk", "A //noun// and a //verb//.");
+        f.Write("beta.zk", "//only a blank//");
+        std::string script;
+        for (int step = 0; step < 400; ++step) {
+            if (rng() % 5 == 0) {
+                script += "click " + std::to_string(rng() % 640) + " " +
+                          std::to_string(rng() % 480) + "\n";
+            } else {
+                script += std::string("key ") + keys[rng() % std::size(keys)] + "\n";
+            }
+        }
+        const auto r = f.Run(script, "vga", 1000 + round);
+        // The run ends by eXit, or waits for more input when the keys run out.
+        EXPECT_TRUE(r.status == 0 || r.status == 3) << "round " << round << ": " << r.status;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

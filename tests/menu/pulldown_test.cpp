@@ -298,10 +298,9 @@ TEST(PullDown, ListsOfAnySizeAreDrawnAndChosenSafely) {
         VX_pull_draw(&list, true);
         int16_t choice = 0;
         VX_pull_choose(&choice, &list);
-        if (n > 0) {
-            EXPECT_EQ(choice, n) << "Up from the first item wraps to the last";
-        }
-        VX_menu_unhighlight(&list);
+        EXPECT_EQ(choice, n == 0 ? -1 : n) << "Up from the first item wraps to the last";
+        if (choice > 0)
+            VX_menu_unhighlight(&list);
         VX_pop_rect(&kitStatus);
         EXPECT_EQ(saveDepth, 1);
         EXPECT_EQ(frame(), before);

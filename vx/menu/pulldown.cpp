@@ -95,7 +95,10 @@ int16_t choose_keyboard(MenuList* list, bool* shown) {
     inputEvent.mouseY = i16(list->top + lineHeight / 2);
     for (;;) {
         *shown = false;
-        if (choice > 0) {
+        // A current item beyond the list (an empty list starts on item 1)
+        // is no row: nothing is inverted for it and it is never answered.
+        const bool onRow = choice >= 1 && choice <= item_limit(list);
+        if (onRow) {
             inputEvent.mouseY = i16(list->top + colours.vMargin + choice * lineHeight - 4);
             highlight_row(list, choice);
             *shown = true;
@@ -112,7 +115,7 @@ int16_t choose_keyboard(MenuList* list, bool* shown) {
         }
         const uint16_t kind = inputEvent.keyChar == 0 ? inputEvent.keyKind : uint16_t{KeyNone};
         if (inputEvent.keyChar == 13 || kind == KeyRight)
-            return choice;
+            return (choice > 0 && !onRow) ? int16_t{-1} : choice;
         if (kind == KeyEsc || kind == KeyPgUp || kind == KeyPgDn || kind == KeyHome ||
             kind == KeyEnd || kind == KeyLeft) {
             // Only a row actually shown is inverted back.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
@@ -364,7 +365,7 @@ void VX_drag_outline(Rect* rect, int16_t x, int16_t y) {
     const int16_t s = i16((screenRect.bottom - screenRect.top) / 80 + 1);
     SetPenRasterOp(2);
     SetRasterOp(2);
-    HideCursor();
+    std::optional<CursorHidden> hidden(std::in_place);
     auto draw_marks = [&] {
         const int16_t mx = inputEvent.mouseX;
         const int16_t my = inputEvent.mouseY;
@@ -393,7 +394,7 @@ void VX_drag_outline(Rect* rect, int16_t x, int16_t y) {
     }
     SetRasterOp(0);
     SetPenRasterOp(0);
-    ShowCursor();
+    hidden.reset();
 
     int16_t dx = 0, dy = 0;
     if (rect->right > screenRect.right)

@@ -2,8 +2,8 @@
 # Real-window check: starts zonkle with the SDL2 window backend on a virtual
 # X server and checks that the window shows the frame (against the program's
 # own screenshot of the same screen from a headless run), that the kit's
-# pointer is drawn where the host pointer is, that a click and keys sent to
-# the window reach the program (Ctrl+Z ends it with status 0).
+# pointer is drawn where the host pointer is, and that a click and keys sent
+# to the window do what the same script steps do (Ctrl+Z ends it, status 0).
 # Exit 77 (skipped) when Xvfb or xdotool is missing.
 # Usage: window_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
@@ -28,13 +28,20 @@ cd "$work"
 
 # The screens as the program draws them, from headless runs: at start, and
 # after a click at (100, 200).
-printf 'shot ref.png\nkey Ctrl+Z\n' >ref.txt
-printf 'click 100 200\nshot clicked.png\nkey Ctrl+Z\n' >clicked.txt
-printf 'click 100 200\nkey x\nshot typed.png\nkey Ctrl+Z\n' >typed.txt
-for s in ref clicked typed; do
-    "$exe" --video=headless --input=script:$s.txt >/dev/null 2>err.txt || fail "the headless run $s failed"
-    [ -f $s.png ] || fail "the headless run $s took no screenshot"
-done
+# Then the input sent to the window, each with its script step: a quick
+# click, a typed letter (text input), a plain key and an extended key.
+actions=("click 1" "key x" "key Escape" "key Right")
+steps=("click 100 200" "key x" "key Esc" "key Right")
+headless() { # NAME STEPS...
+    local name=$1
+    shift
+    { printf '%s\n' "$@"; printf 'shot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
+    "$exe" --video=headless --input=script:"$name.txt" >/dev/null 2>err.txt ||
+        fail "the headless run $name failed"
+    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
+}
+headless ref
+for i in "${!steps[@]}"; do headless "after$i" "${steps[@]:0:$((i + 1))}"; done
 
 # A free display number, and the server on it.
 for n in $(seq 90 130); do
@@ -84,29 +91,22 @@ for _ in $(seq 50); do
 done
 [ -n "$moved" ] || fail "the kit's pointer is not drawn where the host pointer is ($near near it)"
 
-# A quick click (press and release at once) reaches the program: it takes
-# the greeting away, and the window shows what a headless run shows after
-# the same click.
-xdotool click 1
-clicked=""
-for _ in $(seq 50); do
-    d=$("$xgrab" "$wid" --diff clicked.png)
-    [ "$d" -le 256 ] && { clicked=1; break; }
-    sleep 0.1
-done
-[ -n "$clicked" ] || fail "the window does not show the screen after a click ($d pixels differ)"
-
-# Keys: a typed letter (eXit's hot key) shows what it shows headless; then
-# Ctrl+Z, the quit key, ends the program.
+# Each input shows in the window what the same step shows headless (a
+# quick click, press and release at once, is not lost either).
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool key x
-typed=""
-for _ in $(seq 50); do
-    d=$("$xgrab" "$wid" --diff typed.png)
-    [ "$d" -le 256 ] && { typed=1; break; }
-    sleep 0.1
+for i in "${!actions[@]}"; do
+    # shellcheck disable=SC2086
+    xdotool ${actions[$i]}
+    same=""
+    for _ in $(seq 50); do
+        d=$("$xgrab" "$wid" --diff "after$i.png")
+        [ "$d" -le 256 ] && { same=1; break; }
+        sleep 0.1
+    done
+    [ -n "$same" ] || fail "after '${actions[$i]}' the window differs from the headless screen in $d pixels"
 done
-[ -n "$typed" ] || fail "the window does not show the screen after a typed x ($d pixels differ)"
+
+# Ctrl+Z, the quit key, ends the program.
 xdotool key ctrl+z
 for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$zk_pid" 2>/dev/null && fail "zonkle did not end on Ctrl+Z"

@@ -447,4 +447,23 @@ TEST(Scenario, RandomKeysAndClicksNeverCrashOrHang) {
     }
 }
 
+TEST(Scenario, ChooseCancelledOrWithNothingToChooseChangesNothing) {
+    for (const bool withTemplate : {true, false}) {
+        Folder f;
+        if (withTemplate) {
+            f.Write("memo.zk", "Hello.");
+        }
+        // With a template the chooser opens and Esc cancels it; without one
+        // nothing is shown and the Esc goes to the bar.
+        const auto r =
+            f.Run(kGreeting + kPointerAway + "shot base.png\nkey c\nkey Esc\n" + kPointerAway +
+                  "shot after.png\n" + "key p\nkey Enter\nkey Enter\nkey Enter\n" + kExit);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const Image base = f.Shot("base.png");
+        ASSERT_FALSE(base.empty());
+        EXPECT_EQ(Difference(base, f.Shot("after.png")).width(), 0) << withTemplate;
+        EXPECT_FALSE(f.Printed()) << "no memo was loaded, so Print had nothing";
+    }
+}
+
 } // namespace

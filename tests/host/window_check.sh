@@ -44,13 +44,12 @@ headless ref
 for i in "${!steps[@]}"; do headless "after$i" "${steps[@]:0:$((i + 1))}"; done
 
 # A free display number, and the server on it.
-for n in $(seq 90 130); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-[ -n "${display:-}" ] || fail "no free X display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The server picks a free display number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=":$(head -1 "$work/display" 2>/dev/null)"
+[ "$display" != ":" ] || { echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2; exit 1; }
 export DISPLAY=$display
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # Under AddressSanitizer: the display libraries SDL loads (D-Bus, GL

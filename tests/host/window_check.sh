@@ -43,7 +43,6 @@ headless() { # NAME STEPS...
 headless ref
 for i in "${!steps[@]}"; do headless "after$i" "${steps[@]:0:$((i + 1))}"; done
 
-# A free display number, and the server on it.
 # The server picks a free display number and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!

@@ -66,3 +66,22 @@ TEST(WindowPlacement, WholeScalesSquarePixelsAndFourByThree) {
 }
 
 } // namespace
+
+namespace {
+
+// The window backend's speaker opens SDL audio at the first tone and gives
+// it back with the backend; no window is needed for it.
+TEST(WindowSpeaker, TonesOpenAndCloseAudioCleanly) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        gfx::DeviceOptions options;
+        auto backend = host::make_window_backend(options, nullptr);
+        pc::sound(440);
+        pc::sound(880);
+        pc::nosound();
+        pc::sound(0);
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace

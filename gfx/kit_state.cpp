@@ -34,20 +34,21 @@ std::array<uint32_t, 256> make_palette(int colours) {
     for (int i = 0; i < 16; ++i) {
         p[i] = kStandard16[i];
     }
-    // 256 colours: 16 greys, a 6 x 6 x 6 colour cube, 8 more greys.
-    for (int i = 0; i < 16; ++i) {
-        uint32_t g = static_cast<uint32_t>(i * 255 / 15);
-        p[16 + i] = g << 16 | g << 8 | g;
-    }
+    // 256 colours: a 6 x 6 x 6 colour cube, 8 greys, and the 16 standard
+    // colours once more at 240..255, so that inverting (XOR 255) shows the
+    // same colours as in 16-colour modes (XOR 15).
     for (int i = 0; i < 216; ++i) {
         uint32_t r = static_cast<uint32_t>(i / 36 * 51);
         uint32_t g = static_cast<uint32_t>(i / 6 % 6 * 51);
         uint32_t b = static_cast<uint32_t>(i % 6 * 51);
-        p[32 + i] = r << 16 | g << 8 | b;
+        p[16 + i] = r << 16 | g << 8 | b;
     }
     for (int i = 0; i < 8; ++i) {
-        uint32_t g = static_cast<uint32_t>(8 + i * 32);
-        p[248 + i] = g << 16 | g << 8 | g;
+        uint32_t g = static_cast<uint32_t>(16 + i * 32);
+        p[232 + i] = g << 16 | g << 8 | g;
+    }
+    for (int i = 0; i < 16; ++i) {
+        p[240 + i] = kStandard16[i];
     }
     if (colours == 2) {
         p[0] = 0x000000;

@@ -95,6 +95,10 @@ TEST_F(KitTest, PaletteOfEachColourCount) {
     EXPECT_EQ(gfx::palette()[1], 0xFFFFFFu);
     start(7);
     EXPECT_EQ(gfx::palette()[14], 0xFFFF55u);
+    // An inverted colour looks as it does in 16-colour modes.
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(gfx::palette()[c ^ 255], gfx::palette()[c ^ 15]) << c;
+    }
 }
 
 TEST_F(KitTest, PenRasterOpLeavesTextAndImagesAlone) {

@@ -253,13 +253,19 @@ TEST_F(ChooserDialog, ChooseFileReturnsTheNameOrNothing) {
 
 TEST_F(ChooserDialog, ClickingARowPicksItInSingleSelect) {
     files(5);
-    start();
-    const Geometry g = geometry();
-    kit->run().add_script(click(row(g, 4)));
-    const DialogResult r = run(0, 0);
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.index, 4);
-    EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f04.zk"});
+    // Also when the dialog was opened from the keyboard: the click, not the
+    // row last highlighted by keys, decides.
+    for (const int16_t mode : {int16_t{1}, int16_t{0}}) {
+        start();
+        const Geometry g = geometry();
+        kit->run().add_script(click(row(g, 4)));
+        menuMouseMode = mode;
+        VX_filelist_free(&owned.list);
+        const DialogResult r = run(0, 0);
+        EXPECT_EQ(r.count, 1) << "mouse mode " << mode;
+        EXPECT_EQ(r.index, 4) << "mouse mode " << mode;
+        EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f04.zk"});
+    }
 }
 
 TEST_F(ChooserDialog, MultiSelectTicksUnticksAndEndsWithCtrlEnter) {

@@ -223,10 +223,11 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     }
     bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
 
+    // A key means keyboard mode, a press mouse mode: in keyboard mode the row
+    // menu would first move the pointer to its highlighted row, and a click
+    // after keyboard use would pick that row instead of the one clicked.
     const bool keyed = inputEvent.keyHit != 0;
-    if (keyed) {
-        menuMouseMode = 0;
-    }
+    menuMouseMode = keyed ? 0 : 1;
     int16_t row = -1;
     VX_pull_choose(&row, rowMenu);
     if (keyed && inputEvent.keyKind == KeyRight) {

@@ -255,6 +255,31 @@ TEST_F(Events, CaretBlinksEverySixthTickAndComesOff) {
     VX_close();
 }
 
+// The tick counter starts again from 0 at midnight: a last blink taken just
+// before it must not stop the caret for the rest of the day.
+TEST_F(Events, CaretKeepsBlinkingAfterMidnight) {
+    HeadlessRun run("vga");
+    open(run);
+    caretX = 40;
+    caretY = 50;
+    lastBlink = VX_ticks() + 1'500'000; // a tick count from late the day before
+    blinkOn = 1;
+    const uint32_t start = VX_ticks();
+    while (caretShown == 0) {
+        VX_poll();
+        ASSERT_LT(VX_ticks() - start, 20u);
+    }
+    const uint32_t first = lastBlink;
+    EXPECT_EQ(run.pixel(40, 50), 7 ^ 14);
+    while (caretShown == 1) {
+        VX_poll();
+    }
+    EXPECT_GE(lastBlink - first, 6u); // then every sixth tick again
+    blinkOn = 0;
+    VX_caret_off();
+    VX_close();
+}
+
 TEST_F(Events, DelayAndBeep) {
     ::setenv("ZONKLE_TONE_LOG", path("tones.log").c_str(), 1);
     HeadlessRun run("vga");

@@ -57,6 +57,14 @@ bool is_quit_key(const InputEvent& e) {
     return static_cast<int8_t>(e.keyCode2) == static_cast<int8_t>(quitCode2);
 }
 
+// Every sixth tick. The counter starts again from 0 at midnight: a last
+// blink that lies ahead of it is due at once, or the caret would stand still
+// for a day.
+bool blink_due() {
+    const auto sinceBlink = static_cast<int32_t>(VX_ticks() - lastBlink);
+    return sinceBlink > 5 || sinceBlink < 0;
+}
+
 [[noreturn]] void quit() {
     VX_close();
     std::fflush(stdout);
@@ -100,7 +108,7 @@ int16_t VX_poll() {
             inputEvent.keyHit = 0;
         }
     }
-    if (blinkOn != 0 && static_cast<int32_t>(VX_ticks() - lastBlink) > 5) {
+    if (blinkOn != 0 && blink_due()) {
         const int16_t x = PenX();
         const int16_t y = PenY();
         lastBlink = VX_ticks();

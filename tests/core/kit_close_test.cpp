@@ -101,4 +101,24 @@ TEST_F(KitClose, WithoutExpandedMemoryNoWarningAndNoTones) {
     useEms = 1;
 }
 
+TEST_F(KitClose, ExpandedMemoryOffInTheBuildIsNeverAsked) {
+    pc::ems_install(64);
+    useEms = 0;
+    emsReady = 0;
+    const uint64_t calls = pc::ems_call_count();
+    HeadlessRun run("vga");
+    VX_open(run.argc(), run.argv());
+    EXPECT_EQ(useEms, 0);
+    VX_push_rect(Rect{10, 10, 50, 50}, &kitStatus);
+    EXPECT_EQ(kitStatus, 0);
+    EXPECT_NE(VX_save_stack()[1].image, nullptr); // kept in the heap
+    testing::internal::CaptureStdout();
+    VX_close();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(pc::ems_call_count(), calls);
+    VX_pop_all();
+    pc::ems_install_from_env();
+    useEms = 1;
+}
+
 } // namespace

@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/epoll.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +16,6 @@
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "pc/dosnames.h"
@@ -29,17 +28,65 @@ constexpr int kNoMoreFiles = 18; // the DOS error of a search that found nothing
 struct Entry {
     std::string host;           // host file name in its folder
     std::array<char, 13> dos{}; // upper-case 8.3 name or alias
+    Fcb key{};                  // the same in directory form, for look-ups and matching
     uint16_t date = 0;
     uint16_t time = 0;
     uint32_t size = 0;
     uint8_t attrib = 0;
 };
 
+// A name in directory form as two words (name part, extension), so hashing
+// and comparing take a few instructions.
+struct KeyWords {
+    uint64_t name = 0, ext = 0;
+    explicit KeyWords(const Fcb& k) {
+        std::memcpy(&name, k.data(), 8);
+        std::memcpy(&ext, k.data() + 8, 3);
+    }
+    bool operator==(const KeyWords&) const = default;
+    // Every input bit reaches the low bits the table uses (the mixer of MurmurHash3).
+    uint64_t hash() const {
+        uint64_t h = name ^ (ext * 0x9E3779B97F4A7C15u);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDu;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53u;
+        return h ^ (h >> 33);
+    }
+};
+
 // One folder's regular files in directory order (host names sorted byte by byte).
 struct Listing {
     std::string folder; // absolute host path
     std::vector<Entry> entries;
-    std::unordered_map<std::string_view, uint32_t> by_dos; // DOS name (in entries) -> index
+    // DOS name -> entry, open addressing: slot holds entry index + 1, 0 is free.
+    // Kept at most half full, so a look-up probes one or two slots.
+    std::vector<uint32_t> slots;
+
+    void index() {
+        size_t n = 16;
+        while (n < 2 * entries.size())
+            n *= 2;
+        slots.assign(n, 0);
+        for (uint32_t i = 0; i < entries.size(); ++i) {
+            size_t at = KeyWords(entries[i].key).hash() & (n - 1);
+            while (slots[at] != 0)
+                at = (at + 1) & (n - 1);
+            slots[at] = i + 1;
+        }
+    }
+    const Entry* find(const Fcb& key) const {
+        if (slots.empty())
+            return nullptr;
+        const KeyWords want(key);
+        const size_t mask = slots.size() - 1;
+        for (size_t at = want.hash() & mask; slots[at] != 0; at = (at + 1) & mask) {
+            const Entry& e = entries[slots[at] - 1];
+            if (KeyWords(e.key) == want)
+                return &e;
+        }
+        return nullptr;
+    }
     // What the listing was read from, for folders without change notification.
     dev_t dev = 0;
     ino_t ino = 0;
@@ -115,12 +162,12 @@ std::shared_ptr<Listing> read_listing(int dirfd) {
     for (const Entry& e : listing->entries)
         hosts.push_back(e.host);
     std::vector<std::string> dos = assign_dos_names(hosts);
-    listing->by_dos.reserve(dos.size());
     for (size_t i = 0; i < dos.size(); ++i) {
         Entry& e = listing->entries[i];
         std::strncpy(e.dos.data(), dos[i].c_str(), e.dos.size() - 1);
-        listing->by_dos.emplace(std::string_view(e.dos.data()), static_cast<uint32_t>(i));
+        e.key = fcb_of_name(e.dos.data());
     }
+    listing->index();
     return listing;
 }
 
@@ -135,8 +182,8 @@ int64_t ns_of(const timespec& t) {
 }
 
 // Folder listings, kept while the folder is unchanged. Changes are learnt
-// from inotify (one ioctl per look-up; it also sees files rewritten in place);
-// without it, from the folder's inode, size and modification time.
+// from inotify (one epoll_wait per look-up; it also sees files rewritten in
+// place); without it, from the folder's inode, size and modification time.
 class FolderCache {
   public:
     // The listing of the folder (an absolute host path), or null when the
@@ -161,8 +208,10 @@ class FolderCache {
     // file rewritten in place, so found files are looked at again each time).
     void set_watching(bool on) {
         forget_all();
-        if (notify_fd_ >= 0)
+        if (notify_fd_ >= 0) {
+            ::close(epoll_fd_);
             ::close(notify_fd_);
+        }
         notify_fd_ = on ? -1 : -3;
     }
     bool watching() const { return notify_fd_ >= 0; }
@@ -225,20 +274,38 @@ class FolderCache {
         return listing;
     }
 
+    // The inotify descriptor is asked through an epoll set of its own: an
+    // epoll_wait that finds nothing only looks at the set's ready list, so it
+    // costs about a bare system call, well under an ioctl(FIONREAD) or a read
+    // that finds nothing. The kernel puts the descriptor on that list while
+    // it queues the event, inside the call that made the change, so the
+    // very next look-up sees it; level triggering keeps it there until the
+    // queue has been read empty.
     void init_notify() {
-        if (notify_fd_ == -1) {
-            notify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            if (notify_fd_ < 0)
-                notify_fd_ = -2;
+        if (notify_fd_ != -1)
+            return;
+        notify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (notify_fd_ < 0) {
+            notify_fd_ = -2;
+            return;
+        }
+        epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        if (epoll_fd_ < 0 || epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, notify_fd_, &ev) != 0) {
+            if (epoll_fd_ >= 0)
+                ::close(epoll_fd_);
+            ::close(notify_fd_);
+            notify_fd_ = -2;
         }
     }
 
     void drain_events() {
         if (notify_fd_ < 0)
             return;
-        // Asking how much is waiting is cheaper than a read that finds nothing.
-        int waiting = 0;
-        if (::ioctl(notify_fd_, FIONREAD, &waiting) == 0 && waiting == 0)
+        epoll_event ready{};
+        // Nothing waiting is the common case; on an error read anyway.
+        if (::epoll_wait(epoll_fd_, &ready, 1, 0) == 0)
             return;
         alignas(inotify_event) char buf[4096];
         for (;;) {
@@ -296,6 +363,7 @@ class FolderCache {
     static constexpr size_t kMaxFolders = 64;
     static constexpr int64_t kRacyNs = 50'000'000;
     int notify_fd_ = -1; // -1 not opened yet, -2 not available, -3 switched off
+    int epoll_fd_ = -1;  // holds notify_fd_ alone, while that is open
     std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
     std::unordered_map<int, std::vector<std::string>> by_wd_;
     std::string last_folder_;
@@ -328,12 +396,15 @@ bool host_folder(std::string_view folder, std::string& out) {
 
 // Splits "PREFIX" + "NAME" at the last folder separator.
 void split_path(std::string_view spec, std::string_view& folder, std::string_view& name) {
-    size_t cut = spec.find_last_of("/\\");
-    if (cut == std::string_view::npos) {
+    size_t cut = spec.size();
+    while (cut > 0 && spec[cut - 1] != '/' && spec[cut - 1] != '\\')
+        --cut;
+    if (cut == 0) {
         folder = {};
         name = spec;
         return;
     }
+    --cut;
     folder = spec.substr(0, cut + 1);
     name = spec.substr(cut + 1);
     // "/NAME": the root folder itself.
@@ -378,7 +449,7 @@ bool report(const Listing& l, const Entry& e, FindData* out) {
 int scan_from(Search& s, FindData* data, uint32_t from) {
     const auto& entries = s.listing->entries;
     for (uint32_t i = from; i < entries.size(); ++i) {
-        if (fcb_matches(s.pattern, entries[i].dos.data()) && report(*s.listing, entries[i], data)) {
+        if (fcb_matches(s.pattern, entries[i].key) && report(*s.listing, entries[i], data)) {
             data->next = i + 1;
             return 0;
         }
@@ -407,11 +478,8 @@ int find_first(const char* spec, uint16_t /*attrib*/, FindData* out) {
     if (!listing)
         return kNoMoreFiles;
     if (!wild) {
-        char dos_name[13];
-        auto it = listing->by_dos.find(fcb_to_name(pattern, dos_name));
-        if (it == listing->by_dos.end())
-            return kNoMoreFiles;
-        if (!report(*listing, listing->entries[it->second], out))
+        const Entry* e = listing->find(pattern);
+        if (e == nullptr || !report(*listing, *e, out))
             return kNoMoreFiles;
         return 0; // a DOS name is unique in its folder: find-next finds no more
     }
@@ -454,10 +522,8 @@ std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
         std::string host;
         if (host_folder(folder, host)) {
             if (const auto& listing = cache().get(host)) {
-                char dos_name[13];
-                auto it = listing->by_dos.find(fcb_to_name(pattern, dos_name));
-                if (it != listing->by_dos.end())
-                    path = host + "/" + listing->entries[it->second].host;
+                if (const Entry* e = listing->find(pattern))
+                    path = host + "/" + e->host;
             }
         }
     }

@@ -1,19 +1,27 @@
 #include "pc/dosnames.h"
 
+#include <array>
 #include <cstdint>
 #include <unordered_set>
 
 namespace pc {
 namespace {
 
-bool is_dos_special(unsigned char c) {
-    constexpr std::string_view allowed = "!#$%&'()-@^_`{}~";
-    return allowed.find(static_cast<char>(c)) != std::string_view::npos;
-}
+// The ASCII characters DOS allows in names, as a table: every exact-name find
+// parses its pattern, so this is looked up for each character.
+constexpr std::array<bool, 128> kNameChars = [] {
+    std::array<bool, 128> t{};
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        t[c] = true;
+    for (unsigned char c = 'A'; c <= 'Z'; ++c)
+        t[c] = t[c - 'A' + 'a'] = true;
+    for (char c : std::string_view("!#$%&'()-@^_`{}~"))
+        t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
 
 bool is_name_char(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           is_dos_special(c);
+    return c < 0x80 && kNameChars[c];
 }
 
 char upper(char c) {
@@ -120,22 +128,30 @@ bool parse_pattern(std::string_view pattern, Fcb& out, bool& wild) {
     return fill(name, 0, 8) && fill(ext, 8, 3);
 }
 
-bool fcb_matches(const Fcb& pattern, const char* name) {
+Fcb fcb_of_name(std::string_view name) {
     Fcb n;
     n.fill(' ');
     size_t i = 0, k = 0;
-    for (; name[i] != '\0' && name[i] != '.' && k < 8; ++i, ++k)
+    for (; i < name.size() && name[i] != '.' && k < 8; ++i, ++k)
         n[k] = name[i];
-    if (name[i] == '.') {
+    if (i < name.size() && name[i] == '.') {
         ++i;
-        for (k = 8; name[i] != '\0' && k < 11; ++i, ++k)
+        for (k = 8; i < name.size() && k < 11; ++i, ++k)
             n[k] = name[i];
     }
+    return n;
+}
+
+bool fcb_matches(const Fcb& pattern, const Fcb& name) {
     for (size_t j = 0; j < 11; ++j) {
-        if (pattern[j] != '?' && pattern[j] != n[j])
+        if (pattern[j] != '?' && pattern[j] != name[j])
             return false;
     }
     return true;
+}
+
+bool fcb_matches(const Fcb& pattern, const char* name) {
+    return fcb_matches(pattern, fcb_of_name(name));
 }
 
 std::string_view fcb_to_name(const Fcb& fcb, char (&buf)[13]) {

@@ -21,6 +21,11 @@ bool parse_pattern(std::string_view pattern, Fcb& out, bool& wild);
 
 // Does the upper-case 8.3 name (as reported, "NAME.EXT") match the pattern?
 bool fcb_matches(const Fcb& pattern, const char* name);
+// The same, for the name in its directory form.
+bool fcb_matches(const Fcb& pattern, const Fcb& name);
+
+// The directory form of an upper-case 8.3 name as reported ("NAME.EXT").
+Fcb fcb_of_name(std::string_view name);
 
 // "NAME.EXT" (no dot when the extension is empty) of a wildcard-free pattern.
 std::string fcb_to_name(const Fcb& fcb);

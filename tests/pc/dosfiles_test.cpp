@@ -66,22 +66,35 @@ TEST(DosFind, WildcardsFollowDosRulesInDirectoryOrder) {
         EXPECT_EQ(find_all(dir.prefix() + c.pattern), c.found) << c.pattern;
 }
 
+// The size an exact find reports for the spec, or -1 when it finds nothing.
+int64_t found_size(const std::string& spec) {
+    FindData fd;
+    return pc::find_first(spec.c_str(), 0, &fd) == 0 ? static_cast<int64_t>(fd.size) : -1;
+}
+
 TEST(DosFind, PrefixMayUseEitherSeparatorOrBeEmpty) {
     TempFolder dir;
     std::filesystem::create_directory(dir / "sub");
     dir.write("sub/one.zk", "1");
     dir.write("top.zk", "t");
-    EXPECT_EQ(find_all(dir.path() + "\\sub\\*.zk"), std::vector<std::string>{"ONE.ZK"});
-    EXPECT_EQ(find_all(dir.path() + "/sub/*.zk"), std::vector<std::string>{"ONE.ZK"});
+    dir.write("same.zk", "top");
+    dir.write("sub/same.zk", "inner");
+    const std::vector<std::string> in_sub{"ONE.ZK", "SAME.ZK"};
+    EXPECT_EQ(find_all(dir.path() + "\\sub\\*.zk"), in_sub);
+    EXPECT_EQ(find_all(dir.path() + "/sub/*.zk"), in_sub);
 
     auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    EXPECT_EQ(find_all("*.zk"), std::vector<std::string>{"TOP.ZK"});
-    EXPECT_EQ(find_all("sub\\*.zk"), std::vector<std::string>{"ONE.ZK"});
+    EXPECT_EQ(find_all("*.zk"), (std::vector<std::string>{"SAME.ZK", "TOP.ZK"}));
+    EXPECT_EQ(find_all("sub\\*.zk"), in_sub);
     // The working directory is looked up again: a listing of another folder is never reused.
+    EXPECT_EQ(found_size("same.zk"), 3);
     std::filesystem::current_path(dir / "sub");
-    EXPECT_EQ(find_all("*.zk"), std::vector<std::string>{"ONE.ZK"});
+    EXPECT_EQ(find_all("*.zk"), in_sub);
     EXPECT_EQ(find_all("top.zk"), std::vector<std::string>{});
+    EXPECT_EQ(found_size("same.zk"), 5); // the same DOS name, in the new working directory
+    std::filesystem::current_path("..");
+    EXPECT_EQ(found_size("same.zk"), 3);
     std::filesystem::current_path(old);
 }
 
@@ -149,8 +162,11 @@ TEST_P(FolderChanges, ExactAndWildcardFindsSeeThem) {
     dir.write("new.zk", "1");
     EXPECT_EQ(find_all(spec), std::vector<std::string>{"NEW.ZK"});
 
+    dir.write("new.zk", "longer"); // rewritten in place: the folder itself is unchanged
+    EXPECT_EQ(found_size(spec), 6);
+
     FindData fd;
-    dir.set_mtime("new.zk", 1'000'000'000); // rewritten in place: the folder itself is unchanged
+    dir.set_mtime("new.zk", 1'000'000'000);
     ASSERT_EQ(pc::find_first(spec.c_str(), 0, &fd), 0);
     uint16_t old_date = fd.date;
     dir.set_mtime("new.zk", 1'500'000'000);
@@ -184,6 +200,26 @@ TEST(DosFind, BadPatternsAndMissingFoldersFindNothing) {
     EXPECT_NE(pc::find_next(&fd), 0); // never started
     fd.searchId = 12345;
     EXPECT_NE(pc::find_next(&fd), 0);
+}
+
+TEST(DosFind, EveryNameOfALargeFolderIsFoundExactly) {
+    TempFolder dir;
+    for (int i = 0; i < 300; ++i) {
+        std::string n = std::to_string(i);
+        dir.write((i % 3 == 0 ? "long name " + n : "f" + n) + ".zk", std::string(i % 7, 'x'));
+    }
+    FindData fd;
+    int seen = 0;
+    for (int rc = pc::find_first((dir.prefix() + "*.zk").c_str(), 0, &fd); rc == 0;
+         rc = pc::find_next(&fd), ++seen) {
+        FindData exact;
+        ASSERT_EQ(pc::find_first((dir.prefix() + fd.name).c_str(), 0, &exact), 0) << fd.name;
+        EXPECT_STREQ(exact.name, fd.name);
+        EXPECT_EQ(exact.size, fd.size) << fd.name;
+    }
+    EXPECT_EQ(seen, 300);
+    for (const char* absent : {"f300.zk", "LONGNA~0.ZK", "F1.Z", "F1"})
+        EXPECT_EQ(found_size(dir.prefix() + absent), -1) << absent;
 }
 
 TEST(DosFind, SearchesRunSideBySide) {

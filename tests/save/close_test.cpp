@@ -22,7 +22,9 @@ class CloseTest : public ::testing::Test {
         useEms = 1;
         unsetenv("NoEMSwarn");
         VX_open(run_.argc(), run_.argv());
-        tones_ = std::string(ZK_BINARY_DIR) + "/save_close_tones.log";
+        // One log per test: ctest runs the tests of this fixture side by side.
+        tones_ = std::string(ZK_BINARY_DIR) + "/save_close_tones_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
         std::remove(tones_.c_str());
         setenv("ZONKLE_TONE_LOG", tones_.c_str(), 1);
     }

@@ -131,6 +131,17 @@ TEST_F(Loading, AnOverLongTemplateIsCutWithAMessage) {
     VX_close();
 }
 
+TEST_F(Loading, ATemplateFileIsReadAsDosText) {
+    // Carriage returns are dropped and Ctrl+Z ends the file.
+    Write("memo.zk", "One\r\ntwo //noun//\r\n\r\nthree.\x1a never shown");
+    HeadlessRun run("vga", "type Acme\nkey Enter\ntype X\nkey Enter\n");
+    VX_open(run.argc(), run.argv());
+    Load("memo.zk");
+    EXPECT_TRUE(run.script_done());
+    EXPECT_EQ(Memo(), "One\0two\0X\0\nthree.|"s);
+    VX_close();
+}
+
 TEST_F(Loading, CompanyNameComesFirstAndIsNeverRefused) {
     Write("memo.zk", "Dear //title//, //thing//|never shown");
     // "?Odd" is taken as the company; "?" for a blank is asked again.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct FillCase {
     std::string templ;
     std::vector<std::string> answers;
     std::string memo;
+    friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class FillTable : public testing::TestWithParam<FillCase> {};
@@ -74,6 +76,7 @@ const FillCase kFillCases[] = {
     {"| in the template ends the pass there", "a|b c", {}, "a|b c|"s},
     {"unclosed last blank runs to the end", "a //noun", {"x"}, "a\0x|"s},
     {"blank closed by a single slash at the end", "a //noun/", {"x"}, "a\0x|"s},
+    {"the byte after a prompt's slash is skipped unseen", "a //n/|b", {"x"}, "a\0xb|"s},
     {"template ending right after a slash", "a/", {}, "a/|"s},
     {"Ctrl+Z ends the template", "a\x1a b", {}, "a|"s},
     {"empty template", "", {}, "|"s},

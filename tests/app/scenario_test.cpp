@@ -340,10 +340,15 @@ TEST(Scenario, AChosenTemplateReplacesTheMemoAndItsHeading) {
     twice.Write("beta.zk", "Beta text.");
     once.Write("beta.zk", "Beta text.");
     // The chooser lists the names sorted: alpha first, beta below it.
-    const auto r = twice.Run(kGreeting + "key c\nkey Enter\n" + Answers({"First Company", "cat"}) +
-                             "key c\nkey Down\nkey Enter\n" + Answers({"Second"}) + kPointerAway +
-                             "shot memo.png\n" + kPrintAndExit);
+    const auto r =
+        twice.Run(kGreeting + "key c\nkey Enter\n" + Answers({"First Company", "cat"}) +
+                  "key c\nkey Down\nkey Enter\n" + kPointerAway + "shot asking.png\n" +
+                  Answers({"Second"}) + kPointerAway + "shot memo.png\n" + kPrintAndExit);
     ASSERT_EQ(r.status, 0) << r.err;
+    // The old memo is gone before the first question of the new one.
+    const Image asking = twice.Shot("asking.png");
+    ASSERT_FALSE(asking.empty());
+    EXPECT_EQ(CountColour(asking, 169, kCompanyRows, 469, kBodyRows + kCell - 1, kBlack), 0);
     const std::string printout = twice.Printout();
     EXPECT_EQ(printout.substr(0, 38 + 6 + 2), std::string(38, ' ') + "Second\n\r");
     EXPECT_EQ(Body(printout), "Beta text. \f");
@@ -355,6 +360,29 @@ TEST(Scenario, AChosenTemplateReplacesTheMemoAndItsHeading) {
     ASSERT_FALSE(replaced.empty());
     ASSERT_FALSE(direct.empty());
     EXPECT_TRUE(SameRegion(replaced, direct, 0, 35, 639, 479));
+}
+
+TEST(Scenario, AConfirmedPrintRunsWithThePullDownGoneAndTheEntryStillHighlighted) {
+    Folder f;
+    f.Write("memo.zk", "Hello.");
+    const auto r = f.Run(kGreeting + RandomLoad("Acme") + kPointerAway + "shot base.png\nkey p\n" +
+                         kPointerAway + "shot pull.png\nkey Enter\n" + kPointerAway +
+                         "shot ready.png\nkey Enter\n" + kPointerAway + "shot after.png\n" + kExit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Body(f.Printout()), "Hello. \f");
+    const Image base = f.Shot("base.png"), pull = f.Shot("pull.png"), ready = f.Shot("ready.png");
+    ASSERT_FALSE(base.empty());
+    ASSERT_FALSE(pull.empty());
+    ASSERT_FALSE(ready.empty());
+    // The entry's highlight ends above row 29, where the pull-down begins.
+    const Box open = Difference(base, pull);
+    ASSERT_LT(open.top, 29);
+    ASSERT_GT(open.bottom, 40);
+    // While "Please make printer ready." waits, the entry is still inverted
+    // and the pull-down is gone; once printing ends the highlight goes too.
+    EXPECT_TRUE(SameRegion(ready, pull, open.left, open.top, open.right, 28));
+    EXPECT_TRUE(SameRegion(ready, base, open.left, 29, open.right, open.bottom));
+    EXPECT_EQ(Difference(base, f.Shot("after.png")).width(), 0);
 }
 
 TEST(Scenario, RandomByMouseActsOnceTheButtonIsLetGo) {

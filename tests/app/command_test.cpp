@@ -1,0 +1,80 @@
+// The command loop in-process on the headless kit, stopped where its script
+// runs out, so the screen can be read in the middle of a command.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/memo.h"
+#include "app/program.h"
+#include "support/headless_run.h"
+#include "vx/core/vx.h"
+
+using zk::test::HeadlessRun;
+using zk::test::ScriptExhausted;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Commands : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zkcmd.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        std::ofstream("memo.zk", std::ios::binary) << "Hello //noun//.";
+    }
+    void TearDown() override {
+        memoText = {};
+        memoBuffer = MemoBlock{};
+        companyName.fill('\0');
+        templatePath.fill('\0');
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    // Everything below the menu bar.
+    static std::vector<uint8_t> BelowTheBar(const HeadlessRun& run) {
+        std::vector<uint8_t> pixels;
+        for (int y = 40; y <= screenRect.bottom; ++y) {
+            for (int x = 0; x <= screenRect.right; ++x) {
+                pixels.push_back(run.pixel(x, y));
+            }
+        }
+        return pixels;
+    }
+
+    fs::path dir_, old_;
+};
+
+TEST_F(Commands, AnEntryPressedWithTheMouseActsOnceTheButtonIsUpOrThePointerOffIt) {
+    struct Case {
+        const char* what;
+        const char* steps;
+        bool acted;
+    };
+    // The bar's entries: "Choose" from x 15, "Random" from x 79, on y 7 to 28.
+    const Case cases[] = {
+        {"Choose held on its entry", "move 30 15\npress\n", false},
+        {"Random held on its entry", "move 100 15\npress\n", false},
+        {"Random held, then the pointer leaves it", "move 100 15\npress\nmove 300 300\n", true},
+    };
+    for (const Case& c : cases) {
+        HeadlessRun run("vga", c.steps);
+        VX_open(run.argc(), run.argv());
+        ASSERT_TRUE(BuildMenus());
+        const std::vector<uint8_t> before = BelowTheBar(run);
+        // The script ends with the button still down; the wait it ends in
+        // gives up, and the screen shows how far the command got.
+        EXPECT_THROW(CommandLoop(), ScriptExhausted) << c.what;
+        EXPECT_EQ(BelowTheBar(run) != before, c.acted) << c.what;
+        VX_close();
+    }
+}
+
+} // namespace

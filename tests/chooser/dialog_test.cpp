@@ -345,6 +345,47 @@ TEST_F(ChooserDialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
     EXPECT_EQ(r.count, 0);
 }
 
+// The key bar on vga (8 x 16 font, margins 10 and 4): two buttons a line,
+// hung from the list box's bottom edge; a bar narrower than the list box is
+// widened to it by a framed strip that joins the list box.
+TEST_F(ChooserDialog, KeyBarLayout) {
+    struct Case {
+        Rect listRect;
+        uint8_t multiSelect;
+        uint8_t allowOptions;
+        int16_t depth; // saveDepth afterwards: the strip takes an entry of its own
+        bool framed;
+    };
+    const Case cases[] = {
+        {{40, 40, 200, 150}, 0, 1, 3, true},
+        {{40, 40, 200, 150}, 1, 0, 3, true},
+        {{40, 40, 150, 150}, 0, 1, 2, false}, // the bar is wider than the list box
+    };
+    start();
+    for (const Case& c : cases) {
+        MenuList keyBar{};
+        VX_key_bar(c.listRect, &keyBar, c.multiSelect, c.allowOptions, 1);
+        EXPECT_EQ(keyBar.box, (Rect{40, 150, 174, 219}));
+        EXPECT_EQ(keyBar.itemPos[1], (Point{10, 4}));
+        EXPECT_EQ(keyBar.itemPos[2], (Point{80, 4}));
+        EXPECT_EQ(keyBar.itemPos[3], (Point{10, 29}));
+        if (c.allowOptions != 0) {
+            EXPECT_EQ(keyBar.itemPos[4], (Point{80, 29}));
+        }
+        EXPECT_EQ(saveDepth, c.depth);
+        const int16_t side = c.framed ? colours.frameColour : colours.popupBack;
+        EXPECT_EQ(kit->pixel(40, 200), side);
+        EXPECT_EQ(kit->pixel(120, 150), colours.popupBack) << "no edge between list and bar";
+        if (c.framed) {
+            EXPECT_EQ(kit->pixel(200, 200), colours.frameColour);
+            EXPECT_EQ(kit->pixel(199, 200), colours.popupBack);
+            EXPECT_EQ(kit->pixel(120, 219), colours.frameColour);
+        }
+        VX_pop_to(1);
+        VX_menu_free(&keyBar);
+    }
+}
+
 TEST_F(ChooserDialog, OptButtonOpensTheOptionsMenu) {
     files(3);
     start();

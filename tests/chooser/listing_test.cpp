@@ -1,5 +1,6 @@
 // The directory listing: scan, filter marks and the two exchange sorts.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "chooser_fixture.h"
@@ -196,6 +197,35 @@ TEST_F(ChooserSorting, EqualKeysAreNeverExchanged) {
     EXPECT_EQ(names_of(owned.list), before);
     VX_sort_by_datetime(&owned.list, "", 0);
     EXPECT_EQ(names_of(owned.list), before);
+}
+
+// Ties end up where the exchanges leave them, not in their first order: slot
+// 1 takes the last of the smallest keys, and its key is read again after an
+// exchange, so an equal key further up is not exchanged with it.
+TEST_F(ChooserSorting, TiesLandWhereTheExchangesPutThem) {
+    struct Case {
+        std::array<int, 3> years; // of a.zk, b.zk, c.zk
+        uint8_t ascending;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {{2002, 2001, 2001}, 1, {"c.zk", "b.zk", "a.zk"}},
+        {{2001, 2001, 2002}, 0, {"c.zk", "b.zk", "a.zk"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder inner;
+        touch("a.zk", local_time(c.years[0], 1, 1));
+        touch("b.zk", local_time(c.years[1], 1, 1));
+        touch("c.zk", local_time(c.years[2], 1, 1));
+        OwnedList listed;
+        int16_t status = 0;
+        VX_scan_files("*.zk", &listed.list, &status);
+        ASSERT_EQ(status, 0);
+        VX_sort_by_name(&listed.list, 1); // a b c
+        VX_sort_by_datetime(&listed.list, "", c.ascending);
+        EXPECT_EQ(names_of(listed.list), c.order) << c.years[0] << " " << c.years[1] << " "
+                                                  << c.years[2] << " ascending " << +c.ascending;
+    }
 }
 
 TEST_F(ChooserSorting, AVanishedFileSortsAsDateZero) {

@@ -139,11 +139,13 @@ TEST_F(ChooserDialog, PagingWithFewEntries) {
         int files;
         int16_t rows;
         int16_t top;
+        uint8_t scrollBar;
     };
-    for (const Case& c : {Case{1, 1, 1}, Case{8, 8, 1}, Case{9, 8, 2}}) {
+    for (const Case& c : {Case{1, 1, 1, 0}, Case{8, 8, 1, 0}, Case{9, 8, 2, 1}}) {
         TempFolder inner;
         files(c.files);
         start("key PgDn Esc\n");
+        EXPECT_EQ(geometry().bar.vertical, c.scrollBar) << c.files << " files";
         VX_filelist_free(&owned.list);
         run(0, 0);
         EXPECT_EQ(owned.list.entryCount, c.files);

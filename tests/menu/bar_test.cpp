@@ -195,6 +195,36 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
     }
 }
 
+TEST(MenuBar, KeyboardFollowMovesThePointerDownARowPerStep) {
+    // The pull-down puts the pointer at (143, 37); going in moves it one row
+    // down, a sideways arrow (which also steps the pull-down) two.
+    struct Case {
+        std::string key;
+        int16_t follow;
+        int16_t y;
+    };
+    for (const Case& c :
+         {Case{"Enter", 0, 57}, Case{"Down", 0, 57}, Case{"x", 0, 57}, Case{"Right", -2, 77},
+          Case{"Left", -2, 77}, Case{"Esc", -99, 37}, Case{"q", -99, 37}}) {
+        SCOPED_TRACE(c.key);
+        Kit kit("key x\nkey " + c.key + "\n");
+        MemoMenus m;
+        VX_bar_draw(&m.bar, false);
+        int16_t choice = 0;
+        VX_bar_choose(&choice, &m.bar);
+        ASSERT_EQ(choice, 3);
+        VX_bar_drop(&m.bar, &m.exitMenu);
+        VX_pull_draw(&m.exitMenu, true);
+        int16_t result = 99;
+        VX_bar_follow(&m.bar, &m.exitMenu, &result);
+        EXPECT_EQ(result, c.follow);
+        EXPECT_EQ(inputEvent.keyHit, 1);
+        EXPECT_EQ(mouse(), std::make_pair(int16_t{143}, c.y));
+        VX_pop_rect_replace(&kitStatus);
+        VX_menu_unhighlight(&m.bar);
+    }
+}
+
 TEST(MenuBar, SidewaysArrowOpensTheNeighbour) {
     Kit kit("key x\nkey Right\nkey Enter\n");
     MemoMenus m;

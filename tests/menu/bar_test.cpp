@@ -1,5 +1,6 @@
 // The menu bar alone and together with the confirmation pull-downs, driven
 // the way the memo program's command loop drives them.
+#include <array>
 #include <string>
 
 #include "kit_fixture.h"
@@ -261,6 +262,43 @@ TEST(MenuBar, KeyboardReopeningShowsTheLastChoice) {
     ASSERT_TRUE(FirstPollFrame::taken);
     EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
     EXPECT_EQ(frame(), before);
+}
+
+TEST(MenuBar, BarsOfAnySizeArePickedSafelyAndLeaveNoTrace) {
+    // 70 entries of 79 characters reach far beyond 16-bit coordinates.
+    struct Case {
+        int16_t n;
+        std::array<int16_t, 4> choices; // Left, Right, Right, a click at x 300
+    };
+    for (const Case& c :
+         {Case{0, {-1, -1, -1, -1}}, Case{1, {1, 1, 1, 1}}, Case{70, {70, 1, 2, 1}}}) {
+        const int16_t n = c.n;
+        SCOPED_TRACE(n);
+        Kit kit("key Left\nkey Right\nkey Right\nclick 300 15\n");
+        MenuList bar{};
+        int16_t status = 1;
+        VX_menu_alloc(n, &bar, &status);
+        for (int16_t i = 1; i <= n; ++i)
+            VX_menu_set_text(&bar, i, std::string(79, static_cast<char>('A' + i % 26)));
+        bar.left = shadowDX;
+        bar.top = shadowDY;
+        bar.right = screenRect.right;
+        const Frame before = frame();
+        VX_bar_draw(&bar, true);
+        EXPECT_GE(bar.box.right, bar.box.left);
+        EXPECT_EQ(saveDepth, 2);
+        for (const int16_t want : c.choices) {
+            int16_t choice = 0;
+            VX_bar_choose(&choice, &bar);
+            EXPECT_EQ(choice, want);
+            if (choice > 0)
+                VX_menu_unhighlight(&bar);
+        }
+        VX_pop_rect(&kitStatus);
+        EXPECT_EQ(saveDepth, 1);
+        EXPECT_EQ(frame(), before);
+        VX_menu_free(&bar);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "vx/menu/bar.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "vx/core/vx.h"
@@ -15,21 +16,29 @@ int16_t entry_count(const MenuList* bar) {
     return std::clamp<int16_t>(bar->count, 0, kMenuMaxItems);
 }
 
+// The largest x a bar reaches: its box and the shadow beside it stay within
+// 16 bits, however many and however long its entries are.
+constexpr int kBarMaxX = std::numeric_limits<int16_t>::max() - shadowDX;
+
+int16_t saturated(int x) {
+    return i16(std::min(x, kBarMaxX));
+}
+
 // The x where entry i's label starts: the entries before it each take their
 // text and two blanks.
-int16_t entry_x(const MenuList* bar, int16_t item) {
+int entry_x(const MenuList* bar, int16_t item) {
     int x = bar->left + colours.hMargin;
     for (int16_t j = 1; j < item; ++j)
         x += StringWidth(VX_menu_text(bar, j)) + 2 * charWidth;
-    return i16(x);
+    return x;
 }
 
 // The rectangle a press must hit to pick entry i.
 Rect pick_rect(const MenuList* bar, int16_t item) {
-    const int16_t x0 = entry_x(bar, item);
+    const int x0 = entry_x(bar, item);
     Rect r;
-    VX_set_rect(&r, x0, i16(bar->top + 2), i16(x0 + StringWidth(VX_menu_text(bar, item))),
-                i16(bar->box.bottom - 1));
+    VX_set_rect(&r, saturated(x0), i16(bar->top + 2),
+                saturated(x0 + StringWidth(VX_menu_text(bar, item))), i16(bar->box.bottom - 1));
     return r;
 }
 
@@ -91,7 +100,7 @@ void VX_bar_draw(MenuList* bar, bool save) {
     for (int16_t i = 1; i <= n; ++i)
         need += StringWidth(VX_menu_text(bar, i)) + 2 * charWidth;
     if (bar->right < need)
-        bar->right = i16(need);
+        bar->right = saturated(need);
 
     VX_set_rect(&bar->box, bar->left, bar->top, bar->right,
                 i16(bar->top + lineHeight + 2 * colours.vMargin));
@@ -141,6 +150,10 @@ void VX_bar_choose(int16_t* choice, MenuList* bar) {
             (inputEvent.keyKind == KeyLeft || inputEvent.keyKind == KeyRight))
             *choice = VX_menu_hotkey(inputEvent, bar);
         inputEvent.keyHit = 0;
+        // An arrow in a bar without entries stays on an entry that is not
+        // there: nothing is picked.
+        if (*choice > entry_count(bar))
+            *choice = -1;
         if (*choice > 0)
             pick(bar, *choice);
         return;

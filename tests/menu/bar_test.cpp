@@ -170,6 +170,8 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         {"key x\nkey Right", -2, 99, true},
         {"key x\nkey Left", -2, 99, true},
         {"move 150 15\npress\nrelease", -3, 99, false},
+        {"key x\nclick 400 400", -3, 99, false},
+        {"key x\nclick 30 15", -1, 99, false},
         {"drag 150 15 150 40", 0, 1, false},
         {"move 150 15\npress\nmove 30 15\nrelease", -1, 99, false},
         {"move 150 15\npress\nmove 150 45\nmove 300 300\nrelease", 0, -1, false},

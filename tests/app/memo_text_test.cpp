@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -225,6 +228,41 @@ TEST(Items, FourLineFeedsAndTerminatorInsideAWord) {
 TEST(Items, AWalkStopsAtTheEndOfTheSpanWithoutATerminator) {
     const std::vector<Item> expected = {{false, "ab"}};
     EXPECT_EQ(Items("ab"s), expected);
+}
+
+} // namespace
+
+namespace {
+
+// The sample folder's templates stay what a new user is promised: funny
+// memos of 80 to 250 words with 6 to 15 blanks whose prompts show in full.
+TEST(SampleTemplates, EachFillsToAMemoOfTheRightSize) {
+    int templates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZK_SOURCE_DIR "/templates")) {
+        if (entry.path().extension() != ".zk") {
+            continue;
+        }
+        ++templates;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const Filled f = Fill(bytes, std::vector<std::string>(20, "answer"));
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(f.result, FillResult::Done) << name;
+        EXPECT_GE(f.prompts.size(), 6u) << name;
+        EXPECT_LE(f.prompts.size(), 15u) << name;
+        for (const std::string& prompt : f.prompts) {
+            // Shorter than a prompt cut at its limit.
+            EXPECT_LT(prompt.size(), kPromptTextLimit + kPromptSuffix.size())
+                << name << ": " << prompt;
+        }
+        int words = 0;
+        for (const Item& item : Items(f.memo)) {
+            words += item.paragraph || item.word.empty() ? 0 : 1;
+        }
+        EXPECT_GE(words, 80) << name;
+        EXPECT_LE(words, 250) << name;
+    }
+    EXPECT_GE(templates, 8);
 }
 
 } // namespace

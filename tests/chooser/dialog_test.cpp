@@ -214,6 +214,29 @@ TEST_F(ChooserDialog, DraggingTheThumbScrollsTheList) {
     }
 }
 
+// Thumb percentages of long listings are worked out in 32 bits: the last
+// page of 400 entries puts the thumb at the far end of its trough.
+TEST_F(ChooserDialog, ThumbOfALongListingReachesTheEnd) {
+    start();
+    int16_t status = 0;
+    VX_filelist_alloc(400, &owned.list, &status);
+    ASSERT_EQ(status, 0);
+    for (int i = 1; i <= 400; ++i) {
+        std::snprintf(owned.list.names[i].get(), kFileNameSize, "n%03d.zk", i);
+    }
+    owned.list.topEntry = 393;
+    MenuList rowMenu{};
+    ScrollBar bar;
+    Rect listRect;
+    VX_draw_file_list(kX, kY, &rowMenu, &owned.list, kTitle, "", 1, 8, &listRect, &bar);
+    EXPECT_EQ(bar.vPos, 98);
+    EXPECT_EQ(bar.vSize, 2);
+    EXPECT_GE(bar.vThumb.top, bar.vTrough.bottom - 3);
+    EXPECT_LE(bar.vThumb.bottom, bar.vTrough.bottom);
+    VX_pop_to(1);
+    VX_menu_free(&rowMenu);
+}
+
 TEST_F(ChooserDialog, UpOnTheFirstRowWrapsToTheLastShown) {
     files(20);
     start("key Up Enter\n");

@@ -368,6 +368,14 @@ TEST_F(ChooserDialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
     kit->run().add_script("key Ctrl+O Alt+O Esc\n");
     const DialogResult r = run(0, 0);
     EXPECT_EQ(r.count, 0);
+    // No menu comes up: Enter after either key still picks the first row.
+    for (const char* key : {"Ctrl+O", "Alt+O"}) {
+        start(std::string("key ") + key + " Enter\n");
+        VX_filelist_free(&owned.list);
+        const DialogResult picked = run(0, 0);
+        EXPECT_EQ(picked.count, 1) << key;
+        EXPECT_EQ(picked.index, 1) << key;
+    }
 }
 
 // The key bar on vga (8 x 16 font, margins 10 and 4): two buttons a line,

@@ -347,6 +347,22 @@ TEST_F(ChooserDialog, FilteredEntriesStayMarkedAndCannotBeUnmarked) {
     EXPECT_EQ(owned.list.filterMarked[1], 1);
 }
 
+// Enter on a row the filter disabled picks nothing, and leaves no highlight
+// bar behind when the highlight moves on.
+TEST_F(ChooserDialog, EnterOnADisabledRowLeavesNoHighlightBehind) {
+    files(5);
+    start();
+    const Geometry g = geometry(1);
+    kit->run().add_script("key Enter Down\nwait 5\nshot moved.png\nkey Esc\n");
+    const DialogResult r = run(1, 0, "f01");
+    EXPECT_EQ(r.count, 0);
+    const auto shot = zk::test::read_png("moved.png");
+    const auto& palette = gfx::palette();
+    const int x = g.rowBox.right - 3; // right of the names
+    EXPECT_EQ(shot.at(x, row(g, 1).y), palette[colours.popupBack]) << "row 1 still highlighted";
+    EXPECT_EQ(shot.at(x, row(g, 2).y), palette[colours.popupBack ^ MaxColor()]);
+}
+
 TEST_F(ChooserDialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
     files(3);
     start();

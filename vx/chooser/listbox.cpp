@@ -240,6 +240,12 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
         return;
     }
 
+    if (row > 0 && row <= rowMenu->count && rowMenu->enabled[row] == 0 && keyed) {
+        // Enter on a disabled row picks nothing; its highlight goes all the
+        // same, or the next highlighting would invert it back on and leave a
+        // second bar behind when the highlight moves.
+        VX_menu_unhighlight(rowMenu);
+    }
     if (row > 0 && row <= rowMenu->count && rowMenu->enabled[row] != 0) {
         const int entry = list->topEntry + row - 1;
         VX_menu_unhighlight(rowMenu);

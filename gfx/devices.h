@@ -15,18 +15,18 @@ enum class Video { Window, Headless };
 enum class Pointing { Mouse, Keys, Script };
 
 struct DeviceOptions {
-    int16_t displayCode = 4;  // vga
+    int16_t displayCode = 4; // vga
     Video video = Video::Window;
     Pointing input = Pointing::Mouse;
-    std::string scriptPath;  // for Pointing::Script
-    int scale = 0;           // 0 = largest that fits
+    std::string scriptPath; // for Pointing::Script
+    int scale = 0;          // 0 = largest that fits
     bool fullscreen = false;
     bool help = false;
 };
 
 struct ParseResult {
-    std::optional<DeviceOptions> options;  // empty on error
-    std::string error;                     // what was wrong, for "zonkle: <error>"
+    std::optional<DeviceOptions> options; // empty on error
+    std::string error;                    // what was wrong, for "zonkle: <error>"
 };
 
 // Parses the switches of argv (argv[0] excluded); when there are none, the
@@ -47,4 +47,4 @@ inline constexpr int16_t kInputScript = 2;
 // The switches and the device table, as --help prints them.
 std::string usage_text();
 
-}  // namespace gfx
+} // namespace gfx

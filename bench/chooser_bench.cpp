@@ -134,6 +134,6 @@ void BM_OpenChooserToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenChooserToFirstFrame)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

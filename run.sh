@@ -5,6 +5,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tools/setup.sh"
 zk_install_missing
-zk_build release >&2
+zk_build release zonkle >&2
 cd "$here/templates"
 exec "$here/build/release/zonkle" "$@"

@@ -18,13 +18,18 @@ zk_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# zk_build PRESET [TARGET...]: configures once, then builds (everything, or
+# only the targets given).
 zk_build() {
     local preset=$1
+    shift
     local root
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     cd "$root"
     if [ ! -f "build/$preset/CMakeCache.txt" ]; then
         cmake --preset "$preset" >/dev/null
     fi
-    cmake --build --preset "$preset" -j "$(nproc)"
+    local targets=()
+    for t in "$@"; do targets+=(--target "$t"); done
+    cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
 }

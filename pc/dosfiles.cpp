@@ -2,13 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/io_uring.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -181,9 +186,152 @@ int64_t ns_of(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// Tells, with no system call, whether a descriptor may have become readable:
+// a multishot poll of it through an io_uring, whose flags word and completion
+// ring are memory shared with the kernel. When the descriptor is woken (for
+// inotify: inside the very call that queued the event) the kernel queues the
+// poll's completion work on the ring and at once sets IORING_SQ_TASKRUN in
+// the flags. With DEFER_TASKRUN that work runs only inside take_in's
+// io_uring_enter, which clears the flag before it takes the work and posts
+// the completions before it returns. So outside take_in an event that is
+// waiting always shows as the flag or as a completion not yet taken. (Without
+// DEFER_TASKRUN the work also runs on the way back from interrupts, and a
+// stress test of changes made by another thread saw, rarely, neither.)
+// Only the thread that opened the ring may enter it; another gets an error,
+// and the cache falls back to epoll.
+class ReadyRing {
+  public:
+    ReadyRing() = default;
+    ReadyRing(const ReadyRing&) = delete;
+    ReadyRing& operator=(const ReadyRing&) = delete;
+    ~ReadyRing() { close(); }
+
+    // False when the kernel offers no such ring (before Linux 6.1, io_uring
+    // forbidden by a sandbox or by kernel.io_uring_disabled, ...).
+    bool open(int watched) {
+        io_uring_params p{};
+        p.flags = IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN |
+                  IORING_SETUP_TASKRUN_FLAG | IORING_SETUP_CQSIZE;
+        p.cq_entries = 8;
+        int fd = static_cast<int>(::syscall(SYS_io_uring_setup, 1, &p));
+        if (fd < 0)
+            return false;
+        fd_ = fd;
+        watched_ = watched;
+        ring_len_ = std::max<size_t>(p.sq_off.array + p.sq_entries * sizeof(unsigned),
+                                     p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe));
+        sqes_len_ = p.sq_entries * sizeof(io_uring_sqe);
+        if ((p.features & IORING_FEAT_SINGLE_MMAP) == 0 ||
+            !map(ring_, ring_len_, IORING_OFF_SQ_RING) || !map(sqes_, sqes_len_, IORING_OFF_SQES)) {
+            close();
+            return false;
+        }
+        auto* base = static_cast<char*>(ring_);
+        sq_tail_ = reinterpret_cast<unsigned*>(base + p.sq_off.tail);
+        sq_mask_ = *reinterpret_cast<unsigned*>(base + p.sq_off.ring_mask);
+        sq_array_ = reinterpret_cast<unsigned*>(base + p.sq_off.array);
+        sq_flags_ = reinterpret_cast<unsigned*>(base + p.sq_off.flags);
+        cq_head_ = reinterpret_cast<unsigned*>(base + p.cq_off.head);
+        cq_tail_ = reinterpret_cast<unsigned*>(base + p.cq_off.tail);
+        cq_mask_ = *reinterpret_cast<unsigned*>(base + p.cq_off.ring_mask);
+        cqes_ = reinterpret_cast<io_uring_cqe*>(base + p.cq_off.cqes);
+        if (!arm()) {
+            close();
+            return false;
+        }
+        return true;
+    }
+
+    bool is_open() const { return fd_ >= 0; }
+
+    // False only when the descriptor has not been woken since the last take_in.
+    bool maybe_ready() const {
+        return __atomic_load_n(cq_tail_, __ATOMIC_ACQUIRE) != *cq_head_ ||
+               (__atomic_load_n(sq_flags_, __ATOMIC_ACQUIRE) &
+                (IORING_SQ_TASKRUN | IORING_SQ_CQ_OVERFLOW)) != 0;
+    }
+
+    // Runs the pending work, takes the completions in and arms the poll again
+    // if it has ended; to be followed by reading the descriptor empty (what
+    // wakes it meanwhile shows at the next maybe_ready). False when the ring
+    // cannot go on.
+    bool take_in() {
+        if (::syscall(SYS_io_uring_enter, fd_, 0, 0, IORING_ENTER_GETEVENTS, nullptr, 0) < 0 &&
+            errno != EINTR)
+            return false;
+        bool ended = false;
+        unsigned head = *cq_head_;
+        const unsigned tail = __atomic_load_n(cq_tail_, __ATOMIC_ACQUIRE);
+        for (; head != tail; ++head) {
+            const io_uring_cqe& c = cqes_[head & cq_mask_];
+            if ((c.flags & IORING_CQE_F_MORE) == 0) {
+                // A poll that failed would fail again: leave it to epoll.
+                if (c.res < 0)
+                    return false;
+                ended = true;
+            }
+        }
+        __atomic_store_n(cq_head_, head, __ATOMIC_RELEASE);
+        return !ended || arm();
+    }
+
+    void close() {
+        if (sqes_ != nullptr)
+            ::munmap(sqes_, sqes_len_);
+        if (ring_ != nullptr)
+            ::munmap(ring_, ring_len_);
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        ring_ = sqes_ = nullptr;
+    }
+
+  private:
+    bool map(void*& at, size_t len, off_t what) {
+        void* m =
+            ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, what);
+        at = m == MAP_FAILED ? nullptr : m;
+        return at != nullptr;
+    }
+
+    // Submits the multishot poll for readability; it stays armed, posting a
+    // completion at every wake-up, until the kernel ends it.
+    bool arm() {
+        const unsigned tail = *sq_tail_;
+        const unsigned at = tail & sq_mask_;
+        auto* sqe = static_cast<io_uring_sqe*>(sqes_) + at;
+        std::memset(sqe, 0, sizeof *sqe);
+        sqe->opcode = IORING_OP_POLL_ADD;
+        sqe->fd = watched_;
+        uint32_t events = POLLIN;
+        // The kernel reads the 32-bit poll mask with its halves swapped on big-endian machines.
+        if constexpr (std::endian::native == std::endian::big)
+            events = events << 16 | events >> 16;
+        sqe->poll32_events = events;
+        sqe->len = IORING_POLL_ADD_MULTI;
+        sq_array_[at] = at;
+        __atomic_store_n(sq_tail_, tail + 1, __ATOMIC_RELEASE);
+        return ::syscall(SYS_io_uring_enter, fd_, 1, 0, 0, nullptr, 0) == 1;
+    }
+
+    int fd_ = -1;
+    int watched_ = -1;
+    void* ring_ = nullptr;
+    void* sqes_ = nullptr;
+    size_t ring_len_ = 0, sqes_len_ = 0;
+    unsigned* sq_tail_ = nullptr;
+    unsigned* sq_array_ = nullptr;
+    unsigned* sq_flags_ = nullptr;
+    unsigned* cq_head_ = nullptr;
+    unsigned* cq_tail_ = nullptr;
+    io_uring_cqe* cqes_ = nullptr;
+    unsigned sq_mask_ = 0, cq_mask_ = 0;
+};
+
 // Folder listings, kept while the folder is unchanged. Changes are learnt
-// from inotify (one epoll_wait per look-up; it also sees files rewritten in
-// place); without it, from the folder's inode, size and modification time.
+// from inotify (it also sees files rewritten in place), asked through a
+// ReadyRing (no system call per look-up) or else one epoll_wait per look-up;
+// without inotify, from the folder's inode, size and modification time.
 class FolderCache {
   public:
     // The listing of the folder (an absolute host path), or null when the
@@ -204,15 +352,17 @@ class FolderCache {
         return last_;
     }
 
-    // Off: forget inotify and compare folder stamps instead (which cannot see a
-    // file rewritten in place, so found files are looked at again each time).
-    void set_watching(bool on) {
+    // Folder stamps cannot see a file rewritten in place, so with them found
+    // files are looked at again each time.
+    void set_watching(ChangeWatch how) {
         forget_all();
+        ring_.close();
         if (notify_fd_ >= 0) {
             ::close(epoll_fd_);
             ::close(notify_fd_);
         }
-        notify_fd_ = on ? -1 : -3;
+        notify_fd_ = how == ChangeWatch::FolderStamps ? -3 : -1;
+        use_ring_ = how == ChangeWatch::Inotify;
     }
     bool watching() const { return notify_fd_ >= 0; }
 
@@ -297,16 +447,26 @@ class FolderCache {
                 ::close(epoll_fd_);
             ::close(notify_fd_);
             notify_fd_ = -2;
+            return;
         }
+        if (use_ring_)
+            ring_.open(notify_fd_); // when it cannot be had, epoll it is
     }
 
     void drain_events() {
         if (notify_fd_ < 0)
             return;
-        epoll_event ready{};
         // Nothing waiting is the common case; on an error read anyway.
-        if (::epoll_wait(epoll_fd_, &ready, 1, 0) == 0)
-            return;
+        if (ring_.is_open()) {
+            if (!ring_.maybe_ready())
+                return;
+            if (!ring_.take_in())
+                ring_.close(); // epoll from now on; the read below takes what is waiting
+        } else {
+            epoll_event ready{};
+            if (::epoll_wait(epoll_fd_, &ready, 1, 0) == 0)
+                return;
+        }
         alignas(inotify_event) char buf[4096];
         for (;;) {
             ssize_t n = ::read(notify_fd_, buf, sizeof buf);
@@ -364,6 +524,8 @@ class FolderCache {
     static constexpr int64_t kRacyNs = 50'000'000;
     int notify_fd_ = -1; // -1 not opened yet, -2 not available, -3 switched off
     int epoll_fd_ = -1;  // holds notify_fd_ alone, while that is open
+    ReadyRing ring_;     // polls notify_fd_, when open
+    bool use_ring_ = true;
     std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
     std::unordered_map<int, std::vector<std::string>> by_wd_;
     std::string last_folder_;
@@ -586,8 +748,8 @@ int64_t DosFile::length() const {
     return static_cast<int64_t>(st.st_size);
 }
 
-void dos_files_watch_changes(bool on) {
-    cache().set_watching(on);
+void dos_files_watch_changes(ChangeWatch how) {
+    cache().set_watching(how);
 }
 
 const char* dos_getenv(const char* name) {

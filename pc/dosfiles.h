@@ -51,9 +51,12 @@ class DosFile {
     bool ended_ = false;
 };
 
-// Folder listings are cached and kept up to date by inotify; off (for tests)
-// falls back to comparing the folder's inode, size and modification time.
-void dos_files_watch_changes(bool on);
+// How cached folder listings learn of changes: inotify, asked without a system
+// call through an io_uring where the kernel offers one and else through epoll
+// (the default); inotify asked through epoll; or (as without inotify) the
+// folder's inode, size and modification time. The last two are for tests.
+enum class ChangeWatch { Inotify, InotifyEpoll, FolderStamps };
+void dos_files_watch_changes(ChangeWatch how);
 
 // Environment variable, or nullptr when unset.
 const char* dos_getenv(const char* name);

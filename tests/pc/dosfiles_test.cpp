@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "pc/dosnames.h"
@@ -148,11 +150,12 @@ TEST(DosFind, ReportsNameSizeAndDosDateTime) {
     EXPECT_EQ(fd.time, 0);
 }
 
-// With inotify, and with the fallback that compares folder stamps.
-class FolderChanges : public ::testing::TestWithParam<bool> {
+// With inotify (through an io_uring where the kernel offers one, and through
+// epoll), and with the fallback that compares folder stamps.
+class FolderChanges : public ::testing::TestWithParam<pc::ChangeWatch> {
   protected:
     void SetUp() override { pc::dos_files_watch_changes(GetParam()); }
-    void TearDown() override { pc::dos_files_watch_changes(true); }
+    void TearDown() override { pc::dos_files_watch_changes(pc::ChangeWatch::Inotify); }
 };
 
 TEST_P(FolderChanges, ExactAndWildcardFindsSeeThem) {
@@ -184,9 +187,49 @@ TEST_P(FolderChanges, ExactAndWildcardFindsSeeThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DosFind, FolderChanges, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                             return p.param ? "Inotify" : "FolderStamps";
+// A change made by another thread is seen by the next find even though this
+// thread makes no system call in between (it waits on memory alone).
+TEST_P(FolderChanges, ChangesByAnotherThreadAreSeen) {
+    TempFolder dir;
+    const std::string spec = dir.prefix() + "x.zk";
+    std::atomic<int> step{0};
+    constexpr int kRounds = 200;
+    std::thread other([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            while (step.load(std::memory_order_acquire) != 2 * i + 1) {
+            }
+            if (i % 2 == 0)
+                dir.write("x.zk", "");
+            else
+                std::filesystem::remove(dir / "x.zk");
+            step.store(2 * i + 2, std::memory_order_release);
+        }
+    });
+    int wrong = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        found_size(spec); // the listing is cached and up to date
+        step.store(2 * i + 1, std::memory_order_release);
+        while (step.load(std::memory_order_acquire) != 2 * i + 2) {
+        }
+        wrong += (found_size(spec) >= 0) != (i % 2 == 0);
+    }
+    other.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DosFind, FolderChanges,
+                         ::testing::Values(pc::ChangeWatch::Inotify, pc::ChangeWatch::InotifyEpoll,
+                                           pc::ChangeWatch::FolderStamps),
+                         [](const ::testing::TestParamInfo<pc::ChangeWatch>& p) {
+                             switch (p.param) {
+                             case pc::ChangeWatch::Inotify:
+                                 return "Inotify";
+                             case pc::ChangeWatch::InotifyEpoll:
+                                 return "InotifyEpoll";
+                             case pc::ChangeWatch::FolderStamps:
+                                 break;
+                             }
+                             return "FolderStamps";
                          });
 
 TEST(DosFind, BadPatternsAndMissingFoldersFindNothing) {

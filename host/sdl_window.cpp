@@ -241,13 +241,17 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             const PointerState p = buttonChanges_.front();
             buttonChanges_.pop_front();
             gfx::feed_pointer(p.x, p.y, p.buttons);
+        } else if (motionPending_) {
+            // The pointer moved while button changes were queued.
+            motionPending_ = false;
+            gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
         }
         if (script_)
             script_->on_mouse_read(now_ms());
         present_if_due();
         // A loop that reads only the mouse (waiting for a button) idles
         // here; a loop that polls the keyboard too idles at the key test.
-        if (lastHookWasMouse_ && !active && buttonChanges_.empty())
+        if (lastHookWasMouse_ && !active && buttonChanges_.empty() && !motionPending_)
             idle();
         lastHookWasMouse_ = true;
     }
@@ -275,7 +279,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (script_)
             script_->on_key_test(now_ms());
         present_if_due();
-        if (!active && buttonChanges_.empty() && !pc::kbd_hit())
+        if (!active && buttonChanges_.empty() && !motionPending_ && !pc::kbd_hit())
             idle();
     }
 
@@ -458,6 +462,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
                     to_frame(e.motion.x, e.motion.y);
                     if (buttonChanges_.empty())
                         gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
+                    else
+                        motionPending_ = true;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -468,6 +474,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
                     hostButtons_ = static_cast<int16_t>(
                         e.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit : hostButtons_ & ~bit);
                     buttonChanges_.push_back({pointerX_, pointerY_, hostButtons_});
+                    motionPending_ = false;
                 }
                 break;
             default:
@@ -557,6 +564,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;
     bool centrePending_ = false;
+    bool motionPending_ = false; // a move to feed once the button changes are fed
     uint32_t idleWait_ = kIdleWaitFirstMs;
 };
 

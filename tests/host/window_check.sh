@@ -104,6 +104,22 @@ for i in "${!actions[@]}"; do
     [ -n "$same" ] || fail "after '${actions[$i]}' the window differs from the headless screen in $d pixels"
 done
 
+# A press and a move that reach the program together: while the button is
+# held the kit's pointer is drawn where the host pointer went, not left at
+# the press.
+last="after$((${#actions[@]} - 1)).png"
+xdotool mousemove --window "$wid" 300 300
+sleep 0.3
+xdotool mousedown 1 mousemove --window "$wid" 420 380
+followed=""
+for _ in $(seq 50); do
+    near=$("$xgrab" "$wid" --diff "$last" 420 380 8 12)
+    [ "$near" -ge 20 ] && { followed=1; break; }
+    sleep 0.1
+done
+xdotool mouseup 1
+[ -n "$followed" ] || fail "with the button held the kit's pointer stays behind the host pointer"
+
 # Ctrl+Z, the quit key, ends the program.
 xdotool key ctrl+z
 for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done

@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "vx/chooser/scrollbar.h"
+#include "vx/core/guards.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/save/savestack.h"
@@ -31,14 +32,6 @@ Rect button_rect(const MenuList* bar, int i) {
     const auto cols = static_cast<int16_t>(std::strlen(button_text(bar, i)));
     return Rect{x0, y0, i16(x0 + 2 * colours.hMargin + cols * charWidth), i16(y0 + 5 + lineHeight)};
 }
-
-struct PortState {
-    std::array<unsigned char, kPortStateSize> bytes{};
-    PortState() { GetPortState(bytes.data()); }
-    ~PortState() { SetPortState(bytes.data()); }
-    PortState(const PortState&) = delete;
-    PortState& operator=(const PortState&) = delete;
-};
 
 } // namespace
 
@@ -71,7 +64,7 @@ void VX_button_bar_bounds(MenuList* bar) {
 }
 
 void VX_button_bar_draw(MenuList* bar, uint8_t save) {
-    const PortState port;
+    const vx_core::PortGuard port;
     for (int16_t end : {bar->endItemA, bar->endItemB}) {
         if (end > 0 && end <= kMenuButtonItems) {
             bar->pressed[end] = 0;
@@ -80,11 +73,7 @@ void VX_button_bar_draw(MenuList* bar, uint8_t save) {
     VX_button_bar_bounds(bar);
     HideCursor();
     if (save != 0) {
-        if (bar->shadow != 0) {
-            VX_save_under(bar->box);
-        } else {
-            VX_push_rect(bar->box, &kitStatus);
-        }
+        vx_core::save_popup_area(bar->box, bar->shadow);
     }
     if (bar->shadow != 0) {
         VX_draw_shadow(bar->box);
@@ -119,7 +108,7 @@ void VX_button_bar_draw(MenuList* bar, uint8_t save) {
 }
 
 void VX_button_bar_click(MenuList* bar) {
-    const PortState port;
+    const vx_core::PortGuard port;
     ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
               &inputEvent.mouseButtons);
     const Point p{inputEvent.mouseX, inputEvent.mouseY};

@@ -62,6 +62,28 @@ void draw_thumb_face(const Rect& trough, const Rect& thumb, bool vertical) {
     frame_in(face, scrollStyle.outlineColour);
 }
 
+struct ThumbExtent {
+    int16_t from;
+    int16_t to;
+};
+
+// Where a thumb lies along a trough from lo to hi: size and pos in percent of
+// span, pulled back inside the trough at its far end. The vertical bar works
+// the span out in 16 bits, the horizontal one in 32.
+ThumbExtent thumb_extent(int16_t lo, int16_t hi, int32_t span, int32_t pos, int32_t size) {
+    const int32_t len = size >= 100 ? span : size * span / 100;
+    const int32_t start = pos >= 100 ? span : pos * span / 100;
+    ThumbExtent e{i16(lo + start), i16(lo + start + len)};
+    if (e.to > hi) {
+        e.to = hi;
+        e.from = i16(hi - len);
+    }
+    if (e.from < lo) {
+        e.from = lo;
+    }
+    return e;
+}
+
 void fill_trough_pattern(const Rect& r) {
     SetPenColor(scrollStyle.patternFore);
     SetBackColor(scrollStyle.patternBack);
@@ -250,18 +272,9 @@ void VX_draw_vthumb(const Rect& trough, Rect* thumb, int16_t pos, int16_t size) 
     if (size == 0) {
         return;
     }
-    const int16_t span = i16(trough.bottom - trough.top);
-    const int16_t len = size >= 100 ? span : i16(size * span / 100);
-    const int16_t start = pos >= 100 ? span : i16(pos * span / 100);
-    Rect h{i16(trough.left + 1), i16(trough.top + start), i16(trough.right - 1),
-           i16(trough.top + start + len)};
-    if (h.bottom > trough.bottom) {
-        h.bottom = trough.bottom;
-        h.top = i16(trough.bottom - len);
-    }
-    if (h.top < trough.top) {
-        h.top = trough.top;
-    }
+    const ThumbExtent e =
+        thumb_extent(trough.top, trough.bottom, i16(trough.bottom - trough.top), pos, size);
+    const Rect h{i16(trough.left + 1), e.from, i16(trough.right - 1), e.to};
     *thumb = h;
     HideCursor();
     SetRasterOp(0);
@@ -273,18 +286,9 @@ void VX_draw_hthumb(const Rect& trough, Rect* thumb, int32_t pos, int32_t size) 
     if (size == 0) {
         return;
     }
-    const int32_t span = trough.right - trough.left;
-    const int32_t len = size >= 100 ? span : size * span / 100;
-    const int32_t start = pos >= 100 ? span : pos * span / 100;
-    Rect h{i16(trough.left + start), i16(trough.top + 1), i16(trough.left + start + len),
-           i16(trough.bottom - 1)};
-    if (h.right > trough.right) {
-        h.right = trough.right;
-        h.left = i16(trough.right - len);
-    }
-    if (h.left < trough.left) {
-        h.left = trough.left;
-    }
+    const ThumbExtent e =
+        thumb_extent(trough.left, trough.right, trough.right - trough.left, pos, size);
+    const Rect h{e.from, i16(trough.top + 1), e.to, i16(trough.bottom - 1)};
     *thumb = h;
     HideCursor();
     SetRasterOp(0);

@@ -49,6 +49,14 @@ void VX_save_under(const Rect& rect) {
     VX_push_rect(area, &status);
 }
 
+void vx_core::save_popup_area(const Rect& box, uint8_t shadow) {
+    if (shadow != 0) {
+        VX_save_under(box);
+    } else {
+        VX_push_rect(box, &kitStatus);
+    }
+}
+
 void VX_draw_shadow(const Rect& rect) {
     Rect area;
     VX_set_rect(&area, i16(rect.left + shadowDX), i16(rect.top + shadowDY),

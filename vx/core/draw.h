@@ -19,6 +19,13 @@ void VX_set_rect(Rect* rect, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void VX_save_under(const Rect& rect);
 // Paints rect moved by the shadow offset in shadowColour.
 void VX_draw_shadow(const Rect& rect);
+
+namespace vx_core {
+// Keeps what a pop-up's box will cover on the save stack: with a shadow the
+// box and its shadow area (VX_save_under), without one the box alone, its
+// status in kitStatus.
+void save_popup_area(const Rect& box, uint8_t shadow);
+} // namespace vx_core
 // Draws text at the pen in textColour with its first capital letter in
 // hotColour (dimmed with hotPattern on a 2-colour screen); the pen ends after
 // the text.

@@ -104,12 +104,8 @@ void VX_bar_draw(MenuList* bar, bool save) {
 
     VX_set_rect(&bar->box, bar->left, bar->top, bar->right,
                 i16(bar->top + lineHeight + 2 * colours.vMargin));
-    if (save) {
-        if (bar->shadow)
-            VX_save_under(bar->box);
-        else
-            VX_push_rect(bar->box, &kitStatus);
-    }
+    if (save)
+        vx_core::save_popup_area(bar->box, bar->shadow);
     if (bar->shadow)
         VX_draw_shadow(bar->box);
 

@@ -172,12 +172,8 @@ void VX_pull_draw(MenuList* list, bool save) {
     }
     list->right = list->box.right;
 
-    if (save) {
-        if (list->shadow)
-            VX_save_under(list->box);
-        else
-            VX_push_rect(list->box, &kitStatus);
-    }
+    if (save)
+        vx_core::save_popup_area(list->box, list->shadow);
     if (list->shadow)
         VX_draw_shadow(list->box);
 
@@ -224,12 +220,8 @@ void VX_pull_title(MenuList* list, bool save) {
     const int16_t barTop = i16(baseline - lineHeight);
     VX_set_rect(&list->titleBar, list->left, barTop, list->right, list->top);
 
-    if (save) {
-        if (list->shadow)
-            VX_save_under(list->titleBar);
-        else
-            VX_push_rect(list->titleBar, &kitStatus);
-    }
+    if (save)
+        vx_core::save_popup_area(list->titleBar, list->shadow);
     SetFillPattern(1);
     if (list->shadow) {
         Rect strip;

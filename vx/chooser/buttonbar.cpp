@@ -1,7 +1,6 @@
 #include "vx/chooser/buttonbar.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "gfx/gfx.h"

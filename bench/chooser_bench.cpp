@@ -3,12 +3,7 @@
 // opening the dialog until its first frame is drawn.
 #include <benchmark/benchmark.h>
 
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -16,26 +11,18 @@
 
 #include "gfx/devices.h"
 #include "host/backend.h"
+#include "support/temp_folder.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
 #include "vx/save/savestack.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A folder of 500 templates with shuffled names and modification times, made
 // current, and the kit started headless (the sorts draw their notice).
 class Setting {
   public:
     Setting() {
-        std::string templ = (fs::temp_directory_path() / "zk-chooser-bench-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) {
-            std::abort();
-        }
-        folder_ = templ;
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
         std::mt19937 random(7);
         std::vector<int> order(500);
         for (int i = 0; i < 500; ++i) {
@@ -47,8 +34,7 @@ class Setting {
             std::snprintf(name, sizeof name, "m%05d.zk", order[i] * 37 % 100000);
             std::ofstream(name) << "Memo for //noun// about the //thing//.\n";
             const time_t stamp = 946684800 + static_cast<time_t>(random() % 700000000);
-            const timeval times[2] = {{stamp, 0}, {stamp, 0}};
-            ::utimes(name, times);
+            zk::test::set_mtime(name, stamp);
         }
         gfx::DeviceOptions options;
         options.video = gfx::Video::Headless;
@@ -59,13 +45,11 @@ class Setting {
     ~Setting() {
         VX_close();
         backend_.reset();
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
     }
 
   private:
-    fs::path folder_;
-    fs::path previous_;
+    zk::test::TempFolder folder_{"zk-chooser-bench"};
+    zk::test::WorkingFolder working_{folder_.path()};
     std::unique_ptr<host::Backend> backend_;
     std::string a0 = "zonkle", a1 = "--video=headless", a2 = "--display=vga";
     std::vector<char*> args_{a0.data(), a1.data(), a2.data()};

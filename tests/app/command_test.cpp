@@ -12,6 +12,7 @@
 #include "app/memo.h"
 #include "app/program.h"
 #include "support/headless_run.h"
+#include "support/temp_folder.h"
 #include "vx/core/vx.h"
 
 using zk::test::HeadlessRun;
@@ -22,21 +23,12 @@ namespace {
 
 class Commands : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zkcmd.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-        std::ofstream("memo.zk", std::ios::binary) << "Hello //noun//.";
-    }
+    void SetUp() override { dir_.write("memo.zk", "Hello //noun//."); }
     void TearDown() override {
         memoText = {};
         memoBuffer = MemoBlock{};
         companyName.fill('\0');
         templatePath.fill('\0');
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
     // Everything below the menu bar.
     static std::vector<uint8_t> BelowTheBar(const HeadlessRun& run) {
@@ -49,7 +41,8 @@ class Commands : public testing::Test {
         return pixels;
     }
 
-    fs::path dir_, old_;
+    zk::test::TempFolder dir_{"zkcmd"};
+    zk::test::WorkingFolder working_{dir_.path()};
 };
 
 TEST_F(Commands, AnEntryPressedWithTheMouseActsOnceTheButtonIsUpOrThePointerOffIt) {

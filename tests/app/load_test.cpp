@@ -12,6 +12,7 @@
 
 #include "app/memo.h"
 #include "support/headless_run.h"
+#include "support/temp_folder.h"
 #include "vx/core/vx.h"
 
 using namespace std::string_literals;
@@ -22,25 +23,16 @@ namespace {
 
 class Loading : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zkload.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-        setenv("ZONKLE_PRINTER", (dir_ / "out.prn").c_str(), 1);
-    }
+    void SetUp() override { setenv("ZONKLE_PRINTER", (dir_ / "out.prn").c_str(), 1); }
     void TearDown() override {
         SetMemoRealloc(nullptr);
         memoText = {};
         memoBuffer = MemoBlock{};
         companyName.fill('\0');
         unsetenv("ZONKLE_PRINTER");
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
     static void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
+        zk::test::write_file(name, bytes);
     }
     static void Load(const char* name) {
         templatePath.fill('\0');
@@ -59,7 +51,8 @@ class Loading : public testing::Test {
         return pixels;
     }
 
-    fs::path dir_, old_;
+    zk::test::TempFolder dir_{"zkload"};
+    zk::test::WorkingFolder working_{dir_.path()};
 };
 
 TEST_F(Loading, ATemplateThatCannotBeOpenedLeavesTheMemoAsItIs) {

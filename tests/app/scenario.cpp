@@ -1,68 +1,36 @@
 #include "scenario.h"
 
-#include <png.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace scenario {
 
 Image ReadPng(const fs::path& file) {
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) {
-        return image;
+    try {
+        return zk::test::read_png(file.string());
+    } catch (const std::runtime_error&) {
+        return {};
     }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return image;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgb.resize(static_cast<std::size_t>(image.width) *
-                     static_cast<std::size_t>(image.height));
-    for (std::size_t i = 0; i < image.rgb.size(); ++i) {
-        image.rgb[i] =
-            static_cast<uint32_t>(bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2]);
-    }
-    return image;
 }
 
 std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return zk::test::read_file(file);
 }
 
-Folder::Folder() {
-    std::string pattern = (fs::temp_directory_path() / "zkapp.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    dir_ = pattern;
-}
-
-Folder::~Folder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
+Folder::Folder() : dir_("zkapp") {}
 
 void Folder::Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    dir_.write(name, bytes);
 }
 
 void Folder::CopyIn(const fs::path& file) const {
-    fs::copy_file(file, dir_ / file.filename(), fs::copy_options::overwrite_existing);
-    fs::permissions(dir_ / file.filename(), fs::perms::owner_read | fs::perms::owner_write,
+    fs::copy_file(file, path() / file.filename(), fs::copy_options::overwrite_existing);
+    fs::permissions(path() / file.filename(), fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::add);
 }
 
@@ -80,8 +48,8 @@ Result Folder::Run(const std::string& script, const std::string& display, int64_
                    const std::map<std::string, std::string>& extra) const {
     Write("script.txt", script);
     std::ostringstream cmd;
-    cmd << "cd " << Quote(dir_.string()) << " && env -u METAPARM -u METAFONT"
-        << " ZONKLE_PRINTER=" << Quote((dir_ / "out.prn").string()) << " ZONKLE_TIME=" << time;
+    cmd << "cd " << Quote(path().string()) << " && env -u METAPARM -u METAFONT"
+        << " ZONKLE_PRINTER=" << Quote((path() / "out.prn").string()) << " ZONKLE_TIME=" << time;
     for (const auto& [name, value] : extra) {
         cmd << ' ' << name << '=' << Quote(value);
     }
@@ -90,17 +58,17 @@ Result Folder::Run(const std::string& script, const std::string& display, int64_
     Result r;
     const int raw = std::system(cmd.str().c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadFile(dir_ / "stdout.txt");
-    r.err = ReadFile(dir_ / "stderr.txt");
+    r.out = ReadFile(path() / "stdout.txt");
+    r.err = ReadFile(path() / "stderr.txt");
     return r;
 }
 
 bool Folder::Printed() const {
-    return fs::exists(dir_ / "out.prn");
+    return fs::exists(path() / "out.prn");
 }
 
 std::string Folder::Printout() const {
-    return ReadFile(dir_ / "out.prn");
+    return ReadFile(path() / "out.prn");
 }
 
 } // namespace scenario

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/headless_run.h"
+#include "support/temp_folder.h"
+
 namespace scenario {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb; // 0x00RRGGBB, row by row
-    uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
-    bool empty() const { return rgb.empty(); }
-};
+// 0x00RRGGBB pixels, row by row.
+using Image = zk::test::PngImage;
 
 // A PNG as the script's "shot" step writes it; empty when it cannot be read.
 Image ReadPng(const std::filesystem::path& file);
@@ -29,11 +27,8 @@ struct Result {
 class Folder {
   public:
     Folder();
-    ~Folder();
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
 
-    const std::filesystem::path& path() const { return dir_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
     void Write(const std::string& name, const std::string& bytes) const;
     void CopyIn(const std::filesystem::path& file) const;
     // Runs the program here with the script and ZONKLE_PRINTER pointing at
@@ -45,7 +40,7 @@ class Folder {
     Image Shot(const std::string& name) const { return ReadPng(dir_ / name); }
 
   private:
-    std::filesystem::path dir_;
+    zk::test::TempFolder dir_;
 };
 
 std::string ReadFile(const std::filesystem::path& file);

@@ -110,9 +110,9 @@ TEST(Scenario, PrintBeforeAnyMemoShowsTwoMessagesAndPrintsNothing) {
 TEST(Scenario, RandomWithNoTemplateSaysSoAndKeepsTheScreen) {
     Folder f;
     f.Write("notes.txt", "not a template");
-    const auto r = f.Run(kGreeting + kPointerAway + "shot base.png\nkey r\n" + kPointerAway +
-                         "shot message.png\nkey Enter\n" + kPointerAway + "shot after.png\n" +
-                         kPrintAndExit.substr(0, 0) + kExit);
+    const auto r =
+        f.Run(kGreeting + kPointerAway + "shot base.png\nkey r\n" + kPointerAway +
+              "shot message.png\nkey Enter\n" + kPointerAway + "shot after.png\n" + kExit);
     EXPECT_EQ(r.status, 0) << r.err;
     const Image base = f.Shot("base.png");
     ASSERT_FALSE(base.empty());

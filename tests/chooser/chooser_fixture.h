@@ -4,10 +4,6 @@
 // modification times, and the kit started on the headless backend.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +17,7 @@
 #include "gfx/frame.h"
 #include "gfx/gfx.h"
 #include "support/headless_run.h"
+#include "support/temp_folder.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
 #include "vx/save/savestack.h"
@@ -32,27 +29,11 @@ namespace fs = std::filesystem;
 // Makes a fresh folder current; goes back and removes it at the end.
 class TempFolder {
   public:
-    TempFolder() {
-        std::string templ = (fs::temp_directory_path() / "zk-chooser-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = templ;
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return dir_.path(); }
 
   private:
-    fs::path path_;
-    fs::path previous_;
+    zk::test::TempFolder dir_{"zk-chooser"};
+    zk::test::WorkingFolder working_{dir_.path()};
 };
 
 // A local time as seconds since 1970.
@@ -71,8 +52,7 @@ inline void touch(const fs::path& name, std::optional<std::time_t> mtime = std::
                   const std::string& text = "memo //noun// text\n") {
     std::ofstream(name) << text;
     if (mtime) {
-        const timeval times[2] = {{*mtime, 0}, {*mtime, 0}};
-        ::utimes(name.c_str(), times);
+        zk::test::set_mtime(name, *mtime);
     }
 }
 

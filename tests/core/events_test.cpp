@@ -181,6 +181,7 @@ TEST_F(Events, WaitEventTakesExactlyTheAskedButtons) {
     VX_wait_event(4);
     EXPECT_EQ(inputEvent.keyHit, 1);
     EXPECT_EQ(inputEvent.keyChar, 'q');
+    stepRun = nullptr;
     VX_close();
 }
 

@@ -1,12 +1,9 @@
 // Pull-down menus on their own: geometry, keyboard and mouse choice, the
 // title bar and its close box, sub-menu placement.
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kit_fixture.h"
+#include "support/tone_log.h"
 
 namespace {
 
@@ -187,23 +184,7 @@ TEST(PullDown, MouseChoice) {
     }
 }
 
-struct ToneLog {
-    std::string path = std::string(ZK_BINARY_DIR) + "/menu_tones.log";
-    ToneLog() {
-        std::remove(path.c_str());
-        setenv("ZONKLE_TONE_LOG", path.c_str(), 1);
-    }
-    ~ToneLog() {
-        unsetenv("ZONKLE_TONE_LOG");
-        std::remove(path.c_str());
-    }
-    std::string text() const {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-};
+using zk::test::ToneLog;
 
 TEST(PullDown, CloseBoxBeepsFlashesAndCancels) {
     ToneLog tones;

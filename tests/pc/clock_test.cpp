@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "fake_link.h"
-#include "temp_folder.h"
+#include "support/tone_log.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ TEST(TickCounter, WrapsAtMidnight) {
 }
 
 TEST(Speaker, TonesGoToTheHostAndTheLog) {
-    pc_test::TempFolder dir;
-    const std::string log = dir / "tones.log";
-    ::setenv("ZONKLE_TONE_LOG", log.c_str(), 1);
+    zk::test::ToneLog tones;
     {
         pc_test::FakeLink link;
         pc::sound(440);
@@ -65,8 +63,8 @@ TEST(Speaker, TonesGoToTheHostAndTheLog) {
         EXPECT_EQ(link.tones, (std::vector<uint32_t>{440, 0, 1000, 2000, 0, 0}));
         EXPECT_EQ(link.delays, std::vector<uint32_t>{250});
     }
-    ::unsetenv("ZONKLE_TONE_LOG");
-    EXPECT_EQ(pc_test::read_file(log), "440 250\n1000 30\n2000 5\n");
+    tones.stop();
+    EXPECT_EQ(tones.text(), "440 250\n1000 30\n2000 5\n");
 }
 
 TEST(Calendar, ComesFromTheHost) {

@@ -1,11 +1,8 @@
 // Kit shutdown with screen areas still held in expanded memory.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "save_fixture.h"
+#include "support/tone_log.h"
 
 namespace zk::test {
 namespace {
@@ -22,16 +19,9 @@ class CloseTest : public ::testing::Test {
         useEms = 1;
         unsetenv("NoEMSwarn");
         VX_open(run_.argc(), run_.argv());
-        // One log per test: ctest runs the tests of this fixture side by side.
-        tones_ = std::string(ZK_BINARY_DIR) + "/save_close_tones_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
-        std::remove(tones_.c_str());
-        setenv("ZONKLE_TONE_LOG", tones_.c_str(), 1);
     }
     ~CloseTest() override {
-        unsetenv("ZONKLE_TONE_LOG");
         unsetenv("NoEMSwarn");
-        std::remove(tones_.c_str());
         pc::ems_install_from_env();
     }
     std::string close_and_capture() {
@@ -39,15 +29,10 @@ class CloseTest : public ::testing::Test {
         VX_close();
         return ::testing::internal::GetCapturedStdout();
     }
-    std::string tones() const {
-        std::ifstream in(tones_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string tones() const { return tones_.text(); }
 
     HeadlessRun run_{"vga"};
-    std::string tones_;
+    ToneLog tones_;
     std::mt19937 rng_{3};
 };
 

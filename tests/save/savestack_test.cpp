@@ -1,11 +1,8 @@
 // The screen save stack in both storage modes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "save_fixture.h"
+#include "support/tone_log.h"
 #include "vx/core/events.h"
 
 namespace zk::test {
@@ -461,35 +458,27 @@ TEST_F(EmsSaveTest, MoreThan127PagesIsRefused) {
 // Heap only.
 TEST(HeapSave, RefusedBlockBeepsTwiceAtFiveHundredHertz) {
     KitRun kit("vga", Store::Heap);
-    const std::string log = std::string(ZK_BINARY_DIR) + "/save_tones.log";
-    std::remove(log.c_str());
-    setenv("ZONKLE_TONE_LOG", log.c_str(), 1);
+    ToneLog tones;
     int16_t status = 99;
     vx_testing::save_fail_allocation(1);
     const uint64_t start = kit.run().clock_ms();
     VX_push_rect(rect(0, 0, 10, 10), &status);
     const uint64_t took = kit.run().clock_ms() - start;
-    unsetenv("ZONKLE_TONE_LOG");
+    tones.stop();
     EXPECT_EQ(status, -1);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "500 250\n500 250\n");
+    EXPECT_EQ(tones.text(), "500 250\n500 250\n");
     EXPECT_GE(took, 575u);
-    std::remove(log.c_str());
 }
 
 TEST(EmsSave, RefusedPagesDoNotBeep) {
     KitRun kit("vga", Store::Ems);
-    const std::string log = std::string(ZK_BINARY_DIR) + "/save_tones_ems.log";
-    std::remove(log.c_str());
-    setenv("ZONKLE_TONE_LOG", log.c_str(), 1);
+    ToneLog tones;
     int16_t status = 99;
     pc::ems_inject_failure(0x43, 0x88);
     VX_push_rect(rect(0, 0, 10, 10), &status);
-    unsetenv("ZONKLE_TONE_LOG");
+    tones.stop();
     EXPECT_EQ(status, -1);
-    EXPECT_FALSE(std::ifstream(log).good());
+    EXPECT_FALSE(tones.written());
 }
 
 } // namespace

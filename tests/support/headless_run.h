@@ -84,6 +84,7 @@ struct PngImage {
     int height = 0;
     std::vector<uint32_t> rgb;
     uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    bool empty() const { return rgb.empty(); }
 };
 PngImage read_png(const std::string& path);
 

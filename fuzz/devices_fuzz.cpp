@@ -1,0 +1,47 @@
+// The device switches, from the command line (words split at zero bytes)
+// or from the METAPARM text.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "gfx/devices.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const bool fromMetaparm = data[0] & 1;
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    gfx::ParseResult r;
+    if (fromMetaparm) {
+        r = gfx::parse_device_options({}, rest.c_str()); // up to the first zero byte
+    } else {
+        std::size_t at = 0;
+        while (at <= rest.size()) {
+            const std::size_t end = std::min(rest.find('\0', at), rest.size());
+            words.push_back(rest.substr(at, end - at));
+            at = end + 1;
+        }
+        for (auto& w : words) {
+            argv.push_back(w.data());
+        }
+        r = gfx::parse_device_options(argv, nullptr);
+    }
+    ZK_CHECK(r.options.has_value() == r.error.empty());
+    if (!r.options) {
+        return 0;
+    }
+    const gfx::DeviceOptions& o = *r.options;
+    ZK_CHECK(o.scale >= 0 && o.scale <= 16);
+    ZK_CHECK((o.input == gfx::Pointing::Script) == !o.scriptPath.empty());
+    const int16_t cell = gfx::device_font_height(o.displayCode);
+    ZK_CHECK(cell == 8 || cell == 14 || cell == 16);
+    if (auto info = gfx::device_by_code(o.displayCode)) {
+        ZK_CHECK(info->code == o.displayCode && info->width > 0 && info->height > 0);
+    }
+    return 0;
+}

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const gfx::DeviceOptions& o = *r.options;
     ZK_CHECK(o.scale >= 0 && o.scale <= 16);
-    ZK_CHECK((o.input == gfx::Pointing::Script) == !o.scriptPath.empty());
+    // A later --input switch wins; the path of an earlier script one stays unused.
+    ZK_CHECK(o.input != gfx::Pointing::Script || !o.scriptPath.empty());
     const int16_t cell = gfx::device_font_height(o.displayCode);
     ZK_CHECK(cell == 8 || cell == 14 || cell == 16);
     if (auto info = gfx::device_by_code(o.displayCode)) {

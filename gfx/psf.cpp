@@ -99,6 +99,8 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
         UnicodeIndex index;
         std::size_t at = glyphsEnd;
         for (uint32_t g = 0; g < count; ++g) {
+            // After the first FFFEh of an entry come sequences up to its end.
+            bool sequences = false;
             while (true) {
                 if (at + 2 > b.size()) {
                     return {std::nullopt, PsfError::Truncated};
@@ -108,7 +110,9 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
                 if (u == 0xFFFF) {
                     break;
                 }
-                if (u != 0xFFFE) {
+                if (u == 0xFFFE) {
+                    sequences = true;
+                } else if (!sequences) {
                     index.add(u, g);
                 }
             }
@@ -153,6 +157,7 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
         UnicodeIndex index;
         std::size_t at = static_cast<std::size_t>(glyphsEnd);
         for (uint32_t g = 0; g < count; ++g) {
+            bool sequences = false;
             while (true) {
                 if (at >= b.size()) {
                     return {std::nullopt, PsfError::Truncated};
@@ -163,7 +168,10 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
                     break;
                 }
                 if (lead == 0xFE) {
-                    ++at; // a sequence follows: its code points are not single characters
+                    // Sequences run to the end of the entry: their code points
+                    // are not single characters.
+                    ++at;
+                    sequences = true;
                     continue;
                 }
                 std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
@@ -178,7 +186,9 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
                     cp = cp << 6 | (b[at + i] & 0x3Fu);
                 }
                 at += len;
-                index.add(cp, g);
+                if (!sequences) {
+                    index.add(cp, g);
+                }
             }
         }
         f.map = index.finish(count);

@@ -219,8 +219,15 @@ std::optional<Keystroke> translate_key(HostKey hk, Modifiers mods, uint8_t ch) {
 }
 
 std::optional<Keystroke> keystroke_by_name(std::string_view name) {
-    if (name.size() == 1)
-        return translate_char(Modifiers{}, static_cast<uint8_t>(name[0]));
+    if (name.size() == 1) {
+        // A character names its key only when it is printable: a control
+        // byte (NUL would read as an extended key of scan code 0) or a lone
+        // byte above 7Fh is no key name.
+        const auto ch = static_cast<uint8_t>(name[0]);
+        if (ch < 0x20 || ch > 0x7E)
+            return std::nullopt;
+        return translate_char(Modifiers{}, ch);
+    }
     Modifiers mods;
     auto strip = [&](std::string_view prefix, bool& flag) {
         if (name.size() > prefix.size()) {

@@ -96,6 +96,28 @@ TEST(PsfParse, AcceptsPsf1AndPsf2AndMapsThroughTheUnicodeTable) {
     EXPECT_EQ(two.font->map['Z'], 32) << "missing characters show as the space";
 }
 
+// An entry's sequences (a letter with a combining accent here) claim no
+// character, though they come in a glyph before the letter's own.
+TEST(PsfParse, SequencesInTheUnicodeTableClaimNoCharacter) {
+    auto one = psf1(8, true);
+    const std::size_t glyph1Entry = 4 + 256 * 8 + 4;
+    const uint8_t sequence1[] = {0xFE, 0xFF, 0x41, 0x00, 0x01, 0x03};
+    one.insert(one.begin() + static_cast<std::ptrdiff_t>(glyph1Entry + 2), std::begin(sequence1),
+               std::end(sequence1));
+    auto r1 = gfx::parse_psf(one);
+    ASSERT_TRUE(r1.font);
+    EXPECT_EQ(r1.font->map['A'], 7);
+
+    auto two = psf2(40, 8, 12);
+    const std::size_t glyph1Entry2 = 32 + 40 * 12 + 1;
+    const uint8_t sequence2[] = {0xFE, 'A', 0xCC, 0x81};
+    two.insert(two.begin() + static_cast<std::ptrdiff_t>(glyph1Entry2), std::begin(sequence2),
+               std::end(sequence2));
+    auto r2 = gfx::parse_psf(two);
+    ASSERT_TRUE(r2.font);
+    EXPECT_EQ(r2.font->map['A'], 3);
+}
+
 TEST(PsfParse, RefusesWrongMagicUnsupportedShapesAndEveryTruncation) {
     auto bad = psf1(16, false);
     bad[0] = 0x37;

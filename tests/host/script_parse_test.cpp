@@ -98,6 +98,8 @@ TEST(ScriptParse, ErrorsNameTheLineAndWhatIsWrong) {
         {"key a\nkey Enterr", "2: unknown key name 'Enterr'"},
         {"key", "1: key needs one or more key names"},
         {"key Shift+a", "1: unknown key name 'Shift+a'"},
+        {"key \x01", "1: unknown key name '?'"},
+        {"key Enter \xe4", "1: unknown key name '?'"},
         {"type", "1: type needs the text to type"},
         {"type ", "1: type needs the text to type"},
         {"type \x01", "1: type: '?' cannot be typed"},

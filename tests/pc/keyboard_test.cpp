@@ -34,6 +34,11 @@ TEST(KeyNames, GiveThePcKeystrokes) {
     }
     for (const char* bad : {"", "Bogus", "Ctrl+", "F11", "Ctrl+Up+"})
         EXPECT_FALSE(pc::keystroke_by_name(bad).has_value()) << bad;
+    // Control bytes and lone bytes above 7Fh are no single-character names.
+    for (std::string_view bad :
+         {std::string_view("\0", 1), std::string_view("\x01"), std::string_view("\x1b"),
+          std::string_view("\x7f"), std::string_view("\xe4")})
+        EXPECT_FALSE(pc::keystroke_by_name(bad).has_value()) << int(uint8_t(bad[0]));
 }
 
 TEST(KeyTranslation, HostKeysWithModifiers) {

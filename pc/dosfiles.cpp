@@ -549,8 +549,9 @@ bool host_folder(std::string_view folder, std::string& out) {
         if (!folder.empty() && out.back() != '/')
             out.push_back('/');
     }
-    for (char c : folder)
-        out.push_back(c == '\\' ? '/' : c);
+    const size_t from = out.size();
+    out.append(folder);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\\', '/');
     while (out.size() > 1 && out.back() == '/')
         out.pop_back();
     return true;

@@ -4,11 +4,14 @@
 #include <string_view>
 
 #include "gfx/gfx.h"
+#include "vx/core/bounded_text.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/menu/message.h"
 #include "vx/menu/pulldown.h"
 #include "vx/save/savestack.h"
+
+using vx_core::copy_cut;
 
 namespace {
 
@@ -21,13 +24,6 @@ constexpr std::size_t kSettingSize = 80;
 
 enum class Button { Enter = 1, Esc = 2, Move = 3, Options = 4 };
 
-// Copies at most size - 1 characters and terminates.
-void copy_text(char* dest, std::size_t size, std::string_view text) {
-    const std::size_t n = std::min(text.size(), size - 1);
-    std::memcpy(dest, text.data(), n);
-    dest[n] = '\0';
-}
-
 std::string_view text_of(const char* buffer, std::size_t size) {
     return std::string_view(buffer, strnlen(buffer, size));
 }
@@ -37,9 +33,9 @@ std::string_view text_of(const char* buffer, std::size_t size) {
 bool make_work_text(const char* path, const char* filespec, char (&work)[kWorkSize]) {
     const std::string_view p = text_of(path, kSettingSize);
     const std::string_view f = text_of(filespec, kSettingSize);
-    copy_text(work, kWorkSize, p);
+    copy_cut(std::span<char>(work, kWorkSize), p);
     const std::size_t used = std::strlen(work);
-    copy_text(work + used, kWorkSize - used, f);
+    copy_cut(std::span<char>(work + used, kWorkSize - used), f);
     return p.size() + f.size() <= kWorkSize - 1;
 }
 
@@ -290,13 +286,13 @@ void VX_choose_file(const char* title, const char* pattern, char* result, int16_
     FileList list;
     char filespec[kSettingSize] = {};
     char path[kSettingSize] = {};
-    copy_text(filespec, sizeof filespec, pattern);
+    copy_cut(filespec, pattern);
     int16_t index = -1;
     int16_t count = 0;
     VX_file_dialog(title, "", screenCentreX, i16(screenRect.top + 3 * lineHeight), filespec, path,
                    "", 0, 1, 1, 1, 0, &list, &index, &count);
     if (count > 0 && index >= 1 && index <= list.entryCount) {
-        copy_text(result, kChosenNameSize, list.name(index));
+        copy_cut(std::span<char>(result, kChosenNameSize), list.name(index));
     } else {
         *status = -1;
     }

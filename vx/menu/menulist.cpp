@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "vx/core/bounded_text.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
 
@@ -14,12 +15,6 @@ namespace {
 
 bool item_in_range(int16_t item) {
     return item >= 1 && item <= kMenuMaxItems;
-}
-
-void copy_cut(char* dest, std::string_view text) {
-    const auto n = std::min<std::size_t>(text.size(), kMenuTextMax);
-    std::copy_n(text.data(), n, dest);
-    dest[n] = '\0';
 }
 
 // The number of items the arrays can hold of count, whatever count says.
@@ -92,11 +87,11 @@ void VX_menu_free(MenuList* list) {
 void VX_menu_set_text(MenuList* list, int16_t item, std::string_view text) {
     if (!item_in_range(item) || !list->itemText[item])
         return;
-    copy_cut(list->itemText[item].get(), text);
+    vx_core::copy_cut(std::span<char>(list->itemText[item].get(), kMenuTextSize), text);
 }
 
 void VX_menu_set_title(MenuList* list, std::string_view text) {
-    copy_cut(list->title.data(), text);
+    vx_core::copy_cut(list->title, text);
 }
 
 std::string_view VX_menu_text(const MenuList* list, int16_t item) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "vx/core/bounded_text.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
 #include "vx/save/savestack.h"
@@ -19,11 +20,7 @@ int16_t text_len(std::span<const char, kAnswerSize> text) {
     return static_cast<int16_t>(strnlen(text.data(), kAnswerMax));
 }
 
-void copy_cut(std::span<char, kAnswerSize> dest, std::string_view text) {
-    const auto n = std::min<std::size_t>(text.size(), kAnswerMax);
-    std::memmove(dest.data(), text.data(), n);
-    dest[n] = '\0';
-}
+using vx_core::copy_cut;
 
 void draw_blanks(int count) {
     for (int i = 0; i < count; ++i)

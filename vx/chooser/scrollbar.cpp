@@ -1,6 +1,7 @@
 #include "vx/chooser/scrollbar.h"
 
 #include <array>
+#include <span>
 
 #include "gfx/gfx.h"
 #include "vx/core/vx.h"
@@ -20,6 +21,17 @@ void paint_in(const Rect& r, int16_t colour) {
     SetFillPattern(1);
     SetPenColor(colour);
     PaintRect(r);
+}
+
+// Solid polygon in fill, framed in outline unless outline is negative.
+void fill_polygon(std::span<const Point> points, int16_t fill, int16_t outline) {
+    SetFillPattern(1);
+    SetPenColor(fill);
+    PaintPoly(points);
+    if (outline >= 0) {
+        SetPenColor(outline);
+        FramePoly(points);
+    }
 }
 
 void frame_in(const Rect& r, int16_t colour) {
@@ -120,25 +132,13 @@ void VX_fill_quad(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, in
                   int16_t x4, int16_t y4, int16_t fill, int16_t outline) {
     // The kit gets a copy: the caller's points survive the fill.
     const std::array<Point, 4> points{Point{x1, y1}, Point{x2, y2}, Point{x3, y3}, Point{x4, y4}};
-    SetFillPattern(1);
-    SetPenColor(fill);
-    PaintPoly(points);
-    if (outline >= 0) {
-        SetPenColor(outline);
-        FramePoly(points);
-    }
+    fill_polygon(points, fill, outline);
 }
 
 void VX_fill_triangle(const Rect& /*bounds*/, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                       int16_t x3, int16_t y3, int16_t fill, int16_t outline) {
     const std::array<Point, 3> points{Point{x1, y1}, Point{x2, y2}, Point{x3, y3}};
-    SetFillPattern(1);
-    SetPenColor(fill);
-    PaintPoly(points);
-    if (outline >= 0) {
-        SetPenColor(outline);
-        FramePoly(points);
-    }
+    fill_polygon(points, fill, outline);
 }
 
 void VX_bevel(int16_t width, int16_t lightColour, int16_t darkColour, int16_t outline,

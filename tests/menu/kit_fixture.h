@@ -73,6 +73,27 @@ struct MemoMenus {
     }
 };
 
+struct Confirm {
+    int16_t follow = 99;
+    int16_t pulled = 99;
+};
+
+// The command loop's confirmation with a pull-down under the picked entry.
+inline Confirm confirm(MemoMenus& m, MenuList& pull) {
+    Confirm c;
+    VX_bar_drop(&m.bar, &pull);
+    VX_pull_draw(&pull, true);
+    VX_bar_follow(&m.bar, &pull, &c.follow);
+    if (c.follow == 0) {
+        VX_pull_choose(&c.pulled, &pull);
+        if (c.pulled == 1)
+            VX_wait_release(4);
+    }
+    VX_pop_rect_replace(&kitStatus);
+    VX_menu_unhighlight(&m.bar);
+    return c;
+}
+
 // The frame as the first poll after arm() sees it: the screen a dialog shows
 // while it waits for input.
 struct FirstPollFrame {

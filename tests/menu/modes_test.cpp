@@ -34,15 +34,9 @@ TEST_P(EveryMode, DialogsLeaveNoTrace) {
     int16_t choice = 0;
     VX_bar_choose(&choice, &m.bar);
     ASSERT_EQ(choice, 3);
-    VX_bar_drop(&m.bar, &m.exitMenu);
-    VX_pull_draw(&m.exitMenu, true);
-    int16_t result = 99;
-    VX_bar_follow(&m.bar, &m.exitMenu, &result);
-    EXPECT_EQ(result, 0);
-    VX_pull_choose(&choice, &m.exitMenu);
-    EXPECT_EQ(choice, 1);
-    VX_pop_rect_replace(&kitStatus);
-    VX_menu_unhighlight(&m.bar);
+    const Confirm got = confirm(m, m.exitMenu);
+    EXPECT_EQ(got.follow, 0);
+    EXPECT_EQ(got.pulled, 1);
     EXPECT_EQ(frame(), before);
 
     MenuList tall{};

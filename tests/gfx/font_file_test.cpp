@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/psf.h"
+#include "support/temp_folder.h"
 
 using gfx_test::KitTest;
 
@@ -65,12 +66,11 @@ std::vector<uint8_t> psf2(uint32_t count, uint32_t width, uint32_t height) {
     return b;
 }
 
+// In a folder of this program's own, so runs side by side never share a file.
 std::string write_temp(const std::vector<uint8_t>& bytes, const char* name) {
-    auto path = std::filesystem::temp_directory_path() / (std::string("zk_gfx_") + name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path.string();
+    static const zk::test::TempFolder dir("zk_gfx");
+    dir.write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return (dir / name).string();
 }
 
 } // namespace

@@ -5,54 +5,36 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Outcome {
     int status = -1;
     std::string out, err;
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Run : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("zk_run_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs zonkle in the test's folder with the script as script.txt.
     Outcome run(const std::string& switches, const std::string& script) {
-        std::ofstream(dir_ / "script.txt", std::ios::binary) << script;
-        const std::string cmd = "cd '" + dir_.string() +
+        dir_.write("script.txt", script);
+        const std::string cmd = "cd '" + dir_.path().string() +
                                 "' && ZONKLE_TIME=1700000000 '" ZK_EXE "' " + switches +
                                 " >out.txt 2>err.txt </dev/null";
         const int raw = std::system(cmd.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = slurp(dir_ / "out.txt");
-        o.err = slurp(dir_ / "err.txt");
+        o.out = dir_.read("out.txt");
+        o.err = dir_.read("err.txt");
         return o;
     }
 
-    fs::path dir_;
+    // A folder of each test's own: runs of the suite side by side never share one.
+    zk::test::TempFolder dir_{"zk_run"};
 };
 
 const std::string kScripted = "--video=headless --input=script:script.txt";

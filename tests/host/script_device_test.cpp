@@ -14,6 +14,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "support/headless_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ TEST(ScriptDevice, DragMovesWithTheButtonDownInSteps) {
 }
 
 TEST(ScriptDevice, ShotShowsTheEffectOfEveryStepBeforeIt) {
-    const std::string file = testing::TempDir() + "zk_shot_timing.png";
-    std::filesystem::remove(file);
+    const zk::test::TempFolder dir("zk_shot");
+    const std::string file = (dir / "timing.png").string();
     HeadlessRun run("vga", "key a\nshot " + file + "\nkey b\n");
     start_display(run);
     ASSERT_EQ(poll_keys(1), std::vector<int>{'a'});
@@ -137,7 +138,6 @@ TEST(ScriptDevice, ShotShowsTheEffectOfEveryStepBeforeIt) {
             covered += png.at(x, y) != 0 ? 1 : 0;
     EXPECT_GT(covered, 10);
     EXPECT_EQ(run.pixel(321, 242), 0);
-    std::filesystem::remove(file);
 }
 
 TEST(ScriptDevice, WaitFollowsTheProgramClockDelaysIncluded) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,63 @@ void CheckItems(std::span<const char> text) {
     });
 }
 
+// The memo a template should give, worked out the plain way: the file read
+// as DOS text, "//prompt//" replaced by the first answer not starting with
+// "?", every other byte (a lone "/" too) kept. Nothing cut, no separators.
+std::string ExpectedMemo(std::span<const uint8_t> file,
+                         const std::function<std::string(std::size_t)>& answerAt,
+                         std::vector<std::string>& prompts) {
+    std::string text;
+    for (uint8_t c : file) {
+        if (c == 26) {
+            break;
+        }
+        if (c != 13) {
+            text.push_back(static_cast<char>(c));
+        }
+    }
+    std::string memo;
+    std::size_t asked = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "//") != 0) {
+            memo.push_back(text[i++]);
+            continue;
+        }
+        const std::size_t close = text.find('/', i + 2);
+        const std::size_t end = close == std::string::npos ? text.size() : close;
+        std::string prompt = text.substr(i + 2, std::min(end - (i + 2), kPromptTextLimit));
+        prompts.push_back(prompt + std::string(kPromptSuffix));
+        std::string answer = answerAt(asked++);
+        while (!answer.empty() && answer.front() == '?') {
+            prompts.push_back(prompts.back());
+            answer = answerAt(asked++);
+        }
+        memo += answer;
+        i = std::min(text.size(), end + 2); // the closing pair's second byte is not looked at
+    }
+    return memo;
+}
+
+// The filled text against the expected memo: the same bytes, except that up to
+// the first terminator spaces and line feeds may have become separators.
+void CompareWithExpected(std::span<const char> text, const std::string& expected,
+                         FillResult result) {
+    const std::size_t length = text.size() - 1;
+    ZK_CHECK(result == FillResult::Cut ? expected.size() > length : expected.size() == length);
+    bool separated = true;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char want = expected[i], got = text[i];
+        if (!separated || (want != ' ' && want != '\n')) {
+            ZK_CHECK(got == want);
+        } else {
+            ZK_CHECK(got == '\0' || (want == '\n' && got == '\n'));
+        }
+        if (want == kMemoEnd) {
+            separated = false;
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -61,17 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const std::vector<uint8_t> file = in.ConsumeRemainingBytes<uint8_t>();
 
+    // A run of "?" answers ends, as a user eventually answers.
+    auto answerAt = [&](std::size_t n) -> std::string {
+        return answers.empty() || n >= 64 ? std::string() : answers[n % answers.size()];
+    };
     std::size_t asked = 0;
+    std::vector<std::string> shown;
     AnswerAsker ask = [&](std::string_view prompt) -> std::string {
         ZK_CHECK(prompt.size() >= kPromptSuffix.size());
         ZK_CHECK(prompt.size() <= kPromptTextLimit + kPromptSuffix.size());
         ZK_CHECK(prompt.substr(prompt.size() - kPromptSuffix.size()) == kPromptSuffix);
-        // A run of "?" answers ends, as a user eventually answers.
-        if (answers.empty() || ++asked > 64) {
-            return {};
-        }
-        return answers[(asked - 1) % answers.size()];
+        shown.emplace_back(prompt);
+        return answerAt(asked++);
     };
+    std::vector<std::string> expectedPrompts;
+    const std::string expected = ExpectedMemo(file, answerAt, expectedPrompts);
 
     allocationsLeft = memory < 16 ? memory : -1;
     SetMemoRealloc(LimitedRealloc);
@@ -93,6 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             const auto end = std::find(text.begin(), text.end(), kMemoEnd);
             ZK_CHECK(std::find(text.begin(), end, ' ') == end);
             CheckItems(text);
+            CompareWithExpected(text, expected, result);
+            ZK_CHECK(shown.size() <= expectedPrompts.size());
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                ZK_CHECK(shown[i] == expectedPrompts[i]);
+            }
         }
     }
     SetMemoRealloc(nullptr);

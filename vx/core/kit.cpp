@@ -45,6 +45,15 @@ std::vector<std::unique_ptr<uint8_t[]>>& font_buffers() {
     std::exit(1);
 }
 
+// What every start does once the display is open: state, font, pop-up
+// records and a cleared desktop.
+void start_on_device() {
+    VX_init_state();
+    VX_load_font();
+    VX_reset_popups();
+    VX_clear_screen(colours.desktopColour);
+}
+
 } // namespace
 
 void VX_start_device(int argc, char** argv) {
@@ -136,10 +145,7 @@ void VX_clear_screen(int16_t colour) {
 void VX_open(int argc, char** argv) {
     deviceChosen = 1;
     VX_start_device(argc, argv);
-    VX_init_state();
-    VX_load_font();
-    VX_reset_popups();
-    VX_clear_screen(colours.desktopColour);
+    start_on_device();
     if (loadCursors != 0) {
         VX_start_mouse(kCursorFileLeftButton, 4);
     }
@@ -150,10 +156,7 @@ void VX_open_view(uint8_t useView, const Rect& view, int argc, char** argv) {
         deviceChosen = 1;
         VX_start_device(argc, argv);
     }
-    VX_init_state();
-    VX_load_font();
-    VX_reset_popups();
-    VX_clear_screen(colours.desktopColour);
+    start_on_device();
     if (useView != 0) {
         SetVirtualRect(view);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -53,6 +54,15 @@ inline void touch(const fs::path& name, std::optional<std::time_t> mtime = std::
     std::ofstream(name) << text;
     if (mtime) {
         zk::test::set_mtime(name, *mtime);
+    }
+}
+
+// Templates named by format (one integer conversion) for the numbers first to last.
+inline void touch_numbered(const char* format, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, format, i);
+        touch(name);
     }
 }
 

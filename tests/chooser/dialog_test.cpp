@@ -34,13 +34,7 @@ struct DialogResult {
 
 class ChooserDialog : public ::testing::Test {
   protected:
-    void files(int n) {
-        for (int i = 1; i <= n; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "f%02d.zk", i);
-            touch(name);
-        }
-    }
+    void files(int n) { touch_numbered("f%02d.zk", 1, n); }
 
     Geometry geometry(uint8_t multiSelect = 0, uint8_t allowOptions = 0) {
         OwnedList scanned;
@@ -562,11 +556,7 @@ TEST_F(ChooserDialog, AnyKeyOrPointerSequenceEndsCleanly) {
 TEST(ChooserModes, EveryDisplayRestoresTheScreen) {
     for (const char* display : {"cga2", "cga4", "ega", "vga", "mcga", "vga256", "svga"}) {
         TempFolder folder;
-        for (int i = 1; i <= 20; ++i) {
-            char name[24];
-            std::snprintf(name, sizeof name, "memoname%02d.zkx", i);
-            touch(name);
-        }
+        touch_numbered("memoname%02d.zkx", 1, 20);
         Kit kit("key PgDn Down Enter Ctrl+O s Enter d Enter d Enter Esc\n", display);
         const auto before = Kit::screen();
         OwnedList owned;

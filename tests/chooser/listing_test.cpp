@@ -271,11 +271,7 @@ TEST_F(ChooserSorting, FullSaveStackSortsWithoutNoticeAndPopsNothing) {
 }
 
 TEST_F(ChooserListing, Over500FilesListsTheFirst500AndSaysSo) {
-    for (int i = 0; i < 501; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "m%03d.zk", i);
-        touch(name);
-    }
+    touch_numbered("m%03d.zk", 0, 500);
     Kit kit("key Enter\n");
     OwnedList owned;
     int16_t status = -5;

@@ -116,22 +116,14 @@ TEST_F(ChooserDialogOptions, AltOOpensTheMenuToo) {
 }
 
 TEST_F(ChooserDialogOptions, UnchangedFilespecStillRescans) {
-    for (int i = 1; i <= 12; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%d.zk", i + 10);
-        touch(name);
-    }
+    touch_numbered("f%d.zk", 11, 22);
     run("key Enter PgDn Ctrl+O f Enter Enter Esc\n");
     EXPECT_EQ(owned.list.topEntry, 1);
     EXPECT_TRUE(marked_names(owned.list).empty());
 }
 
 TEST_F(ChooserDialogOptions, EscInOptionsResortsWithoutRescan) {
-    for (int i = 1; i <= 12; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%d.zk", i + 10);
-        touch(name);
-    }
+    touch_numbered("f%d.zk", 11, 22);
     run("key Enter PgDn Ctrl+O Esc Esc\n");
     EXPECT_EQ(owned.list.topEntry, 5); // the last page of 12
     EXPECT_EQ(marked_names(owned.list), std::vector<std::string>{"f11.zk"});

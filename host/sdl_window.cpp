@@ -74,8 +74,36 @@ struct Speaker {
     }
 };
 
-std::optional<pc::HostKey> host_key(SDL_Keycode sym) {
+std::optional<pc::HostKey> host_key(SDL_Keycode sym, Uint16 mod) {
     using K = pc::HostKey;
+    // With Num Lock off the keypad digits are the cursor keys, as on a PC;
+    // with it on they come as text.
+    if ((mod & KMOD_NUM) == 0) {
+        switch (sym) {
+        case SDLK_KP_8:
+            return K::Up;
+        case SDLK_KP_2:
+            return K::Down;
+        case SDLK_KP_4:
+            return K::Left;
+        case SDLK_KP_6:
+            return K::Right;
+        case SDLK_KP_9:
+            return K::PgUp;
+        case SDLK_KP_3:
+            return K::PgDn;
+        case SDLK_KP_7:
+            return K::Home;
+        case SDLK_KP_1:
+            return K::End;
+        case SDLK_KP_0:
+            return K::Ins;
+        case SDLK_KP_PERIOD:
+            return K::Del;
+        default:
+            break;
+        }
+    }
     switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -388,7 +416,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         }
         if (!host_keys())
             return;
-        if (auto k = host_key(sym)) {
+        if (auto k = host_key(sym, m)) {
             push(pc::translate_key(*k, mods));
             suppressText_ = true;
             return;

@@ -29,9 +29,10 @@ cd "$work"
 # The screens as the program draws them, from headless runs: at start, and
 # after a click at (100, 200).
 # Then the input sent to the window, each with its script step: a quick
-# click, a typed letter (text input), a plain key and an extended key.
-actions=("click 1" "key x" "key Escape" "key Right")
-steps=("click 100 200" "key x" "key Esc" "key Right")
+# click, a typed letter (text input), a plain key, an extended key and a
+# keypad arrow.
+actions=("click 1" "key x" "key Escape" "key Right" "key KP_Left")
+steps=("click 100 200" "key x" "key Esc" "key Right" "key Left")
 headless() { # NAME STEPS...
     local name=$1
     shift
@@ -90,7 +91,8 @@ done
 [ -n "$moved" ] || fail "the kit's pointer is not drawn where the host pointer is ($near near it)"
 
 # Each input shows in the window what the same step shows headless (a
-# quick click, press and release at once, is not lost either).
+# quick click, press and release at once, is not lost either; a keypad
+# arrow with Num Lock off is the arrow).
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 for i in "${!actions[@]}"; do
     # shellcheck disable=SC2086

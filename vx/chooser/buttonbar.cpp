@@ -6,15 +6,14 @@
 #include "gfx/gfx.h"
 #include "vx/chooser/scrollbar.h"
 #include "vx/core/guards.h"
+#include "vx/core/int16.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/save/savestack.h"
 
-namespace {
+using vx_core::i16;
 
-int16_t i16(int v) {
-    return static_cast<int16_t>(v);
-}
+namespace {
 
 int buttons_of(const MenuList* bar) {
     return std::clamp<int>(bar->buttonCount, 0, std::min<int>(bar->count, kMenuButtonItems));

@@ -5,6 +5,7 @@
 
 #include "gfx/gfx.h"
 #include "vx/core/bounded_text.h"
+#include "vx/core/int16.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/menu/message.h"
@@ -12,12 +13,9 @@
 #include "vx/save/savestack.h"
 
 using vx_core::copy_cut;
+using vx_core::i16;
 
 namespace {
-
-int16_t i16(int v) {
-    return static_cast<int16_t>(v);
-}
 
 constexpr std::size_t kWorkSize = 64; // path and file specification together
 constexpr std::size_t kSettingSize = 80;

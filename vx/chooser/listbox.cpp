@@ -3,16 +3,15 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "vx/core/int16.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/menu/pulldown.h"
 #include "vx/save/savestack.h"
 
-namespace {
+using vx_core::i16;
 
-int16_t i16(int v) {
-    return static_cast<int16_t>(v);
-}
+namespace {
 
 bool has_text(const char* text) {
     return text != nullptr && text[0] != '\0';

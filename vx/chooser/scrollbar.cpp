@@ -4,18 +4,17 @@
 #include <span>
 
 #include "gfx/gfx.h"
+#include "vx/core/int16.h"
 #include "vx/core/vx.h"
 #include "vx/save/savestack.h"
+
+using vx_core::i16;
 
 namespace {
 
 constexpr int16_t kBarThickness = 20; // side edges of a bar lie 20 apart
 constexpr int16_t kLight = 15;
 constexpr int16_t kDark = 0;
-
-int16_t i16(int v) {
-    return static_cast<int16_t>(v);
-}
 
 void paint_in(const Rect& r, int16_t colour) {
     SetFillPattern(1);

@@ -5,15 +5,14 @@
 
 #include "gfx/gfx.h"
 #include "vx/core/colours.h"
+#include "vx/core/int16.h"
 #include "vx/core/kit.h"
 #include "vx/menu/menulist.h"
 #include "vx/save/savestack.h"
 
-namespace {
+using vx_core::i16;
 
-int16_t i16(int value) {
-    return static_cast<int16_t>(value);
-}
+namespace {
 
 using PortState = std::array<uint8_t, kPortStateSize>;
 

@@ -4,10 +4,12 @@
 
 #include "gfx/gfx.h"
 #include "vx/core/guards.h"
+#include "vx/core/int16.h"
 
 namespace vx_menu {
 
 using vx_core::CursorHidden;
+using vx_core::i16;
 using vx_core::PortGuard;
 
 inline bool is_zero(const Rect& r) {
@@ -16,10 +18,6 @@ inline bool is_zero(const Rect& r) {
 
 inline bool point_in(int16_t x, int16_t y, const Rect& r) {
     return PointInRect(Point{x, y}, r);
-}
-
-inline int16_t i16(int v) {
-    return static_cast<int16_t>(v);
 }
 
 } // namespace vx_menu

@@ -185,7 +185,14 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             const std::string_view driver = SDL_GetCurrentVideoDriver();
             if (!chosen && (driver == "offscreen" || driver == "dummy")) {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                return no_window("no display server");
+                // SDL fell back because the server named did not answer.
+                const char* named = std::getenv("DISPLAY");
+                if (named == nullptr)
+                    named = std::getenv("WAYLAND_DISPLAY");
+                const std::string why =
+                    named ? "the display server '" + std::string(named) + "' does not answer"
+                          : "no display server";
+                return no_window(why.c_str());
             }
         }
         width_ = device.width;

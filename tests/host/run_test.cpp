@@ -19,11 +19,13 @@ struct Outcome {
 
 class Run : public testing::Test {
   protected:
-    // Runs zonkle in the test's folder with the script as script.txt.
-    Outcome run(const std::string& switches, const std::string& script) {
+    // Runs zonkle in the test's folder with the script as script.txt, the
+    // environment changed by env (arguments of env(1)).
+    Outcome run(const std::string& switches, const std::string& script,
+                const std::string& env = "") {
         dir_.write("script.txt", script);
-        const std::string cmd = "cd '" + dir_.path().string() +
-                                "' && ZONKLE_TIME=1700000000 '" ZK_EXE "' " + switches +
+        const std::string cmd = "cd '" + dir_.path().string() + "' && env " + env +
+                                " ZONKLE_TIME=1700000000 '" ZK_EXE "' " + switches +
                                 " >out.txt 2>err.txt </dev/null";
         const int raw = std::system(cmd.c_str());
         Outcome o;
@@ -112,12 +114,20 @@ TEST_F(Run, HelpAndBadSwitchesNeedNoWindowOrScript) {
 }
 
 TEST_F(Run, WindowWithoutDisplayServerIsAMissingDriver) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "a display server is there";
-    auto o = run("--video=window", "");
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.out, "\nERROR: MetaShel isnot installed\n");
-    EXPECT_NE(o.err.find("--video=headless"), std::string::npos) << o.err;
+    // No display server named at all, or one named that does not answer.
+    const struct {
+        std::string env, why;
+    } cases[] = {
+        {"-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "(no display server)"},
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4321", "(the display server ':4321'"},
+    };
+    for (const auto& c : cases) {
+        auto o = run("--video=window", "", c.env);
+        EXPECT_EQ(o.status, 1) << c.env;
+        EXPECT_EQ(o.out, "\nERROR: MetaShel isnot installed\n") << c.env;
+        EXPECT_NE(o.err.find("zonkle: cannot open a window " + c.why), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("--video=headless"), std::string::npos) << o.err;
+    }
 }
 
 } // namespace

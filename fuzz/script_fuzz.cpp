@@ -2,6 +2,7 @@
 // order; one that does not names its line.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "check.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     ZK_CHECK(r.error.empty());
     int previous = 1;
+    const host::ScriptStep* lastMove = nullptr;
     for (const host::ScriptStep& s : *r.steps) {
         ZK_CHECK(s.line >= previous && s.line <= lines);
         previous = s.line;
@@ -32,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         case K::Move:
             ZK_CHECK(s.x >= 0 && s.y >= 0);
+            // Only a drag moves more than once on a line, 8 pixels a step at most.
+            if (lastMove != nullptr && lastMove->line == s.line) {
+                ZK_CHECK(std::abs(s.x - lastMove->x) <= 8 && std::abs(s.y - lastMove->y) <= 8);
+            }
+            lastMove = &s;
             break;
         case K::Press:
         case K::Release:

@@ -43,6 +43,16 @@ std::unique_ptr<Backend> install_backend(const gfx::DeviceOptions& options) {
     if (options.input == gfx::Pointing::Script)
         script = load_script(options.scriptPath);
     if (options.video == gfx::Video::Headless) {
+        // Without a script nothing can ever arrive: end the run once the
+        // program has waited 10 s of its clock, rather than wait for ever.
+        if (!script) {
+            script = std::make_unique<ScriptDevice>(std::vector<ScriptStep>{}, write_screenshot);
+            script->set_end_handler([](int status, const std::string&) {
+                std::fputs("zonkle: a headless run without --input=script:FILE gets no input\n",
+                           stderr);
+                std::exit(status);
+            });
+        }
         auto b = std::make_unique<HeadlessBackend>(std::move(script));
         b->install();
         return b;

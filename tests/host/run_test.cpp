@@ -59,6 +59,13 @@ TEST_F(Run, InputExhaustedEndsWithStatusThree) {
     EXPECT_EQ(o.out, "");
 }
 
+TEST_F(Run, HeadlessWithoutScriptEndsInsteadOfWaitingForEver) {
+    auto o = run("--video=headless", "");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, "zonkle: a headless run without --input=script:FILE gets no input\n");
+    EXPECT_EQ(o.out, "");
+}
+
 TEST_F(Run, UnwritableShotEndsWithStatusTwo) {
     auto o = run(kScripted, "shot no-such-folder/card.png\nkey Enter\n");
     EXPECT_EQ(o.status, 2);

@@ -2,12 +2,24 @@
 
 #include "app/memo.h"
 #include "app/print_bytes.h"
+#include "gfx/gfx.h"
 #include "pc/printer.h"
+#include "vx/core/vx.h"
 #include "vx/menu/message.h"
 
 namespace {
 void ToPrinter(std::string_view bytes) {
     pc::printer_write(bytes);
+}
+
+// The reason may hold a long path: the message is cut to what a message box
+// can show on this screen with its margins and its shadow.
+std::string FitOnScreen(std::string text) {
+    const int room = screenRect.right - screenRect.left - 2 * colours.hMargin - shadowDX;
+    while (!text.empty() && StringWidth(text) > room) {
+        text.pop_back();
+    }
+    return text;
 }
 } // namespace
 
@@ -27,6 +39,6 @@ void PrintMemo() {
     // reported rather than lost silently.
     const std::string error = pc::printer_take_error();
     if (!error.empty()) {
-        VX_message("Printer not ready: " + error);
+        VX_message(FitOnScreen("Printer not ready: " + error));
     }
 }

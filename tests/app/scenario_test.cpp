@@ -408,6 +408,8 @@ TEST(Scenario, APrinterThatFailsIsReportedAfterPrinting) {
     const Case cases[] = {
         {"a failing command", {{"ZONKLE_PRINTER", "|exit 3"}}},
         {"no spooler", {{"ZONKLE_PRINTER", ""}, {"PATH", "/nonexistent"}}},
+        {"a file in a folder that does not exist, with a long path",
+         {{"ZONKLE_PRINTER", "/nonexistent/" + std::string(90, 'p') + "/out.prn"}}},
     };
     for (const Case& c : cases) {
         Folder f;
@@ -421,7 +423,13 @@ TEST(Scenario, APrinterThatFailsIsReportedAfterPrinting) {
         EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
         const Image base = f.Shot("base.png");
         ASSERT_FALSE(base.empty()) << c.what;
-        EXPECT_GT(Difference(base, f.Shot("failed.png")).width(), 100) << c.what;
+        const Image failed = f.Shot("failed.png");
+        EXPECT_GT(Difference(base, failed).width(), 100) << c.what;
+        // However long the reason, the box is not pushed off the screen's
+        // left edge (its shadow may end at the last column).
+        for (int y = 0; y < base.height; ++y) {
+            ASSERT_EQ(failed.at(0, y), base.at(0, y)) << c.what << " at y " << y;
+        }
         EXPECT_EQ(Difference(base, f.Shot("after.png")).width(), 0) << c.what;
     }
 }

@@ -23,7 +23,7 @@ struct FindData {
     uint32_t next = 0;
 };
 
-// "PREFIX" + "PATTERN" in spec ("\" or "/" separate folders); attribute 0 =
+// "PREFIX" + "PATTERN" in the search pattern ("\" or "/" separate folders); attribute 0 =
 // regular files only. 0 = found (out filled), non-zero = nothing (more).
 int find_first(const char* spec, uint16_t attrib, FindData* out);
 int find_next(FindData* data);

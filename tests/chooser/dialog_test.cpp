@@ -502,7 +502,7 @@ TEST_F(ChooserDialog, TitleWiderThanTheNamesWidensTheBox) {
 
 // Random keys and clicks over the dialog and its buttons, then Esc until it
 // ends: no crash, no hang, the screen and the save stack as they were. With
-// options allowed no text is typed: a file specification that matches nothing
+// options allowed no text is typed: a file pattern that matches nothing
 // keeps the options menu coming back until it is corrected.
 TEST_F(ChooserDialog, AnyKeyOrPointerSequenceEndsCleanly) {
     files(20);

@@ -21,7 +21,7 @@ namespace {
 using pc::FindData;
 using pc_test::TempFolder;
 
-// Every DOS name find-first/find-next return for the spec, in their order.
+// Every DOS name find-first/find-next return for the search pattern, in their order.
 std::vector<std::string> find_all(const std::string& spec) {
     std::vector<std::string> names;
     FindData fd;
@@ -68,7 +68,7 @@ TEST(DosFind, WildcardsFollowDosRulesInDirectoryOrder) {
         EXPECT_EQ(find_all(dir.prefix() + c.pattern), c.found) << c.pattern;
 }
 
-// The size an exact find reports for the spec, or -1 when it finds nothing.
+// The size an exact find reports for the pattern, or -1 when it finds nothing.
 int64_t found_size(const std::string& spec) {
     FindData fd;
     return pc::find_first(spec.c_str(), 0, &fd) == 0 ? static_cast<int64_t>(fd.size) : -1;

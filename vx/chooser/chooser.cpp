@@ -17,7 +17,7 @@ using vx_core::i16;
 
 namespace {
 
-constexpr std::size_t kWorkSize = 64; // path and file specification together
+constexpr std::size_t kWorkSize = 64; // path and file pattern together
 constexpr std::size_t kSettingSize = 80;
 
 enum class Button { Enter = 1, Esc = 2, Move = 3, Options = 4 };
@@ -26,7 +26,7 @@ std::string_view text_of(const char* buffer, std::size_t size) {
     return std::string_view(buffer, strnlen(buffer, size));
 }
 
-// Path followed by file specification; false when together they do not fit
+// Path followed by file pattern; false when together they do not fit
 // the work text (the work text then holds what fits).
 bool make_work_text(const char* path, const char* filespec, char (&work)[kWorkSize]) {
     const std::string_view p = text_of(path, kSettingSize);
@@ -134,7 +134,7 @@ void VX_file_dialog(const char* title, const char* subtitle, int16_t x, int16_t 
         VX_menu_free(&rowMenu);
         VX_menu_free(&keyBar);
     };
-    // Runs the options menu until path and file specification match a file,
+    // Runs the options menu until path and file pattern match a file,
     // then takes the dialog down for its rebuild.
     auto options = [&] {
         uint8_t rescan = 0;

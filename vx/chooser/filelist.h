@@ -41,7 +41,7 @@ void VX_scan_files(const char* pattern, FileList* list, int16_t* status);
 void VX_mark_by_filter(const char* filter, FileList* list);
 // Exchange sorts; ascending non-zero = ascending. Marks travel with entries.
 void VX_sort_by_name(FileList* list, uint8_t ascending);
-// directory: the prefix put before the file specification for the scan.
+// directory: the prefix put before the file pattern for the scan.
 void VX_sort_by_datetime(FileList* list, const char* directory, uint8_t ascending);
 // Shows the notice box with message and "stand by"; it stays (one SaveStack
 // entry) until the caller pops it.

@@ -1,5 +1,5 @@
 #pragma once
-// The chooser's " OPTIONS " menu: a new file specification or path, and the
+// The chooser's " OPTIONS " menu: a new file pattern or path, and the
 // sort key and order. Values the user does not choose stay as they were;
 // rescan is always set (1 after "Filespec" or "Path").
 #include <cstdint>

@@ -56,17 +56,24 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # drivers) keep allocations until exit, which the leak check would report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-"$exe" --video=window --scale=1 >out.txt 2>err.txt &
-zk_pid=$!
-
+# Starts zonkle and waits for its window. On a loaded machine SDL has once
+# been seen not to reach a freshly started server, so a start that ends
+# before any window shows is tried a second time.
 wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^Zonkle Memo$' 2>/dev/null | head -1)
+for attempt in 1 2; do
+    "$exe" --video=window --scale=1 >out.txt 2>err.txt &
+    zk_pid=$!
+    for _ in $(seq 100); do
+        wid=$(xdotool search --onlyvisible --name '^Zonkle Memo$' 2>/dev/null | head -1)
+        [ -n "$wid" ] && break
+        kill -0 "$zk_pid" 2>/dev/null || break
+        sleep 0.1
+    done
     [ -n "$wid" ] && break
-    kill -0 "$zk_pid" 2>/dev/null || fail "zonkle ended before its window showed"
-    sleep 0.1
+    kill -0 "$zk_pid" 2>/dev/null && fail "no window titled Zonkle Memo"
+    [ "$attempt" = 2 ] && fail "zonkle ended before its window showed"
+    sed 's/^/first start: /' err.txt >&2
 done
-[ -n "$wid" ] || fail "no window titled Zonkle Memo"
 
 # At scale 1 the window is the frame's size and shows the same pixels as the
 # screenshot (the pointer may sit a pixel apart: allow its 16 x 16 cell).

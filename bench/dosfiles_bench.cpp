@@ -51,15 +51,19 @@ std::vector<std::string> dos_names(const std::string& prefix) {
 }
 
 // One whole listing of the folder: find-first on "*.zk" and find-next to the end.
+int count_listing(const std::string& prefix) {
+    pc::FindData fd;
+    int n = 0;
+    for (int rc = pc::find_first((prefix + "*.zk").c_str(), 0, &fd); rc == 0;
+         rc = pc::find_next(&fd))
+        ++n;
+    return n;
+}
+
 void BM_FullListing(benchmark::State& state) {
     const std::string prefix = folder().path() + "/";
     for (auto _ : state) {
-        pc::FindData fd;
-        int n = 0;
-        for (int rc = pc::find_first((prefix + "*.zk").c_str(), 0, &fd); rc == 0;
-             rc = pc::find_next(&fd))
-            ++n;
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(count_listing(prefix));
     }
 }
 
@@ -73,12 +77,7 @@ void BM_FullListingUncached(benchmark::State& state) {
         std::ofstream(marker) << "x";
         std::filesystem::remove(marker);
         state.ResumeTiming();
-        pc::FindData fd;
-        int n = 0;
-        for (int rc = pc::find_first((prefix + "*.zk").c_str(), 0, &fd); rc == 0;
-             rc = pc::find_next(&fd))
-            ++n;
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(count_listing(prefix));
     }
 }
 

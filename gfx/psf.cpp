@@ -66,6 +66,15 @@ class UnicodeIndex {
     }();
 };
 
+// A font without a unicode table is taken to be in code page 437 order.
+constexpr std::array<uint16_t, 256> kIdentityMap = [] {
+    std::array<uint16_t, 256> a{};
+    for (int i = 0; i < 256; ++i) {
+        a[i] = static_cast<uint16_t>(i);
+    }
+    return a;
+}();
+
 void blank_missing(std::array<uint16_t, 256>& map, uint32_t count) {
     // Characters the font does not have show as its glyph for a space, or
     // glyph 0 when there is no space.
@@ -119,9 +128,7 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
         }
         f.map = index.finish(count);
     } else {
-        for (int i = 0; i < 256; ++i) {
-            f.map[i] = static_cast<uint16_t>(i);
-        }
+        f.map = kIdentityMap;
     }
     blank_missing(f.map, count);
     return {f, PsfError::None};
@@ -193,9 +200,7 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
         }
         f.map = index.finish(count);
     } else {
-        for (int i = 0; i < 256; ++i) {
-            f.map[i] = static_cast<uint16_t>(i);
-        }
+        f.map = kIdentityMap;
     }
     blank_missing(f.map, count);
     return {f, PsfError::None};

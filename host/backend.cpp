@@ -10,7 +10,7 @@
 
 #include "host/headless.h"
 #include "host/screenshot.h"
-#include "host/script.h"
+#include "host/script_device.h"
 #include "host/sdl_window.h"
 
 namespace host {

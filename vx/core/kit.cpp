@@ -12,21 +12,8 @@
 #include "vx/core/colours.h"
 #include "vx/core/cursors.h"
 #include "vx/core/events.h"
-#include "vx/menu/menulist.h"
 #include "vx/save/ems.h"
 #include "vx/save/savestack.h"
-
-uint8_t deviceChosen = 0;
-int16_t displayDevice = 0;
-int16_t inputDevice = 0;
-int16_t colourCount = 0;
-Rect screenRect;
-int16_t screenCentreX = 0;
-int16_t screenCentreY = 0;
-int16_t lineHeight = 0;
-int16_t charWidth = 0;
-int16_t hotPattern = 3;
-int16_t kitStatus = 0;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "vx/chooser/paint_detail.h"
 #include "vx/core/int16.h"
 #include "vx/core/vx.h"
-#include "vx/save/savestack.h"
 
 using vx_chooser::fill_trough_pattern;
 using vx_chooser::frame_in;

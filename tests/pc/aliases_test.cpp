@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -174,6 +175,55 @@ TEST(FrozenAliases, FamiliesOfStemsUpToFourDigitsKeepEveryAlias) {
         ASSERT_LT(at, static_cast<std::ptrdiff_t>(hosts.size())) << host;
         EXPECT_EQ(dos[static_cast<size_t>(at)], alias) << host;
     }
+}
+
+std::vector<std::string> one_stem(int count) {
+    std::vector<std::string> hosts;
+    for (int n = 0; n < count; ++n)
+        hosts.push_back("long file name " + std::to_string(n) + ".zk");
+    std::sort(hosts.begin(), hosts.end());
+    return hosts;
+}
+
+TEST(AliasLimits, AHundredThousandNamesOfOneStemGetDistinctAliases) {
+    const std::vector<std::string> dos = pc::assign_dos_names(one_stem(100'000));
+    const std::pair<size_t, const char*> samples[] = {
+        {0, "LONGFI~1.ZK"},      {8, "LONGFI~9.ZK"},      {9, "LONGF~10.ZK"},
+        {99, "LONG~100.ZK"},     {999, "LON~1000.ZK"},    {9'999, "LO~10000.ZK"},
+        {99'998, "LO~99999.ZK"}, {99'999, "L~100000.ZK"},
+    };
+    for (const auto& [at, alias] : samples)
+        EXPECT_EQ(dos[at], alias) << at;
+    EXPECT_EQ(std::count(dos.begin(), dos.end(), std::string()), 0);
+    EXPECT_EQ(std::unordered_set<std::string>(dos.begin(), dos.end()).size(), dos.size());
+}
+
+TEST(AliasLimits, PastTheHighestNumberANameIsLeftOut) {
+    const pc::AliasStem stem = pc::alias_stem("long file name.zk");
+    EXPECT_EQ(stem.basis, "LONGFILENAME");
+    EXPECT_EQ(stem.ext, "ZK");
+    const std::pair<uint32_t, const char*> numbered[] = {
+        {1, "LONGFI~1.ZK"},         {999'999, "L~999999.ZK"}, {1'000'000, "~1000000.ZK"},
+        {9'999'999, "~9999999.ZK"}, {10'000'000, ""},         {0, ""},
+    };
+    for (const auto& [n, alias] : numbered)
+        EXPECT_EQ(pc::numbered_alias(stem, n), alias) << n;
+    EXPECT_EQ(pc::numbered_alias(pc::alias_stem("README first"), 12), "READM~12");
+
+    // With numbers up to 12 only: a real name takes one of them, three
+    // names of the stem find none left, another stem is not held up.
+    std::vector<std::string> hosts = one_stem(15);
+    hosts.push_back("LONGF~11.ZK");
+    hosts.push_back("other long name.zk");
+    std::sort(hosts.begin(), hosts.end());
+    const std::vector<std::string> dos = pc::assign_dos_names(hosts, 12);
+    std::vector<std::string> given;
+    for (const std::string& d : dos)
+        given.push_back(d.empty() ? "-" : d);
+    EXPECT_EQ(given, (std::vector<std::string>{
+                         "LONGF~11.ZK", "LONGFI~1.ZK", "LONGFI~2.ZK", "LONGFI~3.ZK", "LONGFI~4.ZK",
+                         "LONGFI~5.ZK", "LONGFI~6.ZK", "LONGFI~7.ZK", "LONGFI~8.ZK", "LONGFI~9.ZK",
+                         "LONGF~10.ZK", "LONGF~12.ZK", "-", "-", "-", "-", "OTHERL~1.ZK"}));
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "gfx/gfx.h"
 #include "host/headless.h"
 #include "host/screenshot.h"
-#include "host/script.h"
+#include "host/script_device.h"
 #include "pc/keyboard.h"
 
 namespace zk::test {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "check.h"
-#include "host/script.h"
+#include "host/script_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const char> bytes(reinterpret_cast<const char*>(data), size);

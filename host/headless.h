@@ -7,7 +7,7 @@
 
 #include "gfx/driver.h"
 #include "host/backend.h"
-#include "host/script.h"
+#include "host/script_device.h"
 #include "pc/host_link.h"
 
 namespace host {

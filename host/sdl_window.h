@@ -4,7 +4,7 @@
 
 #include "gfx/devices.h"
 #include "host/backend.h"
-#include "host/script.h"
+#include "host/script_device.h"
 
 namespace host {
 

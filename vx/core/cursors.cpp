@@ -3,7 +3,7 @@
 #include "gfx/gfx.h"
 #include "pc/dosfiles.h"
 #include "vx/core/events.h"
-#include "vx/core/kit.h"
+#include "vx/core/metrics.h"
 
 namespace {
 

@@ -6,19 +6,15 @@
 #include "gfx/gfx.h"
 #include "vx/core/colours.h"
 #include "vx/core/int16.h"
-#include "vx/core/kit.h"
-#include "vx/menu/menulist.h"
+#include "vx/core/metrics.h"
 #include "vx/save/savestack.h"
 
 using vx_core::i16;
 
-namespace {
-
 using PortState = std::array<uint8_t, kPortStateSize>;
 
-// The two passes that set the pixels under the pattern's 1-bits to colour
-// and leave the others: AND with the pattern over white, then OR over black.
-void grey_area(const Rect& area, int16_t pattern, int16_t colour) {
+// Two passes: AND with the pattern over white, then OR over black.
+void vx_core::grey_area(const Rect& area, int16_t pattern, int16_t colour) {
     SetFillPattern(pattern);
     SetRasterOp(7);
     SetPenColor(colour);
@@ -30,8 +26,6 @@ void grey_area(const Rect& area, int16_t pattern, int16_t colour) {
     SetBackColor(0);
     PaintRect(area);
 }
-
-} // namespace
 
 void VX_set_rect(Rect* rect, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     rect->left = std::min(x1, x2);
@@ -95,44 +89,11 @@ void VX_grey_text(std::string_view text, int16_t pattern, int16_t colour) {
     const int16_t y = PenY();
     Rect area;
     VX_set_rect(&area, x, i16(y - lineHeight), i16(x + StringWidth(text)), y);
-    grey_area(area, pattern, colour);
+    vx_core::grey_area(area, pattern, colour);
     MoveTo(x, y);
     SetRasterOp(0);
     SetFillPattern(0);
     SetPortState(state.data());
-}
-
-void VX_grey_item(const MenuList* list, int16_t item, int16_t pattern, int16_t colour) {
-    PortState state{};
-    GetPortState(state.data());
-    const int16_t penX = PenX();
-    const int16_t penY = PenY();
-    const auto x = i16(list->left + colours.hMargin);
-    const auto y = i16(list->top + item * lineHeight);
-    MoveTo(x, y);
-    Rect area;
-    VX_set_rect(&area, x, i16(y - lineHeight + colours.vMargin),
-                i16(x + StringWidth(VX_menu_text(list, item))), i16(y + colours.vMargin));
-    grey_area(area, pattern, colour);
-    MoveTo(penX, penY);
-    SetRasterOp(0);
-    SetFillPattern(0);
-    SetPortState(state.data());
-}
-
-void VX_highlight_item(int16_t item, MenuList* list, Rect* rect) {
-    if (item < 0) {
-        return;
-    }
-    const auto y = i16(list->top + colours.vMargin + (item - 1) * lineHeight);
-    Rect row;
-    VX_set_rect(&row, i16(list->left + colours.frameWidth), y,
-                i16(list->box.right - colours.frameWidth), i16(y + lineHeight - 1));
-    HideCursor();
-    InvertRect(row);
-    ShowCursor();
-    list->highlight = row;
-    *rect = row;
 }
 
 void VX_invert_inset(const Rect& rect) {

@@ -25,6 +25,9 @@ namespace vx_core {
 // box and its shadow area (VX_save_under), without one the box alone, its
 // status in kitStatus.
 void save_popup_area(const Rect& box, uint8_t shadow);
+// Sets the pixels of area under pattern's 1-bits to colour and leaves the
+// others; raster op, fill pattern and colours are left changed.
+void grey_area(const Rect& area, int16_t pattern, int16_t colour);
 } // namespace vx_core
 // Draws text at the pen in textColour with its first capital letter in
 // hotColour (dimmed with hotPattern on a 2-colour screen); the pen ends after
@@ -33,6 +36,7 @@ void VX_draw_label(std::string_view text, int16_t hotColour, int16_t textColour)
 // Sets the pixels under pattern's 1-bits to colour over the cells of text
 // placed at the pen (pen y = baseline), leaving the others as they were.
 void VX_grey_text(std::string_view text, int16_t pattern, int16_t colour);
+// The two item helpers live with the menu list, in vx/menu/item_draw.cpp.
 // VX_grey_text over the text of item of a pull-down list.
 void VX_grey_item(const MenuList* list, int16_t item, int16_t pattern, int16_t colour);
 // Inverts the row of item (from 1) of a pull-down and records it as the

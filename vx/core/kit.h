@@ -1,24 +1,9 @@
 #pragma once
-// Kit start and shutdown, and the kit-wide metrics every pop-up reads.
+// Kit start and shutdown. The metrics it sets are in vx/core/metrics.h.
 #include <cstdint>
 
 #include "gfx/rect.h"
-
-// Set by kit start (one instance each).
-extern uint8_t deviceChosen;  // 1 once the device step ran; never cleared
-extern int16_t displayDevice; // display device code from the device selection
-extern int16_t inputDevice;   // input device code from the device selection
-extern int16_t colourCount;   // 2, 4, 16 or 256
-extern Rect screenRect;       // 0, 0, width - 1, height - 1
-extern int16_t screenCentreX;
-extern int16_t screenCentreY;
-extern int16_t lineHeight; // character-cell height of the current font
-extern int16_t charWidth;  // width of "X" in the current font
-extern int16_t hotPattern; // fill pattern dimming a hot letter on 2-colour screens (3)
-
-// The status word most callers pass by address to kit operations that can
-// fail: 0 = done, negative = failed.
-extern int16_t kitStatus;
+#include "vx/core/metrics.h"
 
 // Build-time settings of the kit.
 inline constexpr uint8_t loadCursors = 1;  // start the mouse and load the cursor files
@@ -47,8 +32,10 @@ void VX_end_graphics();
 // The steps of kit start.
 void VX_start_device(int argc, char** argv);
 void VX_init_state();
-// Makes the font file named by METAFONT current (silently keeps the built-in
-// font when it is unset, missing, 64 KiB or larger, or refused), then sets
+// Makes the font file named by METAFONT current (a PSF1 or PSF2 font, plain
+// or gzip-compressed); one that cannot be used (missing, 64 KiB or larger,
+// not PSF, the wrong shape, bad gzip data, unpacking past 1 MiB) gives the
+// line "zonkle: FILE: REASON" on stderr and keeps the built-in font. Then sets
 // lineHeight and charWidth from the current font.
 void VX_load_font();
 void VX_reset_popups();

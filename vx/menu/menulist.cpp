@@ -7,8 +7,6 @@
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
 
-int16_t menuMouseMode = 1;
-
 using namespace vx_menu;
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "gfx/rect.h"
+#include "vx/core/metrics.h" // menuMouseMode
 
 struct InputEvent;
 
@@ -49,9 +50,6 @@ struct MenuList {
     std::array<uint8_t, kMenuMaxItems + 1> hotChar{};
     std::array<uint8_t, kMenuMaxItems + 1> hotScan{};
 };
-
-// 1 while the user works with the mouse, 0 with the keyboard.
-extern int16_t menuMouseMode;
 
 // Prepares list for n items: 80-byte empty texts, all enabled, current 1, no
 // title, no highlight. status 0, or -1 for n > 70 (nothing changed) or no

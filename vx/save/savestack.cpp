@@ -5,9 +5,9 @@
 #include <new>
 
 #include "gfx/gfx.h"
+#include "pc/clock.h"
 #include "pc/ems.h"
-#include "vx/core/events.h"
-#include "vx/core/kit.h"
+#include "vx/core/metrics.h"
 #include "vx/save/ems.h"
 
 int16_t saveDepth = 1;
@@ -20,6 +20,17 @@ constexpr int32_t kPageBytes = 16384;
 
 SaveStack slotTable;
 int failAllocationIn = 0; // test hook: counts down to the allocation that fails
+
+// Two 500 Hz tones of 250 ms, 75 ms apart.
+void out_of_memory_tones() {
+    pc::sound(500);
+    pc::delay_ms(250);
+    pc::nosound();
+    pc::delay_ms(75);
+    pc::sound(500);
+    pc::delay_ms(250);
+    pc::nosound();
+}
 
 void set_status(int16_t* status, int16_t value) {
     if (status != nullptr) {
@@ -117,9 +128,7 @@ int16_t save_conventional(const Rect& rect, int16_t s, int32_t c, int16_t* statu
         auto block = allocate_block(n);
         if (!block) {
             set_status(status, kSaveNoMemory);
-            VX_beep(500, 250);
-            VX_delay(75);
-            VX_beep(500, 250);
+            out_of_memory_tones();
             undo(static_cast<int16_t>(slot - 1));
             return 0;
         }

@@ -1,45 +1,15 @@
 #pragma once
-// The script input device: a file of input steps played into the keyboard
-// buffer and the pointer (format and guarantees in docs/backends.md).
+// The script input device: parsed steps played into the keyboard buffer and
+// the pointer (guarantees in docs/backends.md).
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "pc/keyboard.h"
+#include "host/script_parse.h"
 
 namespace host {
-
-// Mouse buttons as the graphics kit numbers them.
-inline constexpr int16_t kButtonLeft = 4;
-inline constexpr int16_t kButtonMiddle = 2;
-inline constexpr int16_t kButtonRight = 1;
-
-struct ScriptStep {
-    enum class Kind { Key, Move, Press, Release, Wait, Shot };
-    Kind kind = Kind::Key;
-    int line = 0;         // line of the script it came from, from 1
-    pc::Keystroke key{};  // Key
-    int16_t x = 0, y = 0; // Move
-    int16_t button = 0;   // Press, Release
-    uint32_t ms = 0;      // Wait
-    std::string file;     // Shot
-};
-
-struct ScriptParse {
-    std::optional<std::vector<ScriptStep>> steps; // empty on error
-    std::string error;                            // "LINE: what is wrong"
-};
-
-// Parses script text. click and drag come out as their move, press and
-// release steps; every key of a key or type line is a step of its own.
-ScriptParse parse_script(std::span<const char> bytes);
-inline ScriptParse parse_script(std::string_view text) {
-    return parse_script(std::span<const char>(text.data(), text.size()));
-}
 
 // Plays steps into the keyboard buffer and the pointer. The backend calls
 // the hooks at every mouse reading and keyboard test, after its clock moved.
@@ -113,7 +83,9 @@ class ScriptDevice {
     static constexpr uint64_t kIdleLimitMs = 10000;
 
   private:
-    enum class Hook { Mouse, Key };
+    // MouseAgain: a mouse reading right after another, with no keyboard
+    // test between (the program waits on the mouse alone).
+    enum class Hook { Mouse, MouseAgain, Key };
     void pump(Hook hook, uint64_t now);
     bool apply(const ScriptStep& step, Hook hook, uint64_t now);
     bool complete(const ScriptStep& step, uint64_t now) const;
@@ -128,6 +100,7 @@ class ScriptDevice {
     bool open_ = false;    // display open
     bool started_ = false;
     bool ended_ = false;
+    bool lastHookMouse_ = false;
     uint64_t mouseReads_ = 0; // mouse readings taken so far
     uint64_t appliedAtRead_ = 0;
     uint64_t waitUntil_ = 0;

@@ -84,6 +84,8 @@ KeyResult translate_key_down(const KeyEvent& e) {
     if (mods.ctrl != mods.alt) {
         if (e.symbol >= U'a' && e.symbol <= U'z')
             return stroke_of(pc::translate_key(K::Char, mods, static_cast<uint8_t>(e.symbol)));
+        if (auto latin = latin_fallback(e))
+            return stroke_of(pc::translate_key(K::Char, mods, static_cast<uint8_t>(*latin)));
         if (e.symbol == U' ')
             return stroke_of(pc::translate_key(K::Space, mods));
     }
@@ -107,18 +109,37 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
     return out;
 }
 
+std::optional<char> latin_fallback(const KeyEvent& e) {
+    if (e.code < usage::kA || e.code > usage::kZ)
+        return std::nullopt;
+    if (e.symbol != 0 && cp437_from_unicode(e.symbol))
+        return std::nullopt;
+    return static_cast<char>('a' + (e.code - usage::kA));
+}
+
 KeyResult KeyTranslator::key_down(const KeyEvent& e) {
     KeyResult r = translate_key_down(e);
     eatText_ = r.eatsText;
+    last_ = e;
     return r;
 }
 
 std::vector<TextKey> KeyTranslator::text(std::string_view utf8) {
-    if (eatText_) {
-        eatText_ = false;
+    const std::optional<KeyEvent> key = std::exchange(last_, std::nullopt);
+    if (std::exchange(eatText_, false))
         return {};
+    std::vector<TextKey> out = translate_text(utf8);
+    if (out.size() != 1 || out[0].stroke || !key)
+        return out;
+    const KeyMods& m = key->mods;
+    if (m.ctrl || m.leftAlt || m.rightAlt)
+        return out;
+    if (auto latin = latin_fallback(*key)) {
+        const bool upper = m.shift != m.capsLock;
+        const auto ch = static_cast<uint8_t>(upper ? *latin - 'a' + 'A' : *latin);
+        out[0].stroke = pc::translate_key(K::Char, {}, ch);
     }
-    return translate_text(utf8);
+    return out;
 }
 
 std::optional<uint16_t> usage_from_dom_code(std::string_view code) {

@@ -28,11 +28,8 @@ TEST(MenuBar, DrawnBarEndsShortOfTheScreenEdgeAndShowsItsEntries) {
     EXPECT_EQ(kit.run.pixel(629, 15), colours.frameColour);
     EXPECT_EQ(kit.run.pixel(300, 15), colours.popupBack);
     EXPECT_EQ(kit.run.pixel(632, 32), colours.shadowColour);
-    bool hotShown = false; // the C of "Choose" is in the hot letter colour
-    for (int x = 15; x < 23; ++x)
-        for (int y = 9; y < 25; ++y)
-            hotShown = hotShown || kit.run.pixel(x, y) == colours.hotLetter;
-    EXPECT_TRUE(hotShown);
+    // The C of "Choose" is in the hot letter colour.
+    EXPECT_GT(kit.run.count(Rect{15, 9, 22, 24}, colours.hotLetter), 0);
 }
 
 TEST(MenuBar, NarrowBarIsWidenedToHoldItsEntries) {

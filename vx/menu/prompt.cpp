@@ -83,7 +83,9 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
 
         const uint8_t ch = inputEvent.keyChar;
         const uint16_t kind = inputEvent.keyKind;
-        const bool printable = ch >= 27 && ch <= 127;
+        // Characters 128 to 255 (accented letters, box drawing) are typed
+        // like any other; letting them end the edit lost the character.
+        const bool printable = ch >= 27;
         const bool editKey = kind == KeyHome || kind == KeyEnd || kind == KeyDel ||
                              kind == KeyEsc || kind == KeyIns || kind == KeyLeft ||
                              kind == KeyRight;

@@ -3,7 +3,7 @@
 # Russian layout the physical keys C, R, X and P do what the letters do in
 # the menu bar and Ctrl+Z still ends the program; under a German layout
 # "Zoë" typed into the company prompt shows and prints as the same text
-# typed by a script. Each window screen is compared with a headless run of
+# typed by a script, and a € (which code page 437 lacks) sounds a low tone. Each window screen is compared with a headless run of
 # the same steps. Exit 77 (skipped) when Xvfb, xdotool or setxkbmap is missing.
 # Usage: layout_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
@@ -73,13 +73,15 @@ xdotool key ctrl+Cyrillic_ya
 ends_with_status_0 "Russian layout, Ctrl+Z"
 
 setxkbmap -layout de || fail "setxkbmap cannot set the German layout"
-ZONKLE_PRINTER="$work/window.prn" zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
+ZONKLE_PRINTER="$work/window.prn" ZONKLE_TONE_LOG="$work/tones.log" zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
 setxkbmap -layout de
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool key Return key r
-xdotool type --delay 50 "Zoë"
+# The € that code page 437 lacks is not typed: a low tone says so.
+xdotool type --delay 50 "Zoë€"
 d=$(zk_wait_shows "$xgrab" "$wid" de.png) ||
-    fail "German layout: after typing Zoë the window differs from the headless screen ($d pixels differ)"
+    fail "German layout: after typing Zoë€ the window differs from the headless Zoë ($d pixels differ)"
+grep -q '^220 ' tones.log 2>/dev/null || fail "German layout: no low tone for the € (tones: $(cat tones.log 2>/dev/null))"
 xdotool key Return
 xdotool type --delay 50 lamp
 xdotool key Return key p key Return
@@ -87,8 +89,7 @@ sleep 0.5
 xdotool key Return
 for _ in $(seq 50); do cmp -s window.prn de_print.prn && break; sleep 0.1; done
 cmp -s window.prn de_print.prn || fail "German layout: the printout differs from the headless one"
-# The printout holds the name as UTF-8 or as its code page 437 byte.
-grep -q -e 'Zoë' -e $'Zo\x89' window.prn || fail "German layout: no Zoë in the printout"
+grep -q 'Zoë' window.prn || fail "German layout: no Zoë (UTF-8) in the printout"
 xdotool key ctrl+z
 ends_with_status_0 "German layout, Ctrl+Z"
 echo "layout check passed"

@@ -81,6 +81,7 @@ xdotool key Return key r
 xdotool type --delay 50 "Zoë€"
 d=$(zk_wait_shows "$xgrab" "$wid" de.png) ||
     fail "German layout: after typing Zoë€ the window differs from the headless Zoë ($d pixels differ)"
+for _ in $(seq 50); do grep -q '^220 ' tones.log 2>/dev/null && break; sleep 0.1; done
 grep -q '^220 ' tones.log 2>/dev/null || fail "German layout: no low tone for the € (tones: $(cat tones.log 2>/dev/null))"
 xdotool key Return
 xdotool type --delay 50 lamp

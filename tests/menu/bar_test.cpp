@@ -204,42 +204,65 @@ TEST(MenuBar, KeyboardFollowMovesThePointerDownARowPerStep) {
     }
 }
 
-TEST(MenuBar, SidewaysArrowOpensTheNeighbour) {
-    Kit kit("key x\nkey Right\nkey Enter\n");
-    MemoMenus m;
-    VX_bar_draw(&m.bar, false);
-    const Frame before = frame();
-    int16_t choice = 0;
-    VX_bar_choose(&choice, &m.bar);
-    ASSERT_EQ(choice, 3);
-    EXPECT_EQ(confirm(m, m.exitMenu).follow, -2);
-    VX_bar_choose(&choice, &m.bar);
-    EXPECT_EQ(choice, 4) << "the pending Right picks Print";
-    EXPECT_EQ(m.bar.highlight, kPrint);
-    const Confirm got = confirm(m, m.printMenu);
-    EXPECT_EQ(got.follow, 0);
-    EXPECT_EQ(got.pulled, 1);
-    EXPECT_EQ(frame(), before);
-}
-
-TEST(MenuBar, KeyboardReopeningShowsTheLastChoice) {
-    // The second opening starts on the item chosen the first time.
-    Kit kit("key x\nkey Enter\nkey x\nkey Esc\n");
-    MemoMenus m;
-    VX_bar_draw(&m.bar, false);
-    const Frame before = frame();
-    int16_t choice = 0;
-    VX_bar_choose(&choice, &m.bar);
-    EXPECT_EQ(confirm(m, m.exitMenu).pulled, 1);
-    inputEvent.keyHit = 0;
-    VX_bar_choose(&choice, &m.bar);
-    ASSERT_EQ(choice, 3);
-    FirstPollFrame::arm();
-    EXPECT_EQ(confirm(m, m.exitMenu).follow, -99);
-    pollHookAfter = nullptr;
-    ASSERT_TRUE(FirstPollFrame::taken);
-    EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
-    EXPECT_EQ(frame(), before);
+TEST(MenuBar, SecondPickAfterAConfirmation) {
+    // The first pick is always eXit, ended as first says; the second pick
+    // follows at once.
+    struct Case {
+        const char* what;
+        std::string script;
+        Confirm first;
+        bool keyConsumed; // the command loop took the key that ended the first
+        int16_t choice;   // the second pick
+        Rect highlight;
+        Confirm second;
+        bool rowShown; // the second opening shows row 1 highlighted at its first poll
+    };
+    const Case cases[] = {
+        {"a pending Right opens the neighbour",
+         "key x\nkey Right\nkey Enter\n",
+         {-2, 99},
+         false,
+         4,
+         kPrint,
+         {0, 1},
+         false},
+        {"reopening with keys starts on the last choice",
+         "key x\nkey Enter\nkey x\nkey Esc\n",
+         {0, 1},
+         true,
+         3,
+         kExit,
+         {-99, 99},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kit kit(c.script);
+        MemoMenus m;
+        VX_bar_draw(&m.bar, false);
+        const Frame before = frame();
+        int16_t choice = 0;
+        VX_bar_choose(&choice, &m.bar);
+        ASSERT_EQ(choice, 3);
+        const Confirm first = confirm(m, m.exitMenu);
+        EXPECT_EQ(first.follow, c.first.follow);
+        EXPECT_EQ(first.pulled, c.first.pulled);
+        if (c.keyConsumed)
+            inputEvent.keyHit = 0;
+        VX_bar_choose(&choice, &m.bar);
+        ASSERT_EQ(choice, c.choice);
+        EXPECT_EQ(m.bar.highlight, c.highlight);
+        FirstPollFrame::arm();
+        const Confirm second = confirm(m, choice == 4 ? m.printMenu : m.exitMenu);
+        pollHookAfter = nullptr;
+        EXPECT_EQ(second.follow, c.second.follow);
+        EXPECT_EQ(second.pulled, c.second.pulled);
+        if (c.rowShown) {
+            ASSERT_TRUE(FirstPollFrame::taken);
+            EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
+        }
+        EXPECT_EQ(frame(), before);
+    }
 }
 
 TEST(MenuBar, BarsOfAnySizeArePickedSafelyAndLeaveNoTrace) {

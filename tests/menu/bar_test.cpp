@@ -16,6 +16,19 @@ constexpr Rect kRandom{79, 7, 127, 28};
 constexpr Rect kExit{143, 7, 175, 28};
 constexpr Rect kPrint{191, 7, 231, 28};
 
+// The memo bar as the command loop draws it; returns the screen with it.
+Frame draw_bar(MemoMenus& m) {
+    VX_bar_draw(&m.bar, false);
+    return frame();
+}
+
+// One pick on the bar, as the command loop makes it.
+int16_t pick(MemoMenus& m) {
+    int16_t choice = 0;
+    VX_bar_choose(&choice, &m.bar);
+    return choice;
+}
+
 TEST(MenuBar, DrawnBarEndsShortOfTheScreenEdgeAndShowsItsEntries) {
     Kit kit;
     MemoMenus m;
@@ -62,10 +75,8 @@ TEST(MenuBar, KeysPickWrapOrCancel) {
         Kit kit(c.script);
         MemoMenus m;
         m.bar.current = c.start;
-        VX_bar_draw(&m.bar, false);
-        const Frame before = frame();
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
+        const Frame before = draw_bar(m);
+        const int16_t choice = pick(m);
         EXPECT_EQ(choice, c.choice);
         EXPECT_EQ(menuMouseMode, 0);
         EXPECT_EQ(inputEvent.keyHit, 0);
@@ -93,10 +104,8 @@ TEST(MenuBar, MousePressPicksTheEntryUnderThePointer) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         Kit kit("move " + std::to_string(c.x) + " " + std::to_string(c.y) + "\npress\nrelease\n");
         MemoMenus m;
-        VX_bar_draw(&m.bar, false);
-        const Frame before = frame();
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
+        const Frame before = draw_bar(m);
+        const int16_t choice = pick(m);
         EXPECT_EQ(choice, c.choice);
         EXPECT_EQ(menuMouseMode, 1);
         if (choice > 0) {
@@ -115,10 +124,8 @@ TEST(MenuBar, MousePressPicksTheEntryUnderThePointer) {
 TEST(MenuBar, PullDownHangsUnderThePickedEntry) {
     Kit kit("key x\nkey Enter\n");
     MemoMenus m;
-    VX_bar_draw(&m.bar, false);
-    int16_t choice = 0;
-    VX_bar_choose(&choice, &m.bar);
-    ASSERT_EQ(choice, 3);
+    draw_bar(m);
+    ASSERT_EQ(pick(m), 3);
     VX_bar_drop(&m.bar, &m.exitMenu);
     EXPECT_EQ(m.exitMenu.left, 143);
     EXPECT_EQ(m.exitMenu.top, 29);
@@ -159,11 +166,8 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         SCOPED_TRACE(c.script);
         Kit kit(c.script);
         MemoMenus m;
-        VX_bar_draw(&m.bar, false);
-        const Frame before = frame();
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
-        ASSERT_EQ(choice, 3);
+        const Frame before = draw_bar(m);
+        ASSERT_EQ(pick(m), 3);
         const Confirm got = confirm(m, m.exitMenu);
         EXPECT_EQ(got.follow, c.follow);
         EXPECT_EQ(got.pulled, c.pulled);
@@ -188,10 +192,8 @@ TEST(MenuBar, KeyboardFollowMovesThePointerDownARowPerStep) {
         SCOPED_TRACE(c.key);
         Kit kit("key x\nkey " + c.key + "\n");
         MemoMenus m;
-        VX_bar_draw(&m.bar, false);
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
-        ASSERT_EQ(choice, 3);
+        draw_bar(m);
+        ASSERT_EQ(pick(m), 3);
         VX_bar_drop(&m.bar, &m.exitMenu);
         VX_pull_draw(&m.exitMenu, true);
         int16_t result = 99;
@@ -208,7 +210,6 @@ TEST(MenuBar, SecondPickAfterAConfirmation) {
     // The first pick is always eXit, ended as first says; the second pick
     // follows at once.
     struct Case {
-        const char* what;
         std::string script;
         Confirm first;
         bool keyConsumed; // the command loop took the key that ended the first
@@ -218,38 +219,23 @@ TEST(MenuBar, SecondPickAfterAConfirmation) {
         bool rowShown; // the second opening shows row 1 highlighted at its first poll
     };
     const Case cases[] = {
-        {"a pending Right opens the neighbour",
-         "key x\nkey Right\nkey Enter\n",
-         {-2, 99},
-         false,
-         4,
-         kPrint,
-         {0, 1},
-         false},
-        {"reopening with keys starts on the last choice",
-         "key x\nkey Enter\nkey x\nkey Esc\n",
-         {0, 1},
-         true,
-         3,
-         kExit,
-         {-99, 99},
-         true},
+        // A pending Right opens the neighbour.
+        {"key x\nkey Right\nkey Enter\n", {-2, 99}, false, 4, kPrint, {0, 1}, false},
+        // Reopening with keys starts on the last choice.
+        {"key x\nkey Enter\nkey x\nkey Esc\n", {0, 1}, true, 3, kExit, {-99, 99}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.script);
         Kit kit(c.script);
         MemoMenus m;
-        VX_bar_draw(&m.bar, false);
-        const Frame before = frame();
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
-        ASSERT_EQ(choice, 3);
+        const Frame before = draw_bar(m);
+        ASSERT_EQ(pick(m), 3);
         const Confirm first = confirm(m, m.exitMenu);
         EXPECT_EQ(first.follow, c.first.follow);
         EXPECT_EQ(first.pulled, c.first.pulled);
         if (c.keyConsumed)
             inputEvent.keyHit = 0;
-        VX_bar_choose(&choice, &m.bar);
+        const int16_t choice = pick(m);
         ASSERT_EQ(choice, c.choice);
         EXPECT_EQ(m.bar.highlight, c.highlight);
         FirstPollFrame::arm();

@@ -15,6 +15,7 @@
 #include "host/icon.h"
 #include "host/keys.h"
 #include "host/sdl_audio.h"
+#include "host/x11_lost_display.h"
 #include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
@@ -88,6 +89,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
             if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
                 return no_window("no display server");
+            if (std::getenv("DISPLAY"))
+                end_on_lost_x_display();
             if (SDL_Init(SDL_INIT_VIDEO) != 0)
                 return no_window(SDL_GetError());
             std::atexit(SDL_Quit);

@@ -17,22 +17,35 @@ std::string Compose(std::string_view place, std::string_view reason) {
     return text;
 }
 
-// The place with its middle replaced by "..." keeping at most keep of its
-// characters: whole folder names on both sides where the path has them
-// ("/home/" + "..." + "/memos/out.prn"), else the keep/2 first and the rest
-// last characters.
-std::string Shortened(std::string_view place, std::size_t keep) {
-    std::size_t tail = std::string_view::npos;
-    for (std::size_t i = place.size(); i-- > 1;) {
-        if (place[i] == '/' && place.size() - i < keep) {
-            tail = i;
+// The longest end of the place that begins with "/" after `from` and has at
+// most `room` characters, as its start; npos when there is none.
+std::size_t TailStart(std::string_view place, std::size_t from, std::size_t room) {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = place.size(); i-- > from;) {
+        if (place.size() - i > room) {
+            break;
+        }
+        if (place[i] == '/') {
+            start = i;
         }
     }
-    if (tail != std::string_view::npos) {
-        const std::size_t room = keep - (place.size() - tail);
-        const std::size_t head = place.substr(0, std::min(room, tail)).rfind('/');
-        if (head != std::string_view::npos && head + 1 <= room) {
-            return std::string(place.substr(0, head + 1)) + std::string(kGap) +
+    return start;
+}
+
+// The place with its middle replaced by "..." keeping at most keep of its
+// characters: whole folder names on both sides where the path has them, the
+// first folder kept when there is room ("/home/" + "..." + "/memos/out.prn"),
+// else the keep/2 first and the rest last characters.
+std::string Shortened(std::string_view place, std::size_t keep) {
+    const std::size_t firstSlash = place.find('/', 1);
+    for (const std::size_t head : {firstSlash == std::string_view::npos ? 0 : firstSlash + 1,
+                                   place.starts_with('/') ? std::size_t{1} : 0}) {
+        if (head == 0 || head >= keep) {
+            continue;
+        }
+        const std::size_t tail = TailStart(place, head, keep - head);
+        if (tail != std::string_view::npos) {
+            return std::string(place.substr(0, head)) + std::string(kGap) +
                    std::string(place.substr(tail));
         }
     }

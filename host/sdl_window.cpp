@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/driver.h"
+#include "host/icon.h"
 #include "host/keys.h"
 #include "host/sdl_audio.h"
 #include "pc/host_link.h"
@@ -120,6 +121,13 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         window_ = SDL_CreateWindow("Zonkle Memo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    pic.w * scale, pic.h * scale, flags);
         if (window_) {
+            std::vector<uint32_t> icon = draw_icon(kWindowIconSize);
+            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                    icon.data(), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+                    SDL_PIXELFORMAT_ARGB8888)) {
+                SDL_SetWindowIcon(window_, s);
+                SDL_FreeSurface(s);
+            }
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_)
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
-#include "vx/chooser/scrollbar.h"
+#include "vx/chooser/bevel.h"
 #include "vx/core/guards.h"
 #include "vx/core/int16.h"
 #include "vx/core/vx.h"

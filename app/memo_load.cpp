@@ -1,12 +1,33 @@
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "app/memo.h"
+#include "pc/codepage.h"
 #include "pc/dosfiles.h"
 #include "vx/menu/message.h"
 #include "vx/menu/prompt.h"
 
 namespace {
+
+// Far more than a memo holds even as four-byte UTF-8 with long prompts; the
+// bytes past it are not read.
+constexpr std::size_t kTemplateReadLimit = 4u << 20;
+
+std::string ReadAll(pc::DosFile& file) {
+    std::string bytes;
+    std::array<uint8_t, 16384> chunk{};
+    while (bytes.size() < kTemplateReadLimit) {
+        const std::size_t n = file.read(chunk);
+        if (n == 0) {
+            break;
+        }
+        bytes.append(reinterpret_cast<const char*>(chunk.data()), n);
+    }
+    bytes.resize(std::min(bytes.size(), kTemplateReadLimit));
+    return bytes;
+}
 
 std::string Ask(std::string_view prompt) {
     std::array<char, kAnswerSize> answer{};
@@ -18,11 +39,16 @@ std::string Ask(std::string_view prompt) {
 
 void LoadMemo() {
     const std::string name(templatePath.data(), strnlen(templatePath.data(), templatePath.size()));
-    auto file = pc::DosFile::open(name.c_str(), pc::OpenMode::Text);
+    auto file = pc::DosFile::open(name.c_str(), pc::OpenMode::Binary);
     if (!file) {
         VX_message("Cannot open " + name);
         return;
     }
+    // Decoded first, so the limits below count code page 437 characters.
+    const std::string raw = ReadAll(*file);
+    file.reset();
+    const std::string text = pc::template_text(
+        std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()), pc::charset_setting());
 
     memoText = {};
     memoBuffer = MemoBlock{};
@@ -39,8 +65,9 @@ void LoadMemo() {
     companyName.fill('\0');
     company.copy(companyName.data(), companyName.size() - 1);
 
-    const FillResult result = FillMemo([&file] { return file->getc(); }, Ask, block);
-    file.reset();
+    const FillResult result = FillMemo(
+        DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), Ask,
+        block);
     if (result == FillResult::OutOfMemory) {
         VX_message("Out of memory");
         return;

@@ -31,7 +31,4 @@ struct PsfResult {
 
 PsfResult parse_psf(std::span<const uint8_t> bytes);
 
-// The unicode code point code page 437 shows for a character code.
-uint16_t cp437_unicode(uint8_t code);
-
 } // namespace gfx

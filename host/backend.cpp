@@ -1,11 +1,16 @@
 #include "host/backend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "host/headless.h"
@@ -21,15 +26,58 @@ namespace {
     std::exit(2);
 }
 
+constexpr std::size_t kScriptLimit = std::size_t{16} << 20;
+
+// Reads the script file; anything but a regular file of at most 16 MiB is
+// refused. It is opened without blocking, so a FIFO with no writer cannot
+// hold up the start.
+std::vector<char> read_script(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        script_failure("script: cannot open " + path + ": " + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        script_failure("script: cannot open " + path + ": " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        script_failure("script: cannot open " + path + ": " + std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        script_failure("script: cannot open " + path + ": not a regular file");
+    const std::string tooLarge = "script: " + path + ": larger than 16 MiB";
+    if (static_cast<uint64_t>(st.st_size) > kScriptLimit)
+        script_failure(tooLarge);
+    // The file may grow while it is read: it is read to its end or to one
+    // byte past the limit.
+    std::vector<char> bytes(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kScriptLimit)
+                break;
+            bytes.resize(std::min(2 * got, kScriptLimit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            script_failure("script: cannot read " + path + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > kScriptLimit)
+        script_failure(tooLarge);
+    bytes.resize(got);
+    return bytes;
+}
+
 // Reads and parses the script before anything starts; a file that cannot be
 // read or a malformed line ends the process with status 2.
 std::unique_ptr<ScriptDevice> load_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        script_failure("script: cannot open " + path + ": " + std::strerror(errno));
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        script_failure("script: cannot read " + path);
+    const std::vector<char> bytes = read_script(path);
     ScriptParse parsed = parse_script(std::span<const char>(bytes.data(), bytes.size()));
     if (!parsed.steps)
         script_failure("script:" + parsed.error);
@@ -39,6 +87,10 @@ std::unique_ptr<ScriptDevice> load_script(const std::string& path) {
 } // namespace
 
 std::unique_ptr<Backend> install_backend(const gfx::DeviceOptions& options) {
+    // A printer command that stops reading and a file-size limit are write
+    // failures the program reports, not signals that end it.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<ScriptDevice> script;
     if (options.input == gfx::Pointing::Script)
         script = load_script(options.scriptPath);

@@ -44,12 +44,14 @@ void ScriptDevice::on_mouse_read(uint64_t now) {
         // Display start may have reset the graphics kit's pointer.
         feed();
     }
-    pump(Hook::Mouse, now);
+    pump(lastHookMouse_ ? Hook::MouseAgain : Hook::Mouse, now);
+    lastHookMouse_ = true;
     ++mouseReads_;
 }
 
 void ScriptDevice::on_key_test(uint64_t now) {
     pump(Hook::Key, now);
+    lastHookMouse_ = false;
 }
 
 std::optional<uint64_t> ScriptDevice::due_in(uint64_t now) const {
@@ -89,8 +91,9 @@ bool ScriptDevice::apply(const ScriptStep& s, Hook hook, uint64_t now) {
         break;
     case K::Shot: {
         // The program waits for input with nothing pending: a keyboard
-        // test that will find the buffer empty.
-        if (hook != Hook::Key || pc::kbd_hit())
+        // test that will find the buffer empty, or a loop that reads only
+        // the mouse (a held button, a drag).
+        if (hook == Hook::Mouse || pc::kbd_hit())
             return false;
         std::string error;
         if (!shot_ || !shot_(s.file, error))

@@ -83,7 +83,9 @@ class ScriptDevice {
     static constexpr uint64_t kIdleLimitMs = 10000;
 
   private:
-    enum class Hook { Mouse, Key };
+    // MouseAgain: a mouse reading right after another, with no keyboard
+    // test between (the program waits on the mouse alone).
+    enum class Hook { Mouse, MouseAgain, Key };
     void pump(Hook hook, uint64_t now);
     bool apply(const ScriptStep& step, Hook hook, uint64_t now);
     bool complete(const ScriptStep& step, uint64_t now) const;
@@ -98,6 +100,7 @@ class ScriptDevice {
     bool open_ = false;    // display open
     bool started_ = false;
     bool ended_ = false;
+    bool lastHookMouse_ = false;
     uint64_t mouseReads_ = 0; // mouse readings taken so far
     uint64_t appliedAtRead_ = 0;
     uint64_t waitUntil_ = 0;

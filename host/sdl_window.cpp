@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,8 @@
 #include <vector>
 
 #include "gfx/driver.h"
-#include "host/text.h"
+#include "host/keys.h"
+#include "host/sdl_audio.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
 
@@ -23,100 +23,6 @@ namespace {
 
 constexpr uint32_t kIdleWaitFirstMs = 1;
 constexpr uint32_t kIdleWaitMaxMs = 30;
-constexpr int kToneRate = 44100;
-constexpr int16_t kToneVolume = 2500;
-
-// Square wave at the speaker's frequency; the audio thread reads it.
-struct Speaker {
-    std::atomic<uint32_t> hz{0};
-    double phase = 0;
-
-    static void fill(void* self, Uint8* stream, int len) {
-        auto* s = static_cast<Speaker*>(self);
-        auto* out = reinterpret_cast<int16_t*>(stream);
-        const int n = len / static_cast<int>(sizeof(int16_t));
-        const uint32_t f = s->hz.load();
-        for (int i = 0; i < n; ++i) {
-            if (f == 0) {
-                out[i] = 0;
-                continue;
-            }
-            s->phase += static_cast<double>(f) / kToneRate;
-            if (s->phase >= 1.0)
-                s->phase -= static_cast<double>(static_cast<long>(s->phase));
-            out[i] = s->phase < 0.5 ? kToneVolume : static_cast<int16_t>(-kToneVolume);
-        }
-    }
-};
-
-std::optional<pc::HostKey> host_key(SDL_Keycode sym, Uint16 mod) {
-    using K = pc::HostKey;
-    // With Num Lock off the keypad digits are the cursor keys, as on a PC;
-    // with it on they come as text.
-    if ((mod & KMOD_NUM) == 0) {
-        switch (sym) {
-        case SDLK_KP_8:
-            return K::Up;
-        case SDLK_KP_2:
-            return K::Down;
-        case SDLK_KP_4:
-            return K::Left;
-        case SDLK_KP_6:
-            return K::Right;
-        case SDLK_KP_9:
-            return K::PgUp;
-        case SDLK_KP_3:
-            return K::PgDn;
-        case SDLK_KP_7:
-            return K::Home;
-        case SDLK_KP_1:
-            return K::End;
-        case SDLK_KP_0:
-            return K::Ins;
-        case SDLK_KP_PERIOD:
-            return K::Del;
-        default:
-            break;
-        }
-    }
-    switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return K::Enter;
-    case SDLK_ESCAPE:
-        return K::Esc;
-    case SDLK_TAB:
-        return K::Tab;
-    case SDLK_BACKSPACE:
-        return K::Backspace;
-    case SDLK_UP:
-        return K::Up;
-    case SDLK_DOWN:
-        return K::Down;
-    case SDLK_LEFT:
-        return K::Left;
-    case SDLK_RIGHT:
-        return K::Right;
-    case SDLK_PAGEUP:
-        return K::PgUp;
-    case SDLK_PAGEDOWN:
-        return K::PgDn;
-    case SDLK_HOME:
-        return K::Home;
-    case SDLK_END:
-        return K::End;
-    case SDLK_INSERT:
-        return K::Ins;
-    case SDLK_DELETE:
-        return K::Del;
-    default:
-        break;
-    }
-    if (sym >= SDLK_F1 && sym <= SDLK_F10)
-        return static_cast<K>(static_cast<int>(K::F1) + (sym - SDLK_F1));
-    return std::nullopt;
-}
-
 int16_t kit_buttons(Uint32 state) {
     int16_t b = 0;
     if (state & SDL_BUTTON_LMASK)
@@ -140,8 +46,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         gfx::set_display_driver(nullptr);
         pc::set_host_link(nullptr);
         close();
-        if (audio_)
-            SDL_CloseAudioDevice(audio_);
+        speaker_.close();
         if (SDL_WasInit(0))
             SDL_Quit();
     }
@@ -309,13 +214,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         }
     }
 
-    void tone(uint32_t hz) override {
-        if (hz != 0 && !audio_ && !audioFailed_)
-            open_audio();
-        speaker_.hz = hz;
-        if (audio_)
-            SDL_PauseAudioDevice(audio_, hz == 0 ? 1 : 0);
-    }
+    void tone(uint32_t hz) override { speaker_.tone(hz); }
 
     int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
 
@@ -326,24 +225,6 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
                      "without one\n",
                      why);
         return false;
-    }
-
-    void open_audio() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            audioFailed_ = true;
-            return;
-        }
-        SDL_AudioSpec want{};
-        want.freq = kToneRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        want.callback = Speaker::fill;
-        want.userdata = &speaker_;
-        SDL_AudioSpec have{};
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (!audio_)
-            audioFailed_ = true;
     }
 
     double output_factor() const {
@@ -374,66 +255,30 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool host_pointer() const { return !script_ && options_.input == gfx::Pointing::Mouse; }
     bool host_keys() const { return !script_; }
 
-    void push(std::optional<pc::Keystroke> k) {
-        if (k)
-            pc::kbd_push(*k);
-    }
-
-    void quit_key() { push(pc::Keystroke{26, 44}); }
+    void quit_key() { pc::kbd_push(pc::Keystroke{26, 44}); }
 
     void key_down(const SDL_KeyboardEvent& e) {
-        suppressText_ = false;
         const Uint16 m = e.keysym.mod;
-        pc::Modifiers mods;
-        mods.ctrl = (m & KMOD_CTRL) != 0;
-        // Right Alt is AltGr on many layouts: it types characters.
-        mods.alt = (m & KMOD_LALT) != 0;
-        mods.shift = (m & KMOD_SHIFT) != 0;
-        const SDL_Keycode sym = e.keysym.sym;
-        if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && mods.alt && !mods.ctrl) {
-            if (!e.repeat)
-                toggle_fullscreen();
-            suppressText_ = true;
-            return;
-        }
-        if (!host_keys())
-            return;
-        if (auto k = host_key(sym, m)) {
-            push(pc::translate_key(*k, mods));
-            suppressText_ = true;
-            return;
-        }
-        // With Ctrl or Alt (not both, which is AltGr) a letter or Space is
-        // a key of its own; otherwise the character comes as text input.
-        if (mods.ctrl != mods.alt) {
-            if (sym >= SDLK_a && sym <= SDLK_z) {
-                push(pc::translate_key(pc::HostKey::Char, mods, static_cast<uint8_t>(sym)));
-                suppressText_ = true;
-            } else if (sym == SDLK_SPACE) {
-                push(pc::translate_key(pc::HostKey::Space, mods));
-                suppressText_ = true;
-            }
-        }
+        KeyEvent k;
+        k.code = static_cast<uint16_t>(e.keysym.scancode);
+        k.symbol = (e.keysym.sym & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(e.keysym.sym);
+        k.mods.ctrl = (m & KMOD_CTRL) != 0;
+        k.mods.shift = (m & KMOD_SHIFT) != 0;
+        k.mods.leftAlt = (m & KMOD_LALT) != 0;
+        k.mods.rightAlt = (m & KMOD_RALT) != 0;
+        k.mods.numLock = (m & KMOD_NUM) != 0;
+        k.repeat = e.repeat != 0;
+        const KeyResult r = keys_.key_down(k);
+        if (r.action == KeyAction::ToggleFullScreen)
+            toggle_fullscreen();
+        else if (r.action == KeyAction::Keystroke && host_keys())
+            pc::kbd_push(r.stroke);
     }
 
     void text_input(const char* text) {
-        if (suppressText_ || !host_keys()) {
-            suppressText_ = false;
-            return;
-        }
-        std::string_view rest(text);
-        while (!rest.empty()) {
-            auto d = decode_utf8(rest);
-            if (!d)
-                return;
-            rest.remove_prefix(d->length);
-            auto ch = cp437_from_unicode(d->cp);
-            if (!ch)
-                continue;
-            if (*ch == ' ')
-                push(pc::translate_key(pc::HostKey::Space, {}));
-            else
-                push(pc::translate_key(pc::HostKey::Char, {}, *ch));
+        for (const TextKey& t : keys_.text(text)) {
+            if (t.stroke && host_keys())
+                pc::kbd_push(*t.stroke);
         }
     }
 
@@ -558,9 +403,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_AudioDeviceID audio_ = 0;
-    bool audioFailed_ = false;
-    Speaker speaker_;
+    SdlSpeaker speaker_;
+    KeyTranslator keys_;
     std::vector<uint32_t> rgb_;
     int width_ = 0, height_ = 0;
     int16_t pointerX_ = 0, pointerY_ = 0;
@@ -570,7 +414,6 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool presented_ = false;
     bool presentPending_ = false;
     bool dirty_ = false;
-    bool suppressText_ = false;
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;
     bool centrePending_ = false;

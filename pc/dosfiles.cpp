@@ -2,30 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#if __has_include(<linux/io_uring.h>)
-#include <linux/io_uring.h>
-#endif
-#include <poll.h>
-#include <sys/epoll.h>
-#include <sys/inotify.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "pc/dosnames.h"
+#include "pc/folder_cache.h"
 
 namespace pc {
 namespace {
@@ -62,6 +52,8 @@ struct KeyWords {
     }
 };
 
+} // namespace
+
 // One folder's regular files in directory order (host names sorted byte by byte).
 struct Listing {
     std::string folder; // absolute host path
@@ -94,15 +86,9 @@ struct Listing {
         }
         return nullptr;
     }
-    // What the listing was read from, for folders without change notification.
-    dev_t dev = 0;
-    ino_t ino = 0;
-    timespec mtime{};
-    off_t size = 0;
-    bool racy = false; // read so soon after a change that a later change may keep mtime
-    bool stale = false;
-    int wd = -1;
 };
+
+namespace {
 
 void dos_date_time(time_t t, uint16_t& date, uint16_t& time) {
     std::tm tm{};
@@ -135,20 +121,18 @@ void fill_stat(Entry& e, const struct stat& st) {
     e.attrib = static_cast<uint8_t>(0x20 | ((st.st_mode & 0222) == 0 ? 0x01 : 0));
 }
 
-std::shared_ptr<Listing> read_listing(int dirfd) {
-    auto listing = std::make_shared<Listing>();
-    // Out of descriptors or memory: nothing this time, and read again next time.
+// Null when out of descriptors or memory, so that the folder is read again next time.
+std::shared_ptr<const Listing> read_listing(int dirfd, const std::string& folder) {
     int fd = ::dup(dirfd);
-    if (fd < 0) {
-        listing->stale = true;
-        return listing;
-    }
+    if (fd < 0)
+        return nullptr;
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
         ::close(fd);
-        listing->stale = true;
-        return listing;
+        return nullptr;
     }
+    auto listing = std::make_shared<Listing>();
+    listing->folder = folder;
     while (const dirent* d = ::readdir(dir)) {
         if (d->d_name[0] == '.')
             continue;
@@ -178,376 +162,8 @@ std::shared_ptr<Listing> read_listing(int dirfd) {
     return listing;
 }
 
-timespec now_realtime() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return ts;
-}
-
-int64_t ns_of(const timespec& t) {
-    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// Tells, with no system call, whether a descriptor may have become readable:
-// a multishot poll of it through an io_uring, whose flags word and completion
-// ring are memory shared with the kernel. When the descriptor is woken (for
-// inotify: inside the very call that queued the event) the kernel queues the
-// poll's completion work on the ring and at once sets IORING_SQ_TASKRUN in
-// the flags. With DEFER_TASKRUN that work runs only inside take_in's
-// io_uring_enter, which clears the flag before it takes the work and posts
-// the completions before it returns. So outside take_in an event that is
-// waiting always shows as the flag or as a completion not yet taken. (Without
-// DEFER_TASKRUN the work also runs on the way back from interrupts, and a
-// stress test of changes made by another thread saw, rarely, neither.)
-// Only the thread that opened the ring may enter it; another gets an error,
-// and the cache falls back to epoll.
-#if __has_include(<linux/io_uring.h>)
-class ReadyRing {
-  public:
-    ReadyRing() = default;
-    ReadyRing(const ReadyRing&) = delete;
-    ReadyRing& operator=(const ReadyRing&) = delete;
-    ~ReadyRing() { close(); }
-
-    // False when the kernel offers no such ring (before Linux 6.1, io_uring
-    // forbidden by a sandbox or by kernel.io_uring_disabled, ...).
-    bool open(int watched) {
-        io_uring_params p{};
-        p.flags = IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN |
-                  IORING_SETUP_TASKRUN_FLAG | IORING_SETUP_CQSIZE;
-        p.cq_entries = 8;
-        int fd = static_cast<int>(::syscall(SYS_io_uring_setup, 1, &p));
-        if (fd < 0)
-            return false;
-        fd_ = fd;
-        watched_ = watched;
-        ring_len_ = std::max<size_t>(p.sq_off.array + p.sq_entries * sizeof(unsigned),
-                                     p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe));
-        sqes_len_ = p.sq_entries * sizeof(io_uring_sqe);
-        if ((p.features & IORING_FEAT_SINGLE_MMAP) == 0 ||
-            !map(ring_, ring_len_, IORING_OFF_SQ_RING) || !map(sqes_, sqes_len_, IORING_OFF_SQES)) {
-            close();
-            return false;
-        }
-        auto* base = static_cast<char*>(ring_);
-        sq_tail_ = reinterpret_cast<unsigned*>(base + p.sq_off.tail);
-        sq_mask_ = *reinterpret_cast<unsigned*>(base + p.sq_off.ring_mask);
-        sq_array_ = reinterpret_cast<unsigned*>(base + p.sq_off.array);
-        sq_flags_ = reinterpret_cast<unsigned*>(base + p.sq_off.flags);
-        cq_head_ = reinterpret_cast<unsigned*>(base + p.cq_off.head);
-        cq_tail_ = reinterpret_cast<unsigned*>(base + p.cq_off.tail);
-        cq_mask_ = *reinterpret_cast<unsigned*>(base + p.cq_off.ring_mask);
-        cqes_ = reinterpret_cast<io_uring_cqe*>(base + p.cq_off.cqes);
-        if (!arm()) {
-            close();
-            return false;
-        }
-        return true;
-    }
-
-    bool is_open() const { return fd_ >= 0; }
-
-    // False only when the descriptor has not been woken since the last take_in.
-    bool maybe_ready() const {
-        return __atomic_load_n(cq_tail_, __ATOMIC_ACQUIRE) != *cq_head_ ||
-               (__atomic_load_n(sq_flags_, __ATOMIC_ACQUIRE) &
-                (IORING_SQ_TASKRUN | IORING_SQ_CQ_OVERFLOW)) != 0;
-    }
-
-    // Runs the pending work, takes the completions in and arms the poll again
-    // if it has ended; to be followed by reading the descriptor empty (what
-    // wakes it meanwhile shows at the next maybe_ready). False when the ring
-    // cannot go on.
-    bool take_in() {
-        if (::syscall(SYS_io_uring_enter, fd_, 0, 0, IORING_ENTER_GETEVENTS, nullptr, 0) < 0 &&
-            errno != EINTR)
-            return false;
-        bool ended = false;
-        unsigned head = *cq_head_;
-        const unsigned tail = __atomic_load_n(cq_tail_, __ATOMIC_ACQUIRE);
-        for (; head != tail; ++head) {
-            const io_uring_cqe& c = cqes_[head & cq_mask_];
-            if ((c.flags & IORING_CQE_F_MORE) == 0) {
-                // A poll that failed would fail again: leave it to epoll.
-                if (c.res < 0)
-                    return false;
-                ended = true;
-            }
-        }
-        __atomic_store_n(cq_head_, head, __ATOMIC_RELEASE);
-        return !ended || arm();
-    }
-
-    void close() {
-        if (sqes_ != nullptr)
-            ::munmap(sqes_, sqes_len_);
-        if (ring_ != nullptr)
-            ::munmap(ring_, ring_len_);
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        ring_ = sqes_ = nullptr;
-    }
-
-  private:
-    bool map(void*& at, size_t len, off_t what) {
-        void* m =
-            ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, what);
-        at = m == MAP_FAILED ? nullptr : m;
-        return at != nullptr;
-    }
-
-    // Submits the multishot poll for readability; it stays armed, posting a
-    // completion at every wake-up, until the kernel ends it.
-    bool arm() {
-        const unsigned tail = *sq_tail_;
-        const unsigned at = tail & sq_mask_;
-        auto* sqe = static_cast<io_uring_sqe*>(sqes_) + at;
-        std::memset(sqe, 0, sizeof *sqe);
-        sqe->opcode = IORING_OP_POLL_ADD;
-        sqe->fd = watched_;
-        uint32_t events = POLLIN;
-        // The kernel reads the 32-bit poll mask with its halves swapped on big-endian machines.
-        if constexpr (std::endian::native == std::endian::big)
-            events = events << 16 | events >> 16;
-        sqe->poll32_events = events;
-        sqe->len = IORING_POLL_ADD_MULTI;
-        sq_array_[at] = at;
-        __atomic_store_n(sq_tail_, tail + 1, __ATOMIC_RELEASE);
-        return ::syscall(SYS_io_uring_enter, fd_, 1, 0, 0, nullptr, 0) == 1;
-    }
-
-    int fd_ = -1;
-    int watched_ = -1;
-    void* ring_ = nullptr;
-    void* sqes_ = nullptr;
-    size_t ring_len_ = 0, sqes_len_ = 0;
-    unsigned* sq_tail_ = nullptr;
-    unsigned* sq_array_ = nullptr;
-    unsigned* sq_flags_ = nullptr;
-    unsigned* cq_head_ = nullptr;
-    unsigned* cq_tail_ = nullptr;
-    io_uring_cqe* cqes_ = nullptr;
-    unsigned sq_mask_ = 0, cq_mask_ = 0;
-};
-#else
-// No io_uring here (the browser build): inotify through epoll, or folder stamps.
-class ReadyRing {
-  public:
-    bool open(int) { return false; }
-    bool is_open() const { return false; }
-    bool maybe_ready() const { return false; }
-    bool take_in() { return false; }
-    void close() {}
-};
-#endif
-
-// Folder listings, kept while the folder is unchanged. Changes are learnt
-// from inotify (it also sees files rewritten in place), asked through a
-// ReadyRing (no system call per look-up) or else one epoll_wait per look-up;
-// without inotify, from the folder's inode, size and modification time.
-class FolderCache {
-  public:
-    // The listing of the folder (an absolute host path), or null when the
-    // folder cannot be read. Valid until the next call.
-    const std::shared_ptr<Listing>& get(const std::string& folder) {
-        drain_events();
-        // The date-time sort asks for one folder over and over: skip the hashing.
-        if (last_ && !last_->stale && folder == last_folder_ &&
-            (notify_fd_ >= 0 || still_valid(folder, *last_)))
-            return last_;
-        auto it = listings_.find(folder);
-        if (it != listings_.end() && !it->second->stale &&
-            (notify_fd_ >= 0 || still_valid(folder, *it->second))) {
-            remember(folder, it->second);
-            return last_;
-        }
-        remember(folder, reload(folder));
-        return last_;
-    }
-
-    // Folder stamps cannot see a file rewritten in place, so with them found
-    // files are looked at again each time.
-    void set_watching(ChangeWatch how) {
-        forget_all();
-        ring_.close();
-        if (notify_fd_ >= 0) {
-            ::close(epoll_fd_);
-            ::close(notify_fd_);
-        }
-        notify_fd_ = how == ChangeWatch::FolderStamps ? -3 : -1;
-        use_ring_ = how == ChangeWatch::Inotify;
-    }
-    bool watching() const { return notify_fd_ >= 0; }
-
-  private:
-    void remember(const std::string& folder, const std::shared_ptr<Listing>& l) {
-        last_folder_.assign(folder);
-        last_ = l;
-    }
-
-    bool still_valid(const std::string& folder, const Listing& l) {
-        struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0)
-            return false;
-        return !l.racy && st.st_dev == l.dev && st.st_ino == l.ino && st.st_size == l.size &&
-               st.st_mtim.tv_sec == l.mtime.tv_sec && st.st_mtim.tv_nsec == l.mtime.tv_nsec;
-    }
-
-    std::shared_ptr<Listing> reload(const std::string& folder) {
-        if (listings_.size() >= kMaxFolders)
-            forget_all();
-        forget(folder);
-        int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirfd < 0)
-            return nullptr;
-        init_notify();
-        int wd = -1;
-        if (notify_fd_ >= 0) {
-            // Watch first, so a change made while the folder is read is not missed.
-            wd = inotify_add_watch(notify_fd_, folder.c_str(),
-                                   IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                       IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
-                                       IN_ONLYDIR);
-        }
-        struct stat st {};
-        bool have_stat = ::fstat(dirfd, &st) == 0;
-        timespec read_at = now_realtime();
-        auto listing = read_listing(dirfd);
-        ::close(dirfd);
-        listing->folder = folder;
-        if (have_stat) {
-            listing->dev = st.st_dev;
-            listing->ino = st.st_ino;
-            listing->mtime = st.st_mtim;
-            listing->size = st.st_size;
-            // File systems stamp folders with a coarse clock: a change within the
-            // same tick as this read would leave the stamp unchanged.
-            listing->racy = ns_of(read_at) - ns_of(st.st_mtim) < kRacyNs;
-        } else {
-            listing->racy = true;
-        }
-        if (wd >= 0) {
-            listing->wd = wd;
-            by_wd_[wd].push_back(folder);
-        } else if (notify_fd_ >= 0) {
-            // This folder cannot be watched: never trust its listing.
-            listing->stale = true;
-        }
-        listings_[folder] = listing;
-        return listing;
-    }
-
-    // The inotify descriptor is asked through an epoll set of its own: an
-    // epoll_wait that finds nothing only looks at the set's ready list, so it
-    // costs about a bare system call, well under an ioctl(FIONREAD) or a read
-    // that finds nothing. The kernel puts the descriptor on that list while
-    // it queues the event, inside the call that made the change, so the
-    // very next look-up sees it; level triggering keeps it there until the
-    // queue has been read empty.
-    void init_notify() {
-        if (notify_fd_ != -1)
-            return;
-        notify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (notify_fd_ < 0) {
-            notify_fd_ = -2;
-            return;
-        }
-        epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        if (epoll_fd_ < 0 || epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, notify_fd_, &ev) != 0) {
-            if (epoll_fd_ >= 0)
-                ::close(epoll_fd_);
-            ::close(notify_fd_);
-            notify_fd_ = -2;
-            return;
-        }
-        if (use_ring_)
-            ring_.open(notify_fd_); // when it cannot be had, epoll it is
-    }
-
-    void drain_events() {
-        if (notify_fd_ < 0)
-            return;
-        // Nothing waiting is the common case; on an error read anyway.
-        if (ring_.is_open()) {
-            if (!ring_.maybe_ready())
-                return;
-            if (!ring_.take_in())
-                ring_.close(); // epoll from now on; the read below takes what is waiting
-        } else {
-            epoll_event ready{};
-            if (::epoll_wait(epoll_fd_, &ready, 1, 0) == 0)
-                return;
-        }
-        alignas(inotify_event) char buf[4096];
-        for (;;) {
-            ssize_t n = ::read(notify_fd_, buf, sizeof buf);
-            if (n <= 0)
-                return;
-            for (ssize_t off = 0; off < n;) {
-                const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
-                off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-                if (ev->mask & IN_Q_OVERFLOW) {
-                    for (auto& [name, l] : listings_)
-                        l->stale = true;
-                    continue;
-                }
-                auto it = by_wd_.find(ev->wd);
-                if (it == by_wd_.end())
-                    continue;
-                for (const std::string& folder : it->second) {
-                    auto li = listings_.find(folder);
-                    if (li != listings_.end())
-                        li->second->stale = true;
-                }
-                if (ev->mask & IN_IGNORED)
-                    by_wd_.erase(it);
-            }
-        }
-    }
-
-    void forget(const std::string& folder) {
-        auto it = listings_.find(folder);
-        if (it == listings_.end())
-            return;
-        int wd = it->second->wd;
-        if (last_ == it->second)
-            last_.reset();
-        listings_.erase(it);
-        auto w = by_wd_.find(wd);
-        if (w == by_wd_.end())
-            return;
-        std::erase(w->second, folder);
-        if (w->second.empty()) {
-            inotify_rm_watch(notify_fd_, wd);
-            by_wd_.erase(w);
-        }
-    }
-
-    void forget_all() {
-        last_.reset();
-        for (const auto& [wd, folders] : by_wd_)
-            inotify_rm_watch(notify_fd_, wd);
-        by_wd_.clear();
-        listings_.clear();
-    }
-
-    static constexpr size_t kMaxFolders = 64;
-    static constexpr int64_t kRacyNs = 50'000'000;
-    int notify_fd_ = -1; // -1 not opened yet, -2 not available, -3 switched off
-    int epoll_fd_ = -1;  // holds notify_fd_ alone, while that is open
-    ReadyRing ring_;     // polls notify_fd_, when open
-    bool use_ring_ = true;
-    std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
-    std::unordered_map<int, std::vector<std::string>> by_wd_;
-    std::string last_folder_;
-    std::shared_ptr<Listing> last_;
-};
-
 FolderCache& cache() {
-    static FolderCache c;
+    static FolderCache c(read_listing);
     return c;
 }
 
@@ -606,7 +222,7 @@ uint32_t g_next_search = 0;
 bool report(const Listing& l, const Entry& e, FindData* out) {
     Entry fresh;
     const Entry* src = &e;
-    if (!cache().watching()) {
+    if (!cache().sees_rewrites()) {
         struct stat st {};
         std::string path = l.folder + "/" + e.host;
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -651,7 +267,7 @@ int find_first(const char* spec, uint16_t /*attrib*/, FindData* out) {
     static std::string host; // kept, so that a look-up allocates nothing
     if (!host_folder(folder, host))
         return kNoMoreFiles;
-    const std::shared_ptr<Listing>& listing = cache().get(host);
+    const std::shared_ptr<const Listing>& listing = cache().get(host);
     if (!listing)
         return kNoMoreFiles;
     if (!wild) {
@@ -764,7 +380,7 @@ int64_t DosFile::length() const {
 }
 
 void dos_files_watch_changes(ChangeWatch how) {
-    cache().set_watching(how);
+    cache().watch_changes(how);
 }
 
 const char* dos_getenv(const char* name) {

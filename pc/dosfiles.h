@@ -51,11 +51,8 @@ class DosFile {
     bool ended_ = false;
 };
 
-// How cached folder listings learn of changes: inotify, asked without a system
-// call through an io_uring where the kernel offers one and else through epoll
-// (the default); inotify asked through epoll; or (as without inotify) the
-// folder's inode, size and modification time. The last two are for tests.
-enum class ChangeWatch { Inotify, InotifyEpoll, FolderStamps };
+// How the cached folder listings learn of changes (pc/folder_cache.h); for tests.
+enum class ChangeWatch;
 void dos_files_watch_changes(ChangeWatch how);
 
 // Environment variable, or nullptr when unset.

@@ -1,5 +1,7 @@
 #include "pc/printer.h"
 
+#include "pc/codepage.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -132,7 +134,10 @@ std::string deliver_to_program(const char* what, const char* exe, char* const ar
     return std::string(what) + " failed";
 }
 
-std::string deliver(std::string_view job) {
+std::string deliver(std::string_view cp437_job) {
+    // Every destination receives the job in the outside character set.
+    const std::string text = printer_text(cp437_job, charset_setting());
+    const std::string_view job = text;
     const char* dest = std::getenv("ZONKLE_PRINTER");
     if (dest == nullptr || *dest == '\0') {
         std::string lp = find_on_path("lp");

@@ -6,7 +6,8 @@
 
 namespace pc {
 
-// Writes bytes to the printer stream untranslated. A form feed ends the job
+// Writes code page 437 bytes to the printer stream (a job leaves in the
+// outside character set, see pc/codepage.h). A form feed ends the job
 // and delivers it.
 void printer_write(std::string_view bytes);
 void printer_putc(char c);

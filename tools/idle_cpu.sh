@@ -6,6 +6,7 @@
 # Usage: tools/idle_cpu.sh [ZONKLE_EXE] [SECONDS] [LIMIT_PERCENT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/tests/host/xvfb.sh"
 exe=$(realpath "${1:-$here/build/release/zonkle}")
 seconds=${2:-10}
 limit=${3:-2}
@@ -24,14 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(head -1 "$work/display" 2>/dev/null)"
-[ "$display" != ":" ] || { echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=$display
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+zk_xvfb_start "$work"
 
 cd "$work"
 "$exe" --video=window >/dev/null 2>"$work/err.txt" &

@@ -112,8 +112,8 @@ TEST(ScriptDevice, ShotShowsTheEffectOfEveryStepBeforeIt) {
     HeadlessRun run("vga", "key a\nshot " + file + "\nkey b\n");
     start_display(run);
     ASSERT_EQ(poll_keys(1), std::vector<int>{'a'});
-    // The program reacts to the key; readings of the mouse alone do not
-    // count as waiting for input.
+    // The program reacts to the key; one reading of the mouse while it does
+    // is no wait for input.
     read_mouse();
     HideCursor();
     SetPenColor(4);
@@ -121,7 +121,6 @@ TEST(ScriptDevice, ShotShowsTheEffectOfEveryStepBeforeIt) {
     SetRect(&r, 0, 0, 99, 99);
     PaintRect(r);
     ShowCursor();
-    read_mouse();
     EXPECT_FALSE(std::filesystem::exists(file));
     ASSERT_EQ(poll_keys(1), std::vector<int>{'b'});
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -138,6 +137,24 @@ TEST(ScriptDevice, ShotShowsTheEffectOfEveryStepBeforeIt) {
             covered += png.at(x, y) != 0 ? 1 : 0;
     EXPECT_GT(covered, 10);
     EXPECT_EQ(run.pixel(321, 242), 0);
+}
+
+TEST(ScriptDevice, ShotIsTakenInALoopThatReadsOnlyTheMouse) {
+    const zk::test::TempFolder dir("zk_shot");
+    const std::string file = (dir / "held.png").string();
+    HeadlessRun run("vga", "press\nshot " + file + "\nrelease\nkey a\n");
+    start_display(run);
+    // A held button is waited out by reading the mouse alone, as a drag or
+    // a held bar entry does; the shot comes while the button is down.
+    int readings = 0;
+    while (std::get<2>(read_mouse()) == 0 && readings < 100)
+        ++readings;
+    while (std::get<2>(read_mouse()) != 0 && readings < 200)
+        ++readings;
+    // The release follows the shot only.
+    EXPECT_LT(readings, 200) << "the shot was never taken";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(poll_keys(1), std::vector<int>{'a'});
 }
 
 TEST(ScriptDevice, WaitFollowsTheProgramClockDelaysIncluded) {

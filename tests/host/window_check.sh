@@ -9,7 +9,7 @@
 set -uo pipefail
 exe=$1
 xgrab=$2
-src=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/xvfb.sh"
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
 done
@@ -44,14 +44,7 @@ headless() { # NAME STEPS...
 headless ref
 for i in "${!steps[@]}"; do headless "after$i" "${steps[@]:0:$((i + 1))}"; done
 
-# The server picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(head -1 "$work/display" 2>/dev/null)"
-[ "$display" != ":" ] || { echo "cannot start Xvfb: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=$display
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+zk_xvfb_start "$work" || exit 1
 # Under AddressSanitizer: the display libraries SDL loads (D-Bus, GL
 # drivers) keep allocations until exit, which the leak check would report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

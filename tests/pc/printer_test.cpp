@@ -17,12 +17,15 @@ class Printer : public ::testing::Test {
     void SetUp() override {
         const char* p = std::getenv("PATH");
         old_path_ = p != nullptr ? p : "";
+        // Delivery is checked byte for byte here; printer_charset_test checks UTF-8.
+        ::setenv("ZONKLE_CHARSET", "437", 1);
         pc::printer_take_error();
     }
     void TearDown() override {
         pc::printer_flush();
         pc::printer_take_error();
         ::unsetenv("ZONKLE_PRINTER");
+        ::unsetenv("ZONKLE_CHARSET");
         ::setenv("PATH", old_path_.c_str(), 1);
     }
     static void print_to(const std::string& dest) { ::setenv("ZONKLE_PRINTER", dest.c_str(), 1); }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "vx/core/bounded_text.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
+#include "vx/menu/line_buffer.h"
 #include "vx/save/savestack.h"
 
 using namespace vx_menu;
@@ -15,10 +15,6 @@ using namespace vx_menu;
 namespace {
 
 using TextBuffer = std::array<char, kAnswerSize>;
-
-int16_t text_len(std::span<const char, kAnswerSize> text) {
-    return static_cast<int16_t>(strnlen(text.data(), kAnswerMax));
-}
 
 using vx_core::copy_cut;
 
@@ -28,7 +24,7 @@ void draw_blanks(int count) {
 }
 
 std::string_view view_of(std::span<const char, kAnswerSize> text) {
-    return {text.data(), static_cast<std::size_t>(text_len(text))};
+    return {text.data(), static_cast<std::size_t>(line_length(text))};
 }
 
 } // namespace
@@ -43,7 +39,7 @@ void VX_place_caret(int16_t x, int16_t baseline, int16_t pos) {
 void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxLen, bool insertMode,
                   std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour) {
     maxLen = std::clamp<int16_t>(maxLen, 0, kAnswerMax);
-    text[static_cast<std::size_t>(text_len(text))] = '\0';
+    text[static_cast<std::size_t>(line_length(text))] = '\0';
     SetRasterOp(0);
     SetTextAlign(0, 1);
     VX_caret_off();
@@ -74,11 +70,11 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
     }
 
     blinkOn = 1;
-    int16_t pos = 1;
-    bool done = false;
+    LineBuffer line{text, maxLen, 1, insertMode};
     bool firstKey = true;
+    bool done = false;
     for (;;) {
-        VX_place_caret(x, baseline, pos);
+        VX_place_caret(x, baseline, line.pos);
         inputEvent.keyHit = 0;
         inputEvent.keyKind = 0;
         VX_wait_event(4);
@@ -87,7 +83,9 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
 
         const uint8_t ch = inputEvent.keyChar;
         const uint16_t kind = inputEvent.keyKind;
-        const bool printable = ch >= 27 && ch <= 127;
+        // Characters 128 to 255 (accented letters, box drawing) are typed
+        // like any other; letting them end the edit lost the character.
+        const bool printable = ch >= 27;
         const bool editKey = kind == KeyHome || kind == KeyEnd || kind == KeyDel ||
                              kind == KeyEsc || kind == KeyIns || kind == KeyLeft ||
                              kind == KeyRight;
@@ -95,78 +93,48 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
             break;
 
         CursorHidden hidden;
-        int16_t len = text_len(text);
         if (printable) {
             if (firstKey) {
-                draw_blanks(len + 1);
+                draw_blanks(line_length(text) + 1);
                 text[0] = '\0';
-                len = 0;
             }
-            const auto at = static_cast<std::size_t>(std::min<int16_t>(i16(pos - 1), len));
-            if (insertMode) {
-                if (len < maxLen) {
-                    std::memmove(&text[at + 1], &text[at], static_cast<std::size_t>(len) - at + 1);
-                    text[at] = static_cast<char>(ch);
-                }
-            } else if (pos <= maxLen) {
-                if (len < pos) {
-                    text[static_cast<std::size_t>(len)] = static_cast<char>(ch);
-                    text[static_cast<std::size_t>(len) + 1] = '\0';
-                } else {
-                    text[at] = static_cast<char>(ch);
-                }
-            }
+            edit_line_buffer(line, LineEdit::Type, static_cast<char>(ch));
             redraw(0);
-            pos = std::min<int16_t>(i16(pos + 1), std::max<int16_t>(maxLen, 1));
-        }
-        if (ch == 8 && pos > 1) {
-            pos = i16(pos - 1);
-            const auto at = static_cast<std::size_t>(pos - 1);
-            if (at < static_cast<std::size_t>(len))
-                std::memmove(&text[at], &text[at + 1], static_cast<std::size_t>(len) - at);
+        } else if (ch == 8 && edit_line_buffer(line, LineEdit::Backspace)) {
             redraw(1);
         }
-        len = text_len(text);
+        firstKey = false;
         switch (ch == 0 ? kind : uint16_t{KeyNone}) {
         case KeyRight:
-            if (pos < maxLen && len >= pos)
-                pos = i16(pos + 1);
+            edit_line_buffer(line, LineEdit::Right);
             break;
         case KeyLeft:
-            if (pos > 1)
-                pos = i16(pos - 1);
+            edit_line_buffer(line, LineEdit::Left);
             break;
         case KeyHome:
-            pos = 1;
+            edit_line_buffer(line, LineEdit::Home);
             break;
         case KeyEnd:
-            pos = std::clamp<int16_t>(i16(len + 1), 1, std::max<int16_t>(maxLen, 1));
+            edit_line_buffer(line, LineEdit::End);
             break;
         case KeyIns:
-            insertMode = !insertMode;
+            line.insert = !line.insert;
             VX_caret_off();
-            caretStyle = insertMode ? 1 : 0;
+            caretStyle = line.insert ? 1 : 0;
             break;
         case KeyDel:
-            if (pos <= len) {
-                const auto at = static_cast<std::size_t>(pos - 1);
-                std::memmove(&text[at], &text[at + 1], static_cast<std::size_t>(len) - at);
+            if (edit_line_buffer(line, LineEdit::Delete))
                 redraw(1);
-            }
             break;
-        case KeyEsc: {
+        case KeyEsc:
             copy_cut(text, view_of(saved));
-            const int16_t savedLen = text_len(text);
-            redraw(std::max(0, maxLen - savedLen));
-            pos = 1;
-            done = true;
+            redraw(std::max(0, maxLen - line_length(text)));
             VX_delay(375);
+            done = true;
             break;
-        }
         default:
             break;
         }
-        firstKey = false;
         if (done)
             break;
     }
@@ -216,7 +184,7 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
 
     copy_cut(answer, initialText);
     const auto promptLen = static_cast<int16_t>(std::min<std::size_t>(prompt.size(), kAnswerMax));
-    const int16_t maxLen = std::max(text_len(answer), promptLen);
+    const int16_t maxLen = std::max(line_length(answer), promptLen);
     VX_wait_release(4);
     VX_edit_line(x0, i16(y0 + lineHeight + v + 2), 2, 0, maxLen, true, answer, colours.popupBack,
                  colours.popupText);

@@ -14,9 +14,9 @@ inline constexpr int16_t kAnswerMax = 79;  // characters an answer holds
 void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
                std::string_view initial);
 // Edits text in place in a field of maxLen cells (at most 79) whose first
-// cell has its top-left corner at (x, y). Accepts on Enter, the other control
-// characters, Up, Down, PgUp, PgDn, characters 128 to 255 and a left click;
-// Esc puts the text back as it was on entry.
+// cell has its top-left corner at (x, y). Characters 27 to 255 are typed in.
+// Accepts on Enter, the other control characters, Up, Down, PgUp, PgDn and a
+// left click; Esc puts the text back as it was on entry.
 void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxLen, bool insertMode,
                   std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour);
 // Removes the caret, puts it at (x + (pos - 1) * charWidth, baseline) and

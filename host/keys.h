@@ -1,0 +1,99 @@
+#pragma once
+// Host keyboard to PC keystrokes, with no window in it: a backend turns its
+// own key events into KeyEvent, feeds them with the text the host composed
+// to a KeyTranslator, and pushes the keystrokes that come out.
+//
+// Physical keys are USB HID usage ids of the keyboard page (0x04 'A' to
+// 0xE7). SDL_Scancode uses the same numbers, and a DOM KeyboardEvent.code
+// names the same keys (usage_from_dom_code maps one to the other), so every
+// backend shares the one table below.
+//
+// A backend's part:
+//  - SDL: code = keysym.scancode; symbol = keysym.sym unless it has
+//    SDLK_SCANCODE_MASK (then 0); the modifiers from keysym.mod; each
+//    SDL_TEXTINPUT's UTF-8 to text().
+//  - DOM: code = usage_from_dom_code(event.code); symbol = event.key lower
+//    cased when it is one character (else 0); the modifiers from ctrlKey,
+//    shiftKey, getModifierState("Alt"/"AltGraph"/"NumLock") with the Alt's
+//    side from event.code (AltLeft / AltRight); the characters the page
+//    composes (event.key of one character, or compositionend's data) to
+//    text() after key_down() of the same key.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+namespace host {
+
+// USB HID usages of the keys the translation names.
+namespace usage {
+constexpr uint16_t kA = 0x04, kZ = 0x1D;
+constexpr uint16_t k1 = 0x1E, k0 = 0x27;
+constexpr uint16_t kEnter = 0x28, kEscape = 0x29, kBackspace = 0x2A, kTab = 0x2B, kSpace = 0x2C;
+constexpr uint16_t kF1 = 0x3A, kF10 = 0x43, kF11 = 0x44, kF12 = 0x45;
+constexpr uint16_t kInsert = 0x49, kHome = 0x4A, kPageUp = 0x4B, kDelete = 0x4C, kEnd = 0x4D,
+                   kPageDown = 0x4E, kRight = 0x4F, kLeft = 0x50, kDown = 0x51, kUp = 0x52;
+constexpr uint16_t kKpEnter = 0x58, kKp1 = 0x59, kKp9 = 0x61, kKp0 = 0x62, kKpPeriod = 0x63;
+} // namespace usage
+
+struct KeyMods {
+    bool ctrl = false;
+    bool shift = false;
+    bool leftAlt = false;
+    bool rightAlt = false; // AltGr on many layouts: left to the layout's text
+    bool numLock = false;
+};
+
+struct KeyEvent {
+    uint16_t code = 0;   // physical key (HID usage)
+    char32_t symbol = 0; // what the key types in the active layout without
+                         // Shift or AltGr, lower case; 0 for a key without one
+    KeyMods mods;
+    bool repeat = false; // held down and repeated by the host
+};
+
+enum class KeyAction {
+    None,             // nothing for the program (the key may still eat its text)
+    Keystroke,        // push stroke into the keyboard buffer
+    ToggleFullScreen, // Alt+Enter: the window's business, never the program's
+    Screenshot,       // F12: the window's business, never the program's
+};
+
+struct KeyResult {
+    KeyAction action = KeyAction::None;
+    pc::Keystroke stroke{};
+    bool eatsText = false; // the text the host sends for this key is not typed
+};
+
+// The key alone: named keys (Enter, Esc, Tab, Backspace, the cursor and
+// editing keys, F1 to F10, the keypad's cursor keys while Num Lock is off),
+// and a letter or Space with Ctrl or the left Alt but not both.
+KeyResult translate_key_down(const KeyEvent& e);
+
+// One character of host text: its keystroke, or nothing when code page 437
+// has no such character.
+struct TextKey {
+    char32_t cp = 0;
+    std::optional<pc::Keystroke> stroke;
+};
+// The characters of host text (UTF-8), in order; stops at malformed UTF-8.
+std::vector<TextKey> translate_text(std::string_view utf8);
+
+// Pairs key events with the text the host sends after them: a key that was
+// taken whole (a Ctrl letter, a named key) does not type its text as well.
+class KeyTranslator {
+  public:
+    KeyResult key_down(const KeyEvent& e);
+    std::vector<TextKey> text(std::string_view utf8);
+
+  private:
+    bool eatText_ = false;
+};
+
+// The HID usage of a DOM KeyboardEvent.code ("KeyA", "Digit1", "Enter",
+// "Numpad7", "F12" ...); nothing for a code the table does not hold.
+std::optional<uint16_t> usage_from_dom_code(std::string_view code);
+
+} // namespace host

@@ -1,0 +1,33 @@
+#pragma once
+// The PC speaker through SDL audio: a square wave at the asked frequency.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace host {
+
+class SdlSpeaker {
+  public:
+    SdlSpeaker() = default;
+    SdlSpeaker(const SdlSpeaker&) = delete;
+    SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+    ~SdlSpeaker() { close(); }
+
+    // Sounds hz (0 = silence). The device opens at the first tone and is
+    // paused while silent; when it cannot be opened tones are silent.
+    void tone(uint32_t hz);
+    // Closes the device; call before SDL quits.
+    void close();
+
+  private:
+    static void fill(void* self, Uint8* stream, int len);
+    void open();
+
+    std::atomic<uint32_t> hz_{0};
+    double phase_ = 0; // read and written by the audio thread only
+    SDL_AudioDeviceID device_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace host

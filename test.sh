@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 preset=${1:-release}
 source "$here/tools/setup.sh"
-zk_install_missing xvfb xdotool
+zk_install_missing xvfb xdotool emscripten node-acorn chromium
 zk_build "$preset"
 cd "$here"
 ctest --preset "$preset" -j "$(nproc)"

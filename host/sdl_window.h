@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "gfx/devices.h"
-#include "host/frame_place.h"
 #include "host/backend.h"
+#include "host/frame_place.h"
 #include "host/script_device.h"
 
 namespace host {

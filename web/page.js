@@ -25,6 +25,7 @@
     settled: () => host !== null && host.settled(),
     frames: () => (host ? host.frames : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
+    folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
   };
   window.zonkle = zonkle;
 
@@ -74,6 +75,10 @@
         return length;
       },
       read() {
+        return 0;
+      },
+      // A printer has no position; appending is all it does.
+      llseek() {
         return 0;
       },
     });
@@ -165,7 +170,8 @@
       locateFile: (path) => path,
       preRun: [
         (m) => {
-          Object.assign(m.ENV, env, { ZONKLE_PRINTER: kPrinter });
+          // The page has no memory to map expanded memory pages from.
+          Object.assign(m.ENV, env, { ZONKLE_PRINTER: kPrinter, ZONKLE_EMS: "off" });
           installPrinter(m.FS);
         },
       ],
@@ -187,6 +193,12 @@
   function running() {
     return host !== null && !zonkle.ended;
   }
+
+  // The program's exit ends its wait for the browser by throwing; that is
+  // not an error of the page.
+  window.addEventListener("unhandledrejection", (event) => {
+    if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
+  });
 
   document.addEventListener("keydown", (event) => {
     if (!running()) return;

@@ -29,8 +29,7 @@ bool event_waiting(bool keysAllowed);
 
 // Shows a frame of width x height pixels, bytes R, G, B, A in memory order,
 // drawn in the page at cssWidth x cssHeight.
-void show_frame(std::span<const uint32_t> rgba, int width, int height, int cssWidth,
-                int cssHeight);
+void show_frame(std::span<const uint32_t> rgba, int width, int height, int cssWidth, int cssHeight);
 
 // Gives the browser the thread for up to ms milliseconds; an event queued
 // meanwhile ends the wait early. idle tells the page the program has nothing

@@ -26,6 +26,7 @@ constexpr uint32_t kIdleWaitMaxMs = 30;
 constexpr double kLongestRunMs = 50;
 // Keys wait in the page while the buffer is this full, so none is dropped.
 constexpr int kKeyRoom = 14;
+constexpr int kReadingsPerChange = 2;
 
 // ZONKLE_TIME (the page sets it from ?time=N): a calendar clock that stays at
 // that second, so a random pick can be repeated.
@@ -60,8 +61,8 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         height_ = device.height;
         rgb_.assign(static_cast<std::size_t>(width_) * height_, 0);
         dirty_ = true;
-        pointerX_ = static_cast<int16_t>(width_ / 2);
-        pointerY_ = static_cast<int16_t>(height_ / 2);
+        pointerQueue_.clear();
+        fed_ = {static_cast<int16_t>(width_ / 2), static_cast<int16_t>(height_ / 2), 0, false};
         centrePending_ = true;
         return true;
     }
@@ -75,21 +76,22 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         if (centrePending_) {
             // The pointer starts at the centre once the display start is over.
             centrePending_ = false;
-            gfx::feed_pointer(pointerX_, pointerY_, 0);
+            gfx::feed_pointer(fed_.x, fed_.y, 0);
         }
         const bool active = pump();
-        // One button change per reading, so a quick click is never missed.
-        if (!buttonChanges_.empty()) {
-            const PointerState p = buttonChanges_.front();
-            buttonChanges_.pop_front();
-            gfx::feed_pointer(p.x, p.y, p.buttons);
-        } else if (motionPending_) {
-            motionPending_ = false;
-            gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
+        // Each pointer change stays for two readings before the next is fed:
+        // the kit looks at a press once to see it and once more where it
+        // tracks it, so even the quickest click is seen whole.
+        if (!pointerQueue_.empty() && fedReadings_ >= kReadingsPerChange) {
+            fed_ = pointerQueue_.front();
+            pointerQueue_.pop_front();
+            gfx::feed_pointer(fed_.x, fed_.y, fed_.buttons);
+            fedReadings_ = 0;
         }
+        ++fedReadings_;
         // A loop that reads only the mouse idles here; one that polls the
         // keyboard too idles at the key test.
-        if (lastHookWasMouse_ && !active && buttonChanges_.empty() && !motionPending_)
+        if (lastHookWasMouse_ && !active && pointerQueue_.empty())
             idle();
         else
             keep_page_live();
@@ -97,9 +99,10 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     }
 
     void warp_pointer(int16_t x, int16_t y) override {
-        // The browser cannot move its pointer; the kit's pointer moves alone.
-        pointerX_ = x;
-        pointerY_ = y;
+        // The browser cannot move its pointer; the kit's pointer moves alone,
+        // and the next host move is judged from there.
+        fed_.x = x;
+        fed_.y = y;
     }
 
     void on_key_test() override {
@@ -108,7 +111,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         HookGuard guard(inHook_);
         lastHookWasMouse_ = false;
         const bool active = pump();
-        if (!active && buttonChanges_.empty() && !motionPending_ && !pc::kbd_hit())
+        if (!active && pointerQueue_.empty() && !pc::kbd_hit())
             idle();
         else
             keep_page_live();
@@ -170,20 +173,27 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
             pc::kbd_push(s);
     }
 
+    // Queues the pointer's states for the readings to come. A button that
+    // changes somewhere else than the pointer was is a move there first, so
+    // the kit sees where a tap or a click went before the button; moves in a
+    // row become one.
     void pointer(const web::PageEvent& e) {
         if (!host_pointer() || width_ <= 0 || height_ <= 0)
             return;
-        pointerX_ = static_cast<int16_t>(std::clamp(e.x, 0, width_ - 1));
-        pointerY_ = static_cast<int16_t>(std::clamp(e.y, 0, height_ - 1));
-        if (e.buttons != hostButtons_) {
-            hostButtons_ = e.buttons;
-            buttonChanges_.push_back({pointerX_, pointerY_, hostButtons_});
-            motionPending_ = false;
-        } else if (buttonChanges_.empty()) {
-            gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
-        } else {
-            motionPending_ = true;
+        const PointerState s{static_cast<int16_t>(std::clamp(e.x, 0, width_ - 1)),
+                             static_cast<int16_t>(std::clamp(e.y, 0, height_ - 1)), e.buttons,
+                             false};
+        const PointerState& prev = pointerQueue_.empty() ? fed_ : pointerQueue_.back();
+        if (s.buttons == prev.buttons) {
+            if (!pointerQueue_.empty() && pointerQueue_.back().move)
+                pointerQueue_.back() = {s.x, s.y, s.buttons, true};
+            else if (s.x != prev.x || s.y != prev.y)
+                pointerQueue_.push_back({s.x, s.y, s.buttons, true});
+            return;
         }
+        if (s.x != prev.x || s.y != prev.y)
+            pointerQueue_.push_back({s.x, s.y, prev.buttons, true});
+        pointerQueue_.push_back(s);
     }
 
     // Draws the frame into the page when it or the pointer changed (the
@@ -235,7 +245,8 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     }
 
     struct PointerState {
-        int16_t x, y, buttons;
+        int16_t x = 0, y = 0, buttons = 0;
+        bool move = false; // the buttons as before, only the place changed
     };
 
     gfx::DeviceOptions options_;
@@ -247,10 +258,9 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     int roomW_ = 0, roomH_ = 0;
     uint64_t shownGeneration_ = 0;
     bool dirty_ = false;
-    std::deque<PointerState> buttonChanges_;
-    int16_t hostButtons_ = 0;
-    int16_t pointerX_ = 0, pointerY_ = 0;
-    bool motionPending_ = false;
+    std::deque<PointerState> pointerQueue_;
+    PointerState fed_;                     // what the kit was given last
+    int fedReadings_ = kReadingsPerChange; // readings that have sampled it
     bool centrePending_ = false;
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;

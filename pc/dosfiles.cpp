@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -152,12 +153,20 @@ std::shared_ptr<const Listing> read_listing(int dirfd, const std::string& folder
     hosts.reserve(listing->entries.size());
     for (const Entry& e : listing->entries)
         hosts.push_back(e.host);
-    std::vector<std::string> dos = assign_dos_names(hosts);
+    const std::vector<std::string> dos = assign_dos_names(hosts);
+    auto& entries = listing->entries;
+    size_t kept = 0;
     for (size_t i = 0; i < dos.size(); ++i) {
-        Entry& e = listing->entries[i];
+        // A name whose every alias number is taken is left out.
+        if (dos[i].empty())
+            continue;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        Entry& e = entries[kept++];
         std::strncpy(e.dos.data(), dos[i].c_str(), e.dos.size() - 1);
         e.key = fcb_of_name(e.dos.data());
     }
+    entries.resize(kept);
     listing->index();
     return listing;
 }
@@ -167,15 +176,28 @@ FolderCache& cache() {
     return c;
 }
 
+// The working folder as the DOS files know it: read from the system at the
+// first look-up that needs it (a getcwd for every look-up cost several times
+// the look-up itself), and again only after dos_chdir.
+struct WorkingFolder {
+    std::string path;
+    bool known = false;
+};
+WorkingFolder g_working;
+
 // The folder part of a DOS path as a host folder, absolute so that a change of
-// working directory never finds a stale listing. False when there is none.
+// working folder never finds a stale listing. False when there is none.
 bool host_folder(std::string_view folder, std::string& out) {
     out.clear();
     if (folder.empty() || folder[0] != '/') {
-        char cwd[PATH_MAX];
-        if (::getcwd(cwd, sizeof cwd) == nullptr)
-            return false;
-        out.append(cwd);
+        if (!g_working.known) {
+            char cwd[PATH_MAX];
+            if (::getcwd(cwd, sizeof cwd) == nullptr)
+                return false;
+            g_working.path = cwd;
+            g_working.known = true;
+        }
+        out.append(g_working.path);
         if (!folder.empty() && out.back() != '/')
             out.push_back('/');
     }
@@ -377,6 +399,18 @@ int64_t DosFile::length() const {
     if (::fstat(::fileno(file_), &st) != 0)
         return -1;
     return static_cast<int64_t>(st.st_size);
+}
+
+int dos_chdir(const char* path) {
+    if (path == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    if (::chdir(path) != 0)
+        return -1;
+    // The system resolves a relative path, ".." and links: ask it once.
+    g_working.known = false;
+    return 0;
 }
 
 void dos_files_watch_changes(ChangeWatch how) {

@@ -23,10 +23,19 @@ struct FindData {
     uint32_t next = 0;
 };
 
-// "PREFIX" + "PATTERN" in the search pattern ("\" or "/" separate folders); attribute 0 =
-// regular files only. 0 = found (out filled), non-zero = nothing (more).
+// "PREFIX" + "PATTERN" in the search pattern ("\" or "/" separate folders; an
+// empty or relative prefix is in the working folder); attribute 0 = regular
+// files only. 0 = found (out filled), non-zero = nothing (more).
 int find_first(const char* spec, uint16_t attrib, FindData* out);
 int find_next(FindData* data);
+
+// Changes the working folder, as chdir does (0, or -1 with errno set). The
+// DOS files take the working folder from the system once, at the first
+// search or open that needs it, and then from memory: a change made after
+// that by any other means than this one is not seen. A change made before
+// (as at start-up, to work in a folder named on the command line) needs
+// nothing more.
+int dos_chdir(const char* path);
 
 enum class OpenMode { Text, Binary };
 

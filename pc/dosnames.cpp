@@ -1,7 +1,10 @@
 #include "pc/dosnames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace pc {
@@ -193,7 +196,32 @@ bool is_valid_83(std::string_view host) {
     return true;
 }
 
-std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts) {
+AliasStem alias_stem(std::string_view host) {
+    const size_t last_dot = host.find_last_of('.');
+    AliasStem s{alias_chars(host.substr(0, last_dot)), {}};
+    if (last_dot != std::string_view::npos)
+        s.ext = alias_chars(host.substr(last_dot + 1)).substr(0, 3);
+    if (s.basis.empty())
+        s.basis.push_back('_');
+    return s;
+}
+
+std::string numbered_alias(const AliasStem& stem, uint32_t n) {
+    if (n == 0 || n > kHighestAliasNumber)
+        return {};
+    char tail[9];
+    const int len = std::snprintf(tail, sizeof tail, "~%u", n);
+    std::string alias = stem.basis.substr(0, 8 - static_cast<size_t>(len));
+    alias.append(tail, static_cast<size_t>(len));
+    if (!stem.ext.empty()) {
+        alias.push_back('.');
+        alias.append(stem.ext);
+    }
+    return alias;
+}
+
+std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts, uint32_t highest) {
+    highest = std::min(highest, kHighestAliasNumber);
     std::vector<std::string> dos(hosts.size());
     std::unordered_set<std::string> taken;
     taken.reserve(hosts.size() * 2);
@@ -204,26 +232,33 @@ std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts)
                 dos[i] = std::move(up);
         }
     }
+    // An alias with a number of D digits is fixed by the first 7 - D characters
+    // of the basis, D and the extension: per such key, the lowest number not
+    // yet found taken. Names are only ever added to `taken`, so the numbers
+    // below it stay taken and every alias comes out as a search from 1 would
+    // find it, while each taken name is tried at most once.
+    std::unordered_map<std::string, uint32_t> next;
+    next.reserve(hosts.size());
+    std::string key;
     for (size_t i = 0; i < hosts.size(); ++i) {
         if (!dos[i].empty())
             continue;
-        std::string_view h = hosts[i];
-        size_t last_dot = h.find_last_of('.');
-        std::string basis = alias_chars(h.substr(0, last_dot));
-        std::string ext;
-        if (last_dot != std::string_view::npos)
-            ext = alias_chars(h.substr(last_dot + 1)).substr(0, 3);
-        if (basis.empty())
-            basis.push_back('_');
-        for (unsigned n = 1;; ++n) {
-            std::string tail = std::to_string(n);
-            tail.insert(tail.begin(), '~');
-            std::string candidate = basis.substr(0, 8 - tail.size()) + tail;
-            if (!ext.empty())
-                candidate += "." + ext;
-            if (taken.insert(candidate).second) {
-                dos[i] = std::move(candidate);
-                break;
+        const AliasStem stem = alias_stem(hosts[i]);
+        uint32_t first = 1;
+        for (size_t digits = 1; digits <= 7 && first <= highest && dos[i].empty();
+             ++digits, first *= 10) {
+            key.assign(stem.basis, 0, 7 - digits);
+            key.push_back('~');
+            key.push_back(static_cast<char>('0' + digits));
+            key.push_back('.');
+            key.append(stem.ext);
+            uint32_t& n = next.try_emplace(key, first).first->second;
+            for (const uint32_t last = std::min(first * 10 - 1, highest); n <= last;) {
+                std::string candidate = numbered_alias(stem, n++);
+                if (taken.insert(candidate).second) {
+                    dos[i] = std::move(candidate);
+                    break;
+                }
             }
         }
     }

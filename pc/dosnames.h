@@ -2,6 +2,7 @@
 // DOS 8.3 names: wildcard patterns, matching, and the short aliases given to
 // host names that are not 8.3 names. Pure functions over text.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,29 @@ std::string_view fcb_to_name(const Fcb& fcb, char (&buf)[13]);
 // Is the host name a valid 8.3 name in some mix of letter cases?
 bool is_valid_83(std::string_view host);
 
+// What the alias of a host name is made of: the basis (what comes before the
+// last dot) and the extension (what follows it, cut to 3), with spaces and
+// other dots dropped, ASCII letters upper-cased, Latin letters in their code
+// page 437 form and characters DOS does not allow as "_"; an empty basis is "_".
+struct AliasStem {
+    std::string basis, ext;
+};
+AliasStem alias_stem(std::string_view host);
+
+// "~9999999" fills all 8 characters of a name: no alias has a higher number.
+constexpr uint32_t kHighestAliasNumber = 9'999'999;
+
+// "BASIS~N.EXT" (no dot when the extension is empty), the basis cut to leave
+// room for "~N" in 8 characters; empty when N is 0 or above kHighestAliasNumber.
+std::string numbered_alias(const AliasStem& stem, uint32_t n);
+
 // The DOS names of a folder's host names, given in directory order (sorted):
 // valid 8.3 names upper-cased, the first in order keeping a name that others
 // differing only in case also want; every other name a VFAT-style alias
-// "BASIS~N.EXT" with the lowest N not already taken.
-std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts);
+// "BASIS~N.EXT" with the lowest N not already taken. A name for which every
+// N up to `highest` is taken gets "" (it is left out of the listing). Takes
+// time linear in the number of names.
+std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts,
+                                          uint32_t highest = kHighestAliasNumber);
 
 } // namespace pc

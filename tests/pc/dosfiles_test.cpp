@@ -72,18 +72,20 @@ TEST(DosFind, PrefixMayUseEitherSeparatorOrBeEmpty) {
     EXPECT_EQ(find_all(dir.path() + "/sub/*.zk"), in_sub);
 
     auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    ASSERT_EQ(pc::dos_chdir(dir.path().c_str()), 0);
     EXPECT_EQ(find_all("*.zk"), (std::vector<std::string>{"SAME.ZK", "TOP.ZK"}));
     EXPECT_EQ(find_all("sub\\*.zk"), in_sub);
-    // The working directory is looked up again: a listing of another folder is never reused.
+    // A change of working folder: a listing of another folder is never reused.
     EXPECT_EQ(found_size("same.zk"), 3);
-    std::filesystem::current_path(dir / "sub");
+    ASSERT_EQ(pc::dos_chdir("sub"), 0);
     EXPECT_EQ(find_all("*.zk"), in_sub);
     EXPECT_EQ(find_all("top.zk"), std::vector<std::string>{});
     EXPECT_EQ(found_size("same.zk"), 5); // the same DOS name, in the new working directory
-    std::filesystem::current_path("..");
+    ASSERT_EQ(pc::dos_chdir(".."), 0);
     EXPECT_EQ(found_size("same.zk"), 3);
-    std::filesystem::current_path(old);
+    EXPECT_EQ(pc::dos_chdir("no-such-folder"), -1); // the working folder stays
+    EXPECT_EQ(found_size("same.zk"), 3);
+    ASSERT_EQ(pc::dos_chdir(old.c_str()), 0);
 }
 
 TEST(DosFind, OnlyRegularFilesAreFound) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/time.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "pc/dosfiles.h"
 
 namespace zk::test {
 
@@ -62,19 +65,17 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
-// Makes dir the working folder for the scope; goes back to the one before at
-// the end. Declared after the TempFolder it enters, it leaves before the
-// folder is removed.
+// Makes dir the working folder for the scope (through the DOS files, which
+// keep it); goes back to the one before at the end. Declared after the TempFolder it enters, it
+// leaves before the folder is removed.
 class WorkingFolder {
   public:
     explicit WorkingFolder(const std::filesystem::path& dir)
         : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
+        if (pc::dos_chdir(dir.c_str()) != 0)
+            throw std::system_error(errno, std::generic_category(), "cannot enter " + dir.string());
     }
-    ~WorkingFolder() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-    }
+    ~WorkingFolder() { pc::dos_chdir(previous_.c_str()); }
     WorkingFolder(const WorkingFolder&) = delete;
     WorkingFolder& operator=(const WorkingFolder&) = delete;
 

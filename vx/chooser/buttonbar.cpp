@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
-#include "vx/chooser/scrollbar.h"
+#include "vx/chooser/bevel.h"
 #include "vx/core/guards.h"
 #include "vx/core/int16.h"
 #include "vx/core/vx.h"
@@ -70,12 +70,7 @@ void VX_button_bar_draw(MenuList* bar, uint8_t save) {
     }
     VX_button_bar_bounds(bar);
     HideCursor();
-    if (save != 0) {
-        vx_core::save_popup_area(bar->box, bar->shadow);
-    }
-    if (bar->shadow != 0) {
-        VX_draw_shadow(bar->box);
-    }
+    vx_core::open_popup(bar->box, save != 0, bar->shadow);
     SetBackColor(colours.popupBack);
     SetPenColor(colours.popupBack);
     SetRasterOp(0);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "vx/chooser/list_scroll.h"
 #include "vx/core/int16.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
@@ -34,10 +35,6 @@ int16_t thumb_percent(int32_t count, int32_t entryCount) {
         return 0;
     }
     return static_cast<int16_t>(count * 100 / entryCount);
-}
-
-int16_t last_top(const FileList* list) {
-    return i16(list->entryCount - list->pageRows + 1);
 }
 
 void redraw_bar(ScrollBar* bar) {
@@ -213,13 +210,9 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     if (list->entryCount < 1) {
         return;
     }
+    const vx_chooser::ListPage page{list->entryCount, list->pageRows};
     bar->vSize = thumb_percent(list->pageRows, list->entryCount);
-    if (list->topEntry < 1) {
-        list->topEntry = 1;
-    }
-    if (scrollable != 0 && list->topEntry > last_top(list)) {
-        list->topEntry = last_top(list);
-    }
+    list->topEntry = vx_chooser::held_top(list->topEntry, page, scrollable != 0);
     bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
 
     // A key means keyboard mode, a press mouse mode: in keyboard mode the row
@@ -259,33 +252,8 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     }
 
     if (keyed) {
-        bool paged = true;
-        switch (inputEvent.keyKind) {
-        case KeyPgDn:
-            if (list->entryCount - 2 * list->pageRows + 1 >= list->topEntry) {
-                list->topEntry = i16(list->topEntry + list->pageRows);
-            } else {
-                list->topEntry = last_top(list);
-            }
-            break;
-        case KeyPgUp:
-            if (list->topEntry - list->pageRows >= 1) {
-                list->topEntry = i16(list->topEntry - list->pageRows);
-            } else {
-                list->topEntry = 1;
-            }
-            break;
-        case KeyHome:
-            list->topEntry = 1;
-            break;
-        case KeyEnd:
-            list->topEntry = last_top(list);
-            break;
-        default:
-            paged = false;
-            break;
-        }
-        if (paged) {
+        if (const auto top = vx_chooser::paged_top(inputEvent.keyKind, list->topEntry, page)) {
+            list->topEntry = *top;
             bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
             paint_in(rowMenu->box, colours.popupBack);
             if (scrollable != 0) {
@@ -316,26 +284,14 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
         *code = kListScrolled;
     }
     if (dragged != 0) {
-        list->topEntry = i16(bar->vPos * list->entryCount / 100);
-        if (bar->vThumb.bottom == bar->vTrough.bottom) {
-            list->topEntry = last_top(list);
+        const bool atEnd = bar->vThumb.bottom == bar->vTrough.bottom;
+        list->topEntry = vx_chooser::dragged_top(bar->vPos, atEnd, page);
+        if (atEnd) {
             bar->vPos = 100;
         }
-        // A drop just short of the end must not show rows past the last entry.
-        if (list->topEntry > last_top(list)) {
-            list->topEntry = last_top(list);
-        }
-        if (list->topEntry < 1) {
-            list->topEntry = 1;
-        }
     }
-    const int d = dy;
-    if (d != 0 && list->topEntry + d >= 1 &&
-        list->topEntry + d + list->pageRows - 1 <= list->entryCount) {
-        list->topEntry = i16(list->topEntry + d);
-        if (list->topEntry + d + list->pageRows - 1 > list->entryCount) {
-            list->topEntry = last_top(list);
-        }
+    if (const auto top = vx_chooser::stepped_top(list->topEntry, dy, page)) {
+        list->topEntry = *top;
         bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
     }
     redraw_bar(bar);

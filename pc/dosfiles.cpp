@@ -33,26 +33,6 @@ struct Entry {
     uint8_t attrib = 0;
 };
 
-// A name in directory form as two words (name part, extension), so hashing
-// and comparing take a few instructions.
-struct KeyWords {
-    uint64_t name = 0, ext = 0;
-    explicit KeyWords(const Fcb& k) {
-        std::memcpy(&name, k.data(), 8);
-        std::memcpy(&ext, k.data() + 8, 3);
-    }
-    bool operator==(const KeyWords&) const = default;
-    // Every input bit reaches the low bits the table uses (the mixer of MurmurHash3).
-    uint64_t hash() const {
-        uint64_t h = name ^ (ext * 0x9E3779B97F4A7C15u);
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDu;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53u;
-        return h ^ (h >> 33);
-    }
-};
-
 } // namespace
 
 // One folder's regular files in directory order (host names sorted byte by byte).
@@ -69,7 +49,7 @@ struct Listing {
             n *= 2;
         slots.assign(n, 0);
         for (uint32_t i = 0; i < entries.size(); ++i) {
-            size_t at = KeyWords(entries[i].key).hash() & (n - 1);
+            size_t at = FcbWords(entries[i].key).hash() & (n - 1);
             while (slots[at] != 0)
                 at = (at + 1) & (n - 1);
             slots[at] = i + 1;
@@ -78,11 +58,11 @@ struct Listing {
     const Entry* find(const Fcb& key) const {
         if (slots.empty())
             return nullptr;
-        const KeyWords want(key);
+        const FcbWords want(key);
         const size_t mask = slots.size() - 1;
         for (size_t at = want.hash() & mask; slots[at] != 0; at = (at + 1) & mask) {
             const Entry& e = entries[slots[at] - 1];
-            if (KeyWords(e.key) == want)
+            if (FcbWords(e.key) == want)
                 return &e;
         }
         return nullptr;

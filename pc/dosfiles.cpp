@@ -166,19 +166,25 @@ struct WorkingFolder {
 WorkingFolder g_working;
 
 // The folder part of a DOS path as a host folder, absolute so that a change of
-// working folder never finds a stale listing. False when there is none.
-bool host_folder(std::string_view folder, std::string& out) {
-    out.clear();
+// working folder never finds a stale listing: the working folder itself for
+// an empty folder part, else written into `scratch`. Null when there is none.
+const std::string* host_folder(std::string_view folder, std::string& scratch) {
     if (folder.empty() || folder[0] != '/') {
         if (!g_working.known) {
             char cwd[PATH_MAX];
             if (::getcwd(cwd, sizeof cwd) == nullptr)
-                return false;
+                return nullptr;
             g_working.path = cwd;
             g_working.known = true;
         }
+        if (folder.empty())
+            return &g_working.path;
+    }
+    std::string& out = scratch;
+    out.clear();
+    if (folder[0] != '/') {
         out.append(g_working.path);
-        if (!folder.empty() && out.back() != '/')
+        if (out.back() != '/')
             out.push_back('/');
     }
     const size_t from = out.size();
@@ -186,7 +192,7 @@ bool host_folder(std::string_view folder, std::string& out) {
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\\', '/');
     while (out.size() > 1 && out.back() == '/')
         out.pop_back();
-    return true;
+    return &out;
 }
 
 // Splits "PREFIX" + "NAME" at the last folder separator.
@@ -266,10 +272,11 @@ int find_first(const char* spec, uint16_t /*attrib*/, FindData* out) {
     bool wild = false;
     if (!parse_pattern(name, pattern, wild))
         return kNoMoreFiles;
-    static std::string host; // kept, so that a look-up allocates nothing
-    if (!host_folder(folder, host))
+    static std::string scratch; // kept, so that a look-up allocates nothing
+    const std::string* host = host_folder(folder, scratch);
+    if (host == nullptr)
         return kNoMoreFiles;
-    const std::shared_ptr<const Listing>& listing = cache().get(host);
+    const std::shared_ptr<const Listing>& listing = cache().get(*host);
     if (!listing)
         return kNoMoreFiles;
     if (!wild) {
@@ -314,11 +321,11 @@ std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
     Fcb pattern{};
     bool wild = false;
     if (parse_pattern(base, pattern, wild) && !wild) {
-        std::string host;
-        if (host_folder(folder, host)) {
-            if (const auto& listing = cache().get(host)) {
+        std::string scratch;
+        if (const std::string* host = host_folder(folder, scratch)) {
+            if (const auto& listing = cache().get(*host)) {
                 if (const Entry* e = listing->find(pattern))
-                    path = host + "/" + e->host;
+                    path = *host + "/" + e->host;
             }
         }
     }

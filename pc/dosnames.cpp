@@ -294,7 +294,14 @@ std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts,
     FcbTable claimed(0);
     // The real names that look like aliases: the only ones an alias can meet.
     FcbTable claimed_with_tilde(0);
+    // The names' bytes lie wherever they were allocated: ask for them ahead.
+    constexpr size_t kAhead = 8;
+    auto prefetch = [&](size_t i) {
+        if (i + kAhead < hosts.size())
+            __builtin_prefetch(hosts[i + kAhead].data());
+    };
     for (size_t i = 0; i < hosts.size(); ++i) {
+        prefetch(i);
         if (is_valid_83(hosts[i])) {
             std::string up = upper_name(hosts[i]);
             const Fcb fcb = fcb_of_name(up);
@@ -314,6 +321,7 @@ std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts,
     // name is the one a search from 1 would find.
     FcbTable next(64);
     for (size_t i = 0; i < hosts.size(); ++i) {
+        prefetch(i);
         if (!dos[i].empty())
             continue;
         const AliasStem stem = alias_stem(hosts[i]);

@@ -35,7 +35,10 @@ struct FcbWords {
     uint64_t name = 0, ext = 0;
     explicit FcbWords(const Fcb& fcb) {
         std::memcpy(&name, fcb.data(), 8);
-        std::memcpy(&ext, fcb.data() + 8, 3);
+        // Byte by byte: three bytes stored into a word and read back as one
+        // stall the processor for longer than the whole hash takes.
+        for (size_t i = 0; i < 3; ++i)
+            ext |= uint64_t{static_cast<unsigned char>(fcb[8 + i])} << (8 * i);
     }
     bool operator==(const FcbWords&) const = default;
     // Every input bit reaches the low bits a table uses (the mixer of MurmurHash3).

@@ -1,7 +1,13 @@
 // The program's entry and its command loop over the menu bar.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/memo.h"
 #include "app/program.h"
@@ -9,6 +15,7 @@
 #include "gfx/gfx.h"
 #include "pc/clock.h"
 #include "pc/dosfiles.h"
+#include "pc/dosnames.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menu.h"
@@ -69,6 +76,26 @@ void LoadAndShow() {
 }
 
 } // namespace
+
+std::string DosNameInCurrentFolder(std::string_view hostName) {
+    // The folder's regular files in directory order, as the DOS files see
+    // them, so that the alias is the one the chooser shows.
+    std::vector<std::string> hosts;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        if (name[0] != '.' && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            hosts.push_back(name);
+        }
+    }
+    std::sort(hosts.begin(), hosts.end());
+    const auto at = std::find(hosts.begin(), hosts.end(), hostName);
+    if (at == hosts.end()) {
+        return {};
+    }
+    return pc::assign_dos_names(hosts)[static_cast<std::size_t>(at - hosts.begin())];
+}
 
 int PickRandomTemplate() {
     pc::FindData found;
@@ -158,7 +185,7 @@ void CommandLoop() {
     }
 }
 
-int ProgramMain(int argc, char** argv) {
+int ProgramMain(int argc, char** argv, std::string_view startFile) {
     VX_open(argc, argv);
     if (!BuildMenus()) {
         VX_close();
@@ -166,6 +193,22 @@ int ProgramMain(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     VX_message(kGreeting);
+    if (!startFile.empty()) {
+        // As if chosen: the bar is up, then the template loads under it. A
+        // hidden file has no DOS name; its own name serves when it fits.
+        std::string name = DosNameInCurrentFolder(startFile);
+        if (name.empty()) {
+            name = startFile;
+        }
+        VX_bar_draw(&menuBar, false);
+        if (name.size() < templatePath.size()) {
+            templatePath.fill('\0');
+            name.copy(templatePath.data(), templatePath.size() - 1);
+            LoadAndShow();
+        } else {
+            VX_message("Cannot open " + std::string(startFile));
+        }
+    }
     CommandLoop();
     VX_close();
     return EXIT_SUCCESS;

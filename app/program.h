@@ -1,8 +1,16 @@
 #pragma once
 // The program's entry and its command loop.
 
-// The program's entry, called by main() once the backend is installed.
-int ProgramMain(int argc, char** argv);
+#include <string>
+#include <string_view>
+
+// The program's entry, called by main() once the backend is installed and
+// the working folder entered. startFile, when not empty, is the host name of
+// a file in the working folder that is loaded after the greeting, as if chosen.
+int ProgramMain(int argc, char** argv, std::string_view startFile = {});
+// The DOS name (8.3 or alias) the file hostName of the current folder is
+// found by; empty when the DOS files do not list it (hidden, not regular).
+std::string DosNameInCurrentFolder(std::string_view hostName);
 // Creates the menu bar and the two confirmation pull-downs; false when the
 // memory for their texts could not be had.
 bool BuildMenus();

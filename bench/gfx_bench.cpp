@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "copy_reference.h"
 #include "gfx/driver.h"
 #include "gfx/frame.h"
 #include "gfx/gfx.h"
+#include "pack_path.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ void frame_bytes(benchmark::State& state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Argument: device code (4 = vga 16 colours, 6 = vga256, 7 = svga).
+// Argument: device code (1 = cga2, 2 = cga4, 4 = vga 16 colours, 6 = vga256,
+// 7 = svga).
 void BM_PaintRectFullScreen(benchmark::State& state) {
     Rect r = start(static_cast<int16_t>(state.range(0)));
     SetRasterOp(0);
@@ -74,8 +77,23 @@ void BM_PaintRectPatternXor(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintRectPatternXor)->Arg(4)->Arg(6);
 
+// Image copies: every mode, and in 16 colours every packing path (the other
+// modes have one).
+void image_modes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"device", "path"});
+    for (int device : {1, 2, 6, 7}) {
+        b->Args({device, 0});
+    }
+    for (int path : {0, 1, 2}) {
+        b->Args({4, path});
+    }
+}
+
 void BM_ReadWriteImageFullScreen(benchmark::State& state) {
     Rect r = start(static_cast<int16_t>(state.range(0)));
+    if (!bench_support::use_path(state, 1)) {
+        return;
+    }
     SetRasterOp(0);
     std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(r)));
     for (auto _ : state) {
@@ -85,10 +103,13 @@ void BM_ReadWriteImageFullScreen(benchmark::State& state) {
     }
     frame_bytes(state, image.size());
 }
-BENCHMARK(BM_ReadWriteImageFullScreen)->Arg(4)->Arg(6)->Arg(7);
+BENCHMARK(BM_ReadWriteImageFullScreen)->Apply(image_modes);
 
 void BM_ReadImageFullScreen(benchmark::State& state) {
     Rect r = start(static_cast<int16_t>(state.range(0)));
+    if (!bench_support::use_path(state, 1)) {
+        return;
+    }
     std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(r)));
     for (auto _ : state) {
         ReadImage(r, image.data());
@@ -96,10 +117,13 @@ void BM_ReadImageFullScreen(benchmark::State& state) {
     }
     frame_bytes(state, image.size());
 }
-BENCHMARK(BM_ReadImageFullScreen)->Arg(4)->Arg(6);
+BENCHMARK(BM_ReadImageFullScreen)->Apply(image_modes);
 
 void BM_WriteImageFullScreen(benchmark::State& state) {
     Rect r = start(static_cast<int16_t>(state.range(0)));
+    if (!bench_support::use_path(state, 1)) {
+        return;
+    }
     SetRasterOp(0);
     std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(r)));
     ReadImage(r, image.data());
@@ -109,36 +133,34 @@ void BM_WriteImageFullScreen(benchmark::State& state) {
     }
     frame_bytes(state, image.size());
 }
-BENCHMARK(BM_WriteImageFullScreen)->Arg(4)->Arg(6);
+BENCHMARK(BM_WriteImageFullScreen)->Apply(image_modes);
 
 // One memcpy of the image's bytes, the yardstick for the round trip.
 void BM_MemcpyImageBytes(benchmark::State& state) {
     Rect r = start(static_cast<int16_t>(state.range(0)));
-    std::vector<uint8_t> from(static_cast<std::size_t>(ImageSize(r)), 1);
-    std::vector<uint8_t> to(from.size());
+    bench_support::CopyPair copy(static_cast<std::size_t>(ImageSize(r)));
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(copy.to(), copy.from(), copy.size());
+        benchmark::DoNotOptimize(copy.to());
         benchmark::ClobberMemory();
     }
-    frame_bytes(state, from.size());
+    frame_bytes(state, copy.size());
 }
-BENCHMARK(BM_MemcpyImageBytes)->Arg(4)->Arg(6)->Arg(7);
+BENCHMARK(BM_MemcpyImageBytes)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(7);
 
 // One memcpy of the frame's bytes: what a round trip in a mode below 8 bits
 // per pixel must at least read and write.
 void BM_MemcpyFrameBytes(benchmark::State& state) {
     start(static_cast<int16_t>(state.range(0)));
-    std::vector<uint8_t> from(gfx::frame_pixels().size(), 1);
-    std::vector<uint8_t> to(from.size());
+    bench_support::CopyPair copy(gfx::frame_pixels().size());
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(copy.to(), copy.from(), copy.size());
+        benchmark::DoNotOptimize(copy.to());
         benchmark::ClobberMemory();
     }
-    frame_bytes(state, from.size());
+    frame_bytes(state, copy.size());
 }
-BENCHMARK(BM_MemcpyFrameBytes)->Arg(4);
+BENCHMARK(BM_MemcpyFrameBytes)->Arg(1)->Arg(2)->Arg(4);
 
 void BM_DrawString80(benchmark::State& state) {
     start(4);

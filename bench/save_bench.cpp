@@ -7,8 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "copy_reference.h"
 #include "gfx/driver.h"
 #include "gfx/gfx.h"
+#include "pack_path.h"
 #include "pc/ems.h"
 #include "vx/core/kit.h"
 #include "vx/save/ems.h"
@@ -57,6 +59,11 @@ void PushPop(benchmark::State& state) {
     const auto device = static_cast<int16_t>(state.range(0));
     const bool ems = state.range(1) != 0;
     start(device, ems);
+    if (!bench_support::use_path(state, 2,
+                                 std::string(device == 4 ? "16 colours" : "256 colours") +
+                                     (ems ? ", expanded memory" : ", heap"))) {
+        return;
+    }
     if (ems && useEms != 1) {
         state.SkipWithError("expanded memory not in use");
         return;
@@ -73,23 +80,18 @@ void PushPop(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 2);
-    state.SetLabel(std::string(device == 4 ? "16 colours" : "256 colours") +
-                   (ems ? ", expanded memory" : ", heap"));
 }
 
 // The frame's bytes (one byte a pixel) copied out and back, as a push and a
 // pop move them.
 void MemcpyFrame(benchmark::State& state) {
-    std::vector<uint8_t> frame(640 * 480);
-    std::vector<uint8_t> copy(frame.size());
+    bench_support::CopyPair frame(640 * 480);
     std::mt19937 rng(5);
-    for (auto& b : frame) {
-        b = static_cast<uint8_t>(rng());
-    }
+    std::generate_n(frame.from(), frame.size(), [&] { return static_cast<uint8_t>(rng()); });
     for (auto _ : state) {
-        std::memcpy(copy.data(), frame.data(), frame.size());
+        std::memcpy(frame.to(), frame.from(), frame.size());
         benchmark::ClobberMemory();
-        std::memcpy(frame.data(), copy.data(), frame.size());
+        std::memcpy(frame.from(), frame.to(), frame.size());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 2);
@@ -100,6 +102,9 @@ void MemcpyFrame(benchmark::State& state) {
 void ImageCopyFloor(benchmark::State& state) {
     const auto device = static_cast<int16_t>(state.range(0));
     start(device, false);
+    if (!bench_support::use_path(state, 1, device == 4 ? "16 colours" : "256 colours")) {
+        return;
+    }
     Rect screen;
     ScreenRect(&screen);
     Rect row = screen;
@@ -117,12 +122,21 @@ void ImageCopyFloor(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 2);
-    state.SetLabel(device == 4 ? "16 colours" : "256 colours");
 }
 
 BENCHMARK(MemcpyFrame);
-BENCHMARK(ImageCopyFloor)->Arg(4)->Arg(6)->ArgName("device");
-BENCHMARK(PushPop)->ArgsProduct({{4, 6}, {0, 1}})->ArgNames({"device", "ems"});
+// In 16 colours every packing path (0 scalar, 1 SSSE3, 2 AVX2); 256 colours
+// have one.
+BENCHMARK(ImageCopyFloor)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({4, 2})
+    ->Args({6, 0})
+    ->ArgNames({"device", "path"});
+BENCHMARK(PushPop)
+    ->ArgsProduct({{4}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{6}, {0, 1}, {0}})
+    ->ArgNames({"device", "ems", "path"});
 
 } // namespace
 

@@ -46,8 +46,12 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
         }
         return std::nullopt;
     };
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
         options.help = true;
+    } else if (arg == "--version") {
+        options.version = true;
+    } else if (arg == "--user-templates") {
+        options.userTemplates = true;
     } else if (arg == "--fullscreen") {
         options.fullscreen = true;
     } else if (auto display = value_of("--display=")) {
@@ -105,31 +109,49 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
 } // namespace
 
 ParseResult parse_device_options(std::span<char* const> args, const char* metaparm) {
-    std::vector<std::string> words;
-    for (char* a : args) {
-        if (a != nullptr) {
-            words.emplace_back(a);
-        }
-    }
-    if (words.empty() && metaparm != nullptr) {
-        std::string_view rest(metaparm);
-        while (!rest.empty()) {
-            auto start = rest.find_first_not_of(" \t\r\n\f\v");
-            if (start == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(start);
-            auto end = rest.find_first_of(" \t\r\n\f\v");
-            words.emplace_back(rest.substr(0, end));
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-        }
-    }
     DeviceOptions options;
-    for (const auto& w : words) {
-        std::string error = apply_switch(w, options);
+    bool deviceSwitch = false;
+    bool switchesEnded = false;
+    for (const char* a : args) {
+        if (a == nullptr) {
+            continue;
+        }
+        const std::string_view word(a);
+        if (!switchesEnded && word == "--") {
+            switchesEnded = true;
+        } else if (switchesEnded || word.empty() || word.front() != '-') {
+            if (!options.place.empty()) {
+                return {std::nullopt, "more than one folder or file: '" + options.place +
+                                          "' and '" + std::string(word) + "'"};
+            }
+            if (word.empty()) {
+                return {std::nullopt, "an empty folder or file name"};
+            }
+            options.place = word;
+        } else {
+            std::string error = apply_switch(word, options);
+            if (!error.empty()) {
+                return {std::nullopt, error};
+            }
+            deviceSwitch = deviceSwitch || word != "--user-templates";
+        }
+    }
+    if (deviceSwitch || metaparm == nullptr) {
+        return {options, {}};
+    }
+    std::string_view rest(metaparm);
+    while (!rest.empty()) {
+        auto start = rest.find_first_not_of(" \t\r\n\f\v");
+        if (start == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(start);
+        auto end = rest.find_first_of(" \t\r\n\f\v");
+        std::string error = apply_switch(rest.substr(0, end), options);
         if (!error.empty()) {
             return {std::nullopt, error};
         }
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
     }
     return {options, {}};
 }
@@ -154,13 +176,19 @@ int16_t device_font_height(int16_t code) {
 
 std::string usage_text() {
     std::string text =
-        "usage: zonkle [switches]   (or the same switches in METAPARM)\n"
+        "usage: zonkle [switches] [DIR | FILE.zk]   (or the switches in METAPARM)\n"
         "  --display=NAME|CODE              display device, default vga\n"
         "  --video=window|headless          window (SDL2) is the default\n"
-        "  --input=mouse|keys|script:FILE   keys = no pointing device\n"
+        "  --input=mouse|keys|script:FILE   keys = no pointing device; script = input steps\n"
         "  --scale=N                        window scale factor (default: largest that fits)\n"
-        "  --fullscreen\n"
-        "  --help                           these switches and the device table\n"
+        "  --fullscreen                     start in full screen\n"
+        "  --user-templates                 work in the user's templates folder,\n"
+        "                                   $XDG_DATA_HOME/zonkle/templates (made and\n"
+        "                                   filled with the samples on first use)\n"
+        "  --help, -h                       this text\n"
+        "  --version                        the program's name and version\n"
+        "  DIR                              work in DIR (default: the current folder)\n"
+        "  FILE.zk                          work in FILE's folder and load FILE at start\n"
         "display devices:\n"
         "  code  name     pixels     colours  font\n";
     for (const auto& row : kDevices) {
@@ -171,6 +199,36 @@ std::string usage_text() {
         text += line;
     }
     return text;
+}
+
+std::string help_text() {
+    return usage_text() +
+           "environment:\n"
+           "  METAPARM          the switches, when the command line has none\n"
+           "  ZONKLE_PRINTER    where printing goes: unset = lp; |COMMAND = run by /bin/sh;\n"
+           "                    a folder (or a name ending in /) = one text file a memo;\n"
+           "                    anything else = a file every memo is appended to\n"
+           "  ZONKLE_TIME       headless runs: the clock's start, seconds since 1970\n"
+           "  ZONKLE_EMS        expanded memory: unset = 512 pages, off or 0 = none, N pages\n"
+           "  ZONKLE_TONE_LOG   a file every speaker tone is appended to as FREQ MS\n"
+           "  ZONKLE_CHARSET    437 = templates and printouts byte for byte (no UTF-8)\n"
+           "  METAFONT          a PSF console font file (may be gzipped) for the text\n"
+           "  NoEMSwarn         true = no warning about expanded memory held at exit\n"
+           "  XDG_DATA_HOME     holds zonkle/templates for --user-templates (~/.local/share)\n"
+           "  XDG_PICTURES_DIR  where F12 saves screenshots (default: $HOME)\n"
+           "keys that work everywhere:\n"
+           "  Ctrl+Z            leave the program at once\n"
+           "  Alt+Enter         full screen on and off\n"
+           "  F12               save the screen as zonkle-YYYYMMDD-HHMMSS.png\n"
+           "files read, in the folder the program works in:\n"
+           "  *.zk                     the memo templates\n"
+           "  vxcolors.cfg             the colours (optional)\n"
+           "  Larrow.CUR, Rarrow.CUR   the pointer's shapes (optional)\n"
+           "  and the font file METAFONT names\n";
+}
+
+std::string_view version_text() {
+    return "zonkle " ZK_VERSION;
 }
 
 } // namespace gfx
@@ -186,7 +244,11 @@ void SelectDevices(int argc, char** argv, int16_t* displayDevice, int16_t* input
         std::exit(2);
     }
     if (parsed.options->help) {
-        std::fputs(gfx::usage_text().c_str(), stdout);
+        std::fputs(gfx::help_text().c_str(), stdout);
+        std::exit(0);
+    }
+    if (parsed.options->version) {
+        std::printf("%s\n", std::string(gfx::version_text()).c_str());
         std::exit(0);
     }
     if (displayDevice != nullptr) {

@@ -71,6 +71,8 @@ int16_t CharWidth(char c);
 // Fonts: a PSF1 or PSF2 file of width 8 read into the caller's buffer.
 // Negative result = refused. SetFont makes such a buffer current.
 int32_t LoadFontFile(const char* path, uint8_t* buffer, int32_t length);
+// The same for a font already in the buffer's first length bytes.
+int32_t LoadFontBuffer(uint8_t* buffer, int32_t length);
 void SetFont(const uint8_t* buffer);
 
 // Images: a 10-byte header (width, height, 0, bytes per row as

@@ -5,15 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/image_pack.h"
 #include "gfx/kit_state.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <tmmintrin.h>
-#define ZK_HAVE_SSSE3_PATH 1
-#endif
 
 using gfx::detail::kit;
 
@@ -44,119 +37,6 @@ void put16(uint8_t* at, int v) {
 
 int get16(const uint8_t* at) {
     return at[0] | at[1] << 8;
-}
-
-#if defined(ZK_HAVE_SSSE3_PATH)
-// 4-bit packing of the first n - n % 32 pixels in one multiply-add per 16
-// pixels (even * 16 + odd); the caller packs the rest.
-__attribute__((target("ssse3"))) int pack4_ssse3(uint8_t* dst, const uint8_t* src, int n) {
-    const __m128i weights = _mm_set1_epi16(0x0110); // bytes 16, 1
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
-        __m128i pa = _mm_maddubs_epi16(a, weights);
-        __m128i pb = _mm_maddubs_epi16(b, weights);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), _mm_packus_epi16(pa, pb));
-    }
-    return i;
-}
-
-bool have_ssse3() {
-    static const bool yes = __builtin_cpu_supports("ssse3");
-    return yes;
-}
-#endif
-
-// Packs frame pixels src[0..n) at bpp bits into dst.
-void pack(uint8_t* dst, const uint8_t* src, int n, int bpp) {
-    switch (bpp) {
-    case 8:
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
-        break;
-    case 4: {
-        int i = 0;
-#if defined(ZK_HAVE_SSSE3_PATH)
-        if (have_ssse3()) {
-            i = pack4_ssse3(dst, src, n);
-        }
-#endif
-#if defined(__SSE2__)
-        // 32 pixels at a time: each 16-bit lane (even, odd) becomes even << 4 | odd.
-        const __m128i low = _mm_set1_epi16(0x000F);
-        for (; i + 32 <= n; i += 32) {
-            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
-            __m128i pa = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low), 4),
-                                      _mm_and_si128(_mm_srli_epi16(a, 8), low));
-            __m128i pb = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4),
-                                      _mm_and_si128(_mm_srli_epi16(b, 8), low));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), _mm_packus_epi16(pa, pb));
-        }
-#endif
-        for (; i + 1 < n; i += 2) {
-            dst[i / 2] = static_cast<uint8_t>(src[i] << 4 | (src[i + 1] & 0x0F));
-        }
-        if (i < n) {
-            dst[i / 2] = static_cast<uint8_t>(src[i] << 4);
-        }
-        break;
-    }
-    default: {
-        int per = 8 / bpp;
-        uint8_t mask = static_cast<uint8_t>((1 << bpp) - 1);
-        for (int i = 0; i < n; i += per) {
-            uint8_t b = 0;
-            for (int j = 0; j < per; ++j) {
-                uint8_t v = i + j < n ? static_cast<uint8_t>(src[i + j] & mask) : 0;
-                b = static_cast<uint8_t>(b << bpp | v);
-            }
-            dst[i / per] = b;
-        }
-        break;
-    }
-    }
-}
-
-// Unpacks n pixels of an image row into one byte each.
-void unpack(uint8_t* dst, const uint8_t* src, int n, int bpp) {
-    switch (bpp) {
-    case 8:
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
-        break;
-    case 4: {
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128i nibble = _mm_set1_epi8(0x0F);
-        for (; i + 32 <= n; i += 32) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i / 2));
-            __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
-            __m128i lo = _mm_and_si128(v, nibble);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(hi, lo));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 16), _mm_unpackhi_epi8(hi, lo));
-        }
-#endif
-        for (; i + 1 < n; i += 2) {
-            uint8_t b = src[i / 2];
-            dst[i] = static_cast<uint8_t>(b >> 4);
-            dst[i + 1] = static_cast<uint8_t>(b & 0x0F);
-        }
-        if (i < n) {
-            dst[i] = static_cast<uint8_t>(src[i / 2] >> 4);
-        }
-        break;
-    }
-    case 2:
-        for (int i = 0; i < n; ++i) {
-            dst[i] = static_cast<uint8_t>(src[i / 4] >> (6 - 2 * (i & 3)) & 3);
-        }
-        break;
-    default:
-        for (int i = 0; i < n; ++i) {
-            dst[i] = static_cast<uint8_t>(src[i / 8] >> (7 - (i & 7)) & 1);
-        }
-        break;
-    }
 }
 
 } // namespace
@@ -204,10 +84,10 @@ void ReadImage(const Rect& r, uint8_t* buffer) {
         }
         const uint8_t* src = k.frame.data() + static_cast<std::size_t>(y) * k.width;
         if (inside) {
-            pack(dst, src + a.left, a.width, bpp);
+            gfx::detail::pack_row(dst, src + a.left, a.width, bpp);
         } else {
             std::copy(src + x0, src + x1 + 1, line.begin() + (x0 - a.left));
-            pack(dst, line.data(), a.width, bpp);
+            gfx::detail::pack_row(dst, line.data(), a.width, bpp);
         }
     }
 }
@@ -253,14 +133,14 @@ void WriteImage(const Rect& r, const uint8_t* buffer) {
         const uint8_t* src = in + static_cast<std::size_t>(row) * stride;
         uint8_t* dst = k.frame.data() + static_cast<std::size_t>(y) * k.width + x0;
         if (op == 0 && x0 == a.left && bpp < 8 && max == (1 << bpp) - 1 && x1 == a.left + w - 1) {
-            unpack(dst, src, w, bpp); // straight into the frame
+            gfx::detail::unpack_row(dst, src, w, bpp); // straight into the frame
             continue;
         }
         const uint8_t* pixels = line.data() + (x0 - a.left);
         if (bpp == 8) {
             pixels = src + (x0 - a.left);
         } else {
-            unpack(line.data(), src, w, bpp);
+            gfx::detail::unpack_row(line.data(), src, w, bpp);
         }
         if (op == 0 && max == (1 << bpp) - 1) {
             std::memcpy(dst, pixels, n);

@@ -71,7 +71,7 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
     uint8_t mode = b[2];
     uint8_t height = b[3];
     if (height == 0 || height > 32) {
-        return {std::nullopt, PsfError::Unsupported};
+        return {std::nullopt, PsfError::BadHeight};
     }
     uint32_t count = mode & 1 ? 512 : 256;
     std::size_t glyphsEnd = 4 + static_cast<std::size_t>(count) * height;
@@ -122,8 +122,13 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
     uint32_t charSize = le32(b, 20);
     uint32_t height = le32(b, 24);
     uint32_t width = le32(b, 28);
-    if (width != 8 || height == 0 || height > 32 || charSize != height || count == 0 ||
-        count > 65535) {
+    if (width != 8) {
+        return {std::nullopt, PsfError::BadWidth};
+    }
+    if (height == 0 || height > 32) {
+        return {std::nullopt, PsfError::BadHeight};
+    }
+    if (charSize != height || count == 0 || count > 65535) {
         return {std::nullopt, PsfError::Unsupported};
     }
     if (headerSize < 32 || headerSize > b.size()) {
@@ -185,6 +190,24 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
 }
 
 } // namespace
+
+const char* psf_error_text(PsfError error) {
+    switch (error) {
+    case PsfError::None:
+        return "";
+    case PsfError::BadMagic:
+        return "not a PSF font";
+    case PsfError::Truncated:
+        return "truncated font";
+    case PsfError::BadWidth:
+        return "not 8 pixels wide";
+    case PsfError::BadHeight:
+        return "cell height not 1 to 32 rows";
+    case PsfError::Unsupported:
+        return "unsupported glyph layout";
+    }
+    return "unusable font";
+}
 
 PsfResult parse_psf(std::span<const uint8_t> bytes) {
     if (bytes.size() >= 2 && bytes[0] == 0x36 && bytes[1] == 0x04) {

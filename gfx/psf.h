@@ -12,7 +12,9 @@ enum class PsfError {
     None = 0,
     BadMagic,    // neither PSF1 nor PSF2
     Truncated,   // the header or the glyphs run past the end
-    Unsupported, // not 8 pixels wide, a cell height outside 1..32, or no glyphs
+    BadWidth,    // not 8 pixels wide
+    BadHeight,   // a cell height outside 1..32
+    Unsupported, // no glyphs, too many, or glyphs not one byte a row
 };
 
 struct PsfFont {
@@ -30,5 +32,8 @@ struct PsfResult {
 };
 
 PsfResult parse_psf(std::span<const uint8_t> bytes);
+
+// Why a font was refused, in a few words ("not a PSF font"); empty for None.
+const char* psf_error_text(PsfError error);
 
 } // namespace gfx

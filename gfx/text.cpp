@@ -133,36 +133,29 @@ int16_t CharWidth(char) {
     return 8;
 }
 
-int32_t LoadFontFile(const char* path, uint8_t* buffer, int32_t length) {
-    if (path == nullptr || buffer == nullptr || length <= 0) {
-        return -1;
+namespace {
+
+int32_t refuse_font(FontFace* old, int32_t code) {
+    if (old != nullptr) {
+        // The buffer no longer holds that font: its users fall back.
+        *old = *gfx::detail::builtin_font(16);
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) {
-        return -1;
-    }
+    return code;
+}
+
+// Parses the n font bytes in buffer and registers them under it, or returns
+// the negative result for bytes that are no usable font.
+int32_t register_font(uint8_t* buffer, std::size_t n) {
     FontFace* old = entry_for(buffer);
-    std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(length), file.get());
-    int extra = std::fgetc(file.get());
-    auto refuse = [&](int32_t code) {
-        if (old != nullptr) {
-            // The buffer no longer holds that font: its users fall back.
-            *old = *gfx::detail::builtin_font(16);
-        }
-        return code;
-    };
-    if (extra != EOF) {
-        return refuse(-2); // larger than the buffer
-    }
     auto parsed = gfx::parse_psf(std::span<const uint8_t>(buffer, n));
     if (!parsed.font) {
         switch (parsed.error) {
         case gfx::PsfError::BadMagic:
-            return refuse(-3);
+            return refuse_font(old, -3);
         case gfx::PsfError::Truncated:
-            return refuse(-4);
+            return refuse_font(old, -4);
         default:
-            return refuse(-5);
+            return refuse_font(old, -5);
         }
     }
     FontFace face;
@@ -177,6 +170,30 @@ int32_t LoadFontFile(const char* path, uint8_t* buffer, int32_t length) {
         loaded_fonts().push_back(face);
     }
     return static_cast<int32_t>(n);
+}
+
+} // namespace
+
+int32_t LoadFontFile(const char* path, uint8_t* buffer, int32_t length) {
+    if (path == nullptr || buffer == nullptr || length <= 0) {
+        return -1;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) {
+        return -1;
+    }
+    std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(length), file.get());
+    if (std::fgetc(file.get()) != EOF) {
+        return refuse_font(entry_for(buffer), -2); // larger than the buffer
+    }
+    return register_font(buffer, n);
+}
+
+int32_t LoadFontBuffer(uint8_t* buffer, int32_t length) {
+    if (buffer == nullptr || length <= 0) {
+        return -1;
+    }
+    return register_font(buffer, static_cast<std::size_t>(length));
 }
 
 void SetFont(const uint8_t* buffer) {

@@ -4,11 +4,20 @@
 #include <utility>
 
 #include "host/text.h"
+#include "pc/codepage.h"
 
 namespace host {
 namespace {
 
 using K = pc::HostKey;
+
+// The code page byte of a character one can type; control characters are
+// keys of their own, never text.
+std::optional<uint8_t> typed_437(char32_t cp) {
+    if (cp < 0x20 || cp == 0x7F)
+        return std::nullopt;
+    return pc::unicode_to_cp437(cp);
+}
 
 std::optional<pc::HostKey> named_key(uint16_t code, bool numLock) {
     // With Num Lock off the keypad digits are the cursor keys, as on a PC;
@@ -84,6 +93,8 @@ KeyResult translate_key_down(const KeyEvent& e) {
     if (mods.ctrl != mods.alt) {
         if (e.symbol >= U'a' && e.symbol <= U'z')
             return stroke_of(pc::translate_key(K::Char, mods, static_cast<uint8_t>(e.symbol)));
+        if (auto latin = latin_fallback(e))
+            return stroke_of(pc::translate_key(K::Char, mods, static_cast<uint8_t>(*latin)));
         if (e.symbol == U' ')
             return stroke_of(pc::translate_key(K::Space, mods));
     }
@@ -98,7 +109,7 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
             break;
         utf8.remove_prefix(d->length);
         TextKey t{d->cp, std::nullopt};
-        if (auto ch = cp437_from_unicode(d->cp)) {
+        if (auto ch = typed_437(d->cp)) {
             t.stroke =
                 *ch == ' ' ? pc::translate_key(K::Space, {}) : pc::translate_key(K::Char, {}, *ch);
         }
@@ -107,18 +118,37 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
     return out;
 }
 
+std::optional<char> latin_fallback(const KeyEvent& e) {
+    if (e.code < usage::kA || e.code > usage::kZ)
+        return std::nullopt;
+    if (e.symbol != 0 && typed_437(e.symbol))
+        return std::nullopt;
+    return static_cast<char>('a' + (e.code - usage::kA));
+}
+
 KeyResult KeyTranslator::key_down(const KeyEvent& e) {
     KeyResult r = translate_key_down(e);
     eatText_ = r.eatsText;
+    last_ = e;
     return r;
 }
 
 std::vector<TextKey> KeyTranslator::text(std::string_view utf8) {
-    if (eatText_) {
-        eatText_ = false;
+    const std::optional<KeyEvent> key = std::exchange(last_, std::nullopt);
+    if (std::exchange(eatText_, false))
         return {};
+    std::vector<TextKey> out = translate_text(utf8);
+    if (out.size() != 1 || out[0].stroke || !key)
+        return out;
+    const KeyMods& m = key->mods;
+    if (m.ctrl || m.leftAlt || m.rightAlt)
+        return out;
+    if (auto latin = latin_fallback(*key)) {
+        const bool upper = m.shift != m.capsLock;
+        const auto ch = static_cast<uint8_t>(upper ? *latin - 'a' + 'A' : *latin);
+        out[0].stroke = pc::translate_key(K::Char, {}, ch);
     }
-    return translate_text(utf8);
+    return out;
 }
 
 std::optional<uint16_t> usage_from_dom_code(std::string_view code) {

@@ -44,6 +44,7 @@ struct KeyMods {
     bool leftAlt = false;
     bool rightAlt = false; // AltGr on many layouts: left to the layout's text
     bool numLock = false;
+    bool capsLock = false;
 };
 
 struct KeyEvent {
@@ -69,11 +70,14 @@ struct KeyResult {
 
 // The key alone: named keys (Enter, Esc, Tab, Backspace, the cursor and
 // editing keys, F1 to F10, the keypad's cursor keys while Num Lock is off),
-// and a letter or Space with Ctrl or the left Alt but not both.
+// and a letter or Space with Ctrl or the left Alt but not both. The letter
+// is the layout's (Ctrl+Z is Ctrl and the key that types z); where the
+// layout's character on a letter key has no code page 437 form (Cyrillic,
+// Greek, Hebrew ...) it is the US layout's letter on that physical key.
 KeyResult translate_key_down(const KeyEvent& e);
 
 // One character of host text: its keystroke, or nothing when code page 437
-// has no such character.
+// has no such character (the window then sounds a low tone).
 struct TextKey {
     char32_t cp = 0;
     std::optional<pc::Keystroke> stroke;
@@ -82,7 +86,11 @@ struct TextKey {
 std::vector<TextKey> translate_text(std::string_view utf8);
 
 // Pairs key events with the text the host sends after them: a key that was
-// taken whole (a Ctrl letter, a named key) does not type its text as well.
+// taken whole (a Ctrl letter, a named key) does not type its text as well;
+// a plain letter key (Shift and Caps Lock allowed) whose layout's character
+// has no code page 437 form types the US layout's letter on that key, so
+// the program's letter keys work under any layout. Text that comes without
+// a key of its own (composed by an input method) is taken as it is.
 class KeyTranslator {
   public:
     KeyResult key_down(const KeyEvent& e);
@@ -90,7 +98,12 @@ class KeyTranslator {
 
   private:
     bool eatText_ = false;
+    std::optional<KeyEvent> last_; // the key whose text comes next
 };
+
+// The US layout's letter on a physical key when the layout's own character
+// on it has no code page 437 form; nothing otherwise. Lower case.
+std::optional<char> latin_fallback(const KeyEvent& e);
 
 // The HID usage of a DOM KeyboardEvent.code ("KeyA", "Digit1", "Enter",
 // "Numpad7", "F12" ...); nothing for a code the table does not hold.

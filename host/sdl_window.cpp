@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "gfx/driver.h"
+#include "host/icon.h"
 #include "host/keys.h"
 #include "host/sdl_audio.h"
+#include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
 
@@ -48,6 +50,8 @@ namespace {
 
 constexpr uint32_t kIdleWaitFirstMs = 1;
 constexpr uint32_t kIdleWaitMaxMs = 30;
+constexpr uint32_t kMissingToneHz = 220;
+constexpr uint32_t kMissingToneMs = 60;
 int16_t kit_buttons(Uint32 state) {
     int16_t b = 0;
     if (state & SDL_BUTTON_LMASK)
@@ -120,6 +124,13 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         window_ = SDL_CreateWindow("Zonkle Memo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    pic.w * scale, pic.h * scale, flags);
         if (window_) {
+            std::vector<uint32_t> icon = draw_icon(kWindowIconSize);
+            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                    icon.data(), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+                    SDL_PIXELFORMAT_ARGB8888)) {
+                SDL_SetWindowIcon(window_, s);
+                SDL_FreeSurface(s);
+            }
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
             if (!renderer_)
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -292,6 +303,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         k.mods.leftAlt = (m & KMOD_LALT) != 0;
         k.mods.rightAlt = (m & KMOD_RALT) != 0;
         k.mods.numLock = (m & KMOD_NUM) != 0;
+        k.mods.capsLock = (m & KMOD_CAPS) != 0;
         k.repeat = e.repeat != 0;
         const KeyResult r = keys_.key_down(k);
         if (r.action == KeyAction::ToggleFullScreen)
@@ -301,10 +313,21 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     }
 
     void text_input(const char* text) {
+        if (!host_keys())
+            return;
         for (const TextKey& t : keys_.text(text)) {
-            if (t.stroke && host_keys())
+            if (t.stroke)
                 pc::kbd_push(*t.stroke);
+            else
+                missing_character_tone();
         }
+    }
+
+    // A character the code page lacks is not typed; a short low tone says so.
+    static void missing_character_tone() {
+        pc::sound(kMissingToneHz);
+        SDL_Delay(kMissingToneMs);
+        pc::nosound();
     }
 
     void toggle_fullscreen() {

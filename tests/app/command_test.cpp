@@ -32,13 +32,7 @@ class Commands : public testing::Test {
     }
     // Everything below the menu bar.
     static std::vector<uint8_t> BelowTheBar(const HeadlessRun& run) {
-        std::vector<uint8_t> pixels;
-        for (int y = 40; y <= screenRect.bottom; ++y) {
-            for (int x = 0; x <= screenRect.right; ++x) {
-                pixels.push_back(run.pixel(x, y));
-            }
-        }
-        return pixels;
+        return run.pixels(Rect{0, 40, screenRect.right, screenRect.bottom});
     }
 
     zk::test::TempFolder dir_{"zkcmd"};

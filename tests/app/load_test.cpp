@@ -41,15 +41,7 @@ class Loading : public testing::Test {
         ShowMemo();
     }
     static std::string Memo() { return std::string(memoText.begin(), memoText.end()); }
-    static std::vector<uint8_t> Window(const HeadlessRun& run) {
-        std::vector<uint8_t> pixels;
-        for (int y = memoWindow.top; y <= memoWindow.bottom; ++y) {
-            for (int x = memoWindow.left; x <= memoWindow.right; ++x) {
-                pixels.push_back(run.pixel(x, y));
-            }
-        }
-        return pixels;
-    }
+    static std::vector<uint8_t> Window(const HeadlessRun& run) { return run.pixels(memoWindow); }
 
     zk::test::TempFolder dir_{"zkload"};
     zk::test::WorkingFolder working_{dir_.path()};

@@ -32,13 +32,7 @@ struct ShowCase {
 };
 
 std::vector<uint8_t> Screen(const HeadlessRun& run) {
-    std::vector<uint8_t> pixels;
-    for (int y = screenRect.top; y <= screenRect.bottom; ++y) {
-        for (int x = screenRect.left; x <= screenRect.right; ++x) {
-            pixels.push_back(run.pixel(x, y));
-        }
-    }
-    return pixels;
+    return run.pixels(screenRect);
 }
 
 class ShowTable : public testing::TestWithParam<ShowCase> {};

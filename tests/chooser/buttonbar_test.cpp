@@ -29,15 +29,7 @@ class ChooserButtonBar : public ::testing::Test {
         return Rect{x, y, static_cast<int16_t>(x + 2 * colours.hMargin + cols * charWidth),
                     static_cast<int16_t>(y + 5 + lineHeight)};
     }
-    int count_in(const Rect& r, int16_t colour) const {
-        int n = 0;
-        for (int y = r.top; y <= r.bottom; ++y) {
-            for (int x = r.left; x <= r.right; ++x) {
-                n += kit.pixel(x, y) == colour;
-            }
-        }
-        return n;
-    }
+    int count_in(const Rect& r, int16_t colour) const { return kit.run().count(r, colour); }
     void click_at(int x, int y) {
         inputEvent.keyHit = 0;
         kit.run().set_pointer(x, y, 4);

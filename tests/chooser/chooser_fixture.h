@@ -104,6 +104,7 @@ class Kit {
     Kit(const Kit&) = delete;
     Kit& operator=(const Kit&) = delete;
     zk::test::HeadlessRun& run() { return run_; }
+    const zk::test::HeadlessRun& run() const { return run_; }
 
     // True when every script step was taken up. A pointer step is complete
     // once two readings of the mouse have seen it, so a few readings come first.

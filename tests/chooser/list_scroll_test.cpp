@@ -27,9 +27,7 @@ TEST(ListScroll, HeldTopStaysInsideTheListing) {
         SCOPED_TRACE(c.top);
         EXPECT_EQ(held_top(c.top, kPage, c.scrollable), c.want);
     }
-    // A listing shorter than a page: the last top is below 1, and 1 wins only
-    // when the list does not scroll.
-    EXPECT_EQ(held_top(3, ListPage{4, 10}, true), -5);
+    // A listing shorter than a page never scrolls; its top is only held at 1.
     EXPECT_EQ(held_top(3, ListPage{4, 10}, false), 3);
 }
 

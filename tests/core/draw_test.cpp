@@ -30,15 +30,7 @@ class Draw : public zk::test::KitFolder {
         return *run_;
     }
     uint8_t px(int x, int y) const { return run_->pixel(x, y); }
-    std::vector<uint8_t> grab(const Rect& r) const {
-        std::vector<uint8_t> out;
-        for (int y = r.top; y <= r.bottom; ++y) {
-            for (int x = r.left; x <= r.right; ++x) {
-                out.push_back(px(x, y));
-            }
-        }
-        return out;
-    }
+    std::vector<uint8_t> grab(const Rect& r) const { return run_->pixels(r); }
     static void dot(int x, int y, int16_t colour) {
         SetPenColor(colour);
         PaintRect(Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x),

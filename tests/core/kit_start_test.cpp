@@ -9,6 +9,7 @@
 #include "gfx/gfx.h"
 #include "kit_fixture.h"
 #include "pc/keyboard.h"
+#include "support/gzip_bytes.h"
 #include "support/headless_run.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
@@ -154,16 +155,40 @@ std::vector<uint8_t> psf2(uint32_t height, uint32_t count) {
     return b;
 }
 
-TEST_F(KitStart, MetafontFollowsTheFontOrFallsBackSilently) {
-    write_file("small.psf", psf2(10, 256));
+TEST_F(KitStart, MetafontFollowsTheFontOrSaysWhyNot) {
+    using zk::test::gzip_bytes;
+    const auto small = psf2(10, 256);
+    auto wide = small;
+    wide[28] = 9; // width
+    const auto packed = gzip_bytes(small);
+    write_file("small.psf", small);
+    write_file("small.psf.gz", packed);
+    write_file("cut.psf.gz", std::vector<uint8_t>(packed.begin(), packed.end() - 12));
+    write_file("bomb.psf.gz", gzip_bytes(std::vector<uint8_t>((1 << 20) + 1, 0)));
+    write_file("zeros.psf.gz", gzip_bytes(std::vector<uint8_t>(500, 0)));
+    write_file("wide.psf", wide);
+    write_file("tall.psf", psf2(33, 256));
     write_file("huge.psf", psf2(32, 2048)); // 65,568 bytes: valid, but too large
     write_file("bad.psf", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});
+    write_file("empty.psf", {});
     struct Case {
         const char* metafont; // nullptr = unset
         int16_t line;
+        const char* reason; // nullptr = no message
     };
     const Case cases[] = {
-        {nullptr, 16}, {"nosuch.psf", 16}, {"bad.psf", 16}, {"huge.psf", 16}, {"small.psf", 10},
+        {nullptr, 16, nullptr},
+        {"small.psf", 10, nullptr},
+        {"small.psf.gz", 10, nullptr},
+        {"nosuch.psf", 16, "No such file or directory"},
+        {"bad.psf", 16, "not a PSF font"},
+        {"empty.psf", 16, "empty file"},
+        {"huge.psf", 16, "larger than 64 KiB"},
+        {"wide.psf", 16, "not 8 pixels wide"},
+        {"tall.psf", 16, "cell height not 1 to 32 rows"},
+        {"cut.psf.gz", 16, "truncated gzip data"},
+        {"bomb.psf.gz", 16, "unpacks to more than 1 MiB"},
+        {"zeros.psf.gz", 16, "not a PSF font"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.metafont ? c.metafont : "unset");
@@ -181,7 +206,9 @@ TEST_F(KitStart, MetafontFollowsTheFontOrFallsBackSilently) {
         EXPECT_EQ(lineHeight, c.line);
         EXPECT_EQ(charWidth, 8);
         EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(err, c.reason == nullptr
+                           ? std::string()
+                           : "zonkle: " + path(c.metafont).string() + ": " + c.reason + "\n");
         VX_close();
     }
 }

@@ -64,7 +64,7 @@ TEST(DeviceOptions, BadSwitchesNameWhatWasWrong) {
          {Case{"--bogus", "--bogus"}, Case{"--display=herc", "herc"}, Case{"--display=", "display"},
           Case{"--video=tty", "tty"}, Case{"--input=joystick", "joystick"},
           Case{"--input=script:", "script"}, Case{"--scale=0", "0"}, Case{"--scale=x", "x"},
-          Case{"-display=vga", "-display"}, Case{"--display=99999", "99999"}, Case{"vga", "vga"}}) {
+          Case{"-display=vga", "-display"}, Case{"--display=99999", "99999"}, Case{"-", "-"}}) {
         auto r = parse({c.sw});
         EXPECT_FALSE(r.options) << c.sw;
         EXPECT_NE(r.error.find(c.mention), std::string::npos) << c.sw << ": " << r.error;
@@ -82,12 +82,65 @@ TEST(DeviceOptions, MetaparmOnlyWhenTheCommandLineHasNoSwitches) {
     EXPECT_FALSE(parse({}, "--nope").options);
 }
 
+TEST(DeviceOptions, FolderOrFileAndTheProgramsOwnSwitches) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* metaparm;
+        std::string place;
+        bool userTemplates, help, version;
+        int16_t display;
+    };
+    const Case cases[] = {
+        {{"memos"}, nullptr, "memos", false, false, false, 4},
+        {{"--user-templates", "/a b/ünï.zk"}, nullptr, "/a b/ünï.zk", true, false, false, 4},
+        {{"--", "-odd.zk"}, nullptr, "-odd.zk", false, false, false, 4},
+        {{"-h"}, nullptr, "", false, true, false, 4},
+        {{"--version", "x"}, nullptr, "x", false, false, true, 4},
+        // The folder and --user-templates are not device switches: METAPARM still counts.
+        {{"memos"}, "--display=ega", "memos", false, false, false, 3},
+        {{"--user-templates"}, "--display=ega", "", true, false, false, 3},
+        {{"--display=cga2", "memos"}, "--display=ega", "memos", false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        auto r = parse(c.words, c.metaparm);
+        ASSERT_TRUE(r.options) << c.words[0] << ": " << r.error;
+        EXPECT_EQ(r.options->place, c.place) << c.words[0];
+        EXPECT_EQ(r.options->userTemplates, c.userTemplates) << c.words[0];
+        EXPECT_EQ(r.options->help, c.help) << c.words[0];
+        EXPECT_EQ(r.options->version, c.version) << c.words[0];
+        EXPECT_EQ(r.options->displayCode, c.display) << c.words[0];
+    }
+    auto two = parse({"a", "b"});
+    EXPECT_FALSE(two.options);
+    EXPECT_EQ(two.error, "more than one folder or file: 'a' and 'b'");
+    EXPECT_FALSE(parse({""}).options);
+    // METAPARM holds switches only.
+    EXPECT_FALSE(parse({}, "memos").options);
+}
+
 TEST(DeviceOptions, UsageListsSwitchesAndDevices) {
     std::string u = gfx::usage_text();
     for (const char* s : {"--display=", "--video=", "--input=", "--scale=", "--fullscreen",
                           "--help", "cga2", "cga4", "ega", "vga256", "mcga", "svga", "800 x 600"}) {
         EXPECT_NE(u.find(s), std::string::npos) << s;
     }
+    // --help adds what else the program reads and the keys that work everywhere.
+    const std::string h = gfx::help_text();
+    EXPECT_EQ(h.rfind(u, 0), 0u);
+    for (const char* s : {"--user-templates", "-h",
+                          "--version",        "DIR",
+                          "FILE.zk",          "METAPARM",
+                          "ZONKLE_PRINTER",   "ZONKLE_TIME",
+                          "ZONKLE_EMS",       "ZONKLE_TONE_LOG",
+                          "ZONKLE_CHARSET",   "METAFONT",
+                          "NoEMSwarn",        "XDG_DATA_HOME",
+                          "XDG_PICTURES_DIR", "Ctrl+Z",
+                          "Alt+Enter",        "F12",
+                          "vxcolors.cfg",     "Larrow.CUR",
+                          "Rarrow.CUR"}) {
+        EXPECT_NE(h.find(s), std::string::npos) << s;
+    }
+    EXPECT_EQ(gfx::version_text(), "zonkle 1.0");
     ASSERT_TRUE(gfx::device_by_code(3));
     EXPECT_EQ(gfx::device_by_code(3)->height, 350);
     EXPECT_FALSE(gfx::device_by_code(8));

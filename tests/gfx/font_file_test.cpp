@@ -122,9 +122,9 @@ TEST(PsfParse, RefusesWrongMagicUnsupportedShapesAndEveryTruncation) {
     auto bad = psf1(16, false);
     bad[0] = 0x37;
     EXPECT_EQ(gfx::parse_psf(bad).error, gfx::PsfError::BadMagic);
-    EXPECT_EQ(gfx::parse_psf(psf2(40, 9, 12)).error, gfx::PsfError::Unsupported);
-    EXPECT_EQ(gfx::parse_psf(psf2(40, 8, 40)).error, gfx::PsfError::Unsupported);
-    EXPECT_EQ(gfx::parse_psf(psf1(0, false)).error, gfx::PsfError::Unsupported);
+    EXPECT_EQ(gfx::parse_psf(psf2(40, 9, 12)).error, gfx::PsfError::BadWidth);
+    EXPECT_EQ(gfx::parse_psf(psf2(40, 8, 40)).error, gfx::PsfError::BadHeight);
+    EXPECT_EQ(gfx::parse_psf(psf1(0, false)).error, gfx::PsfError::BadHeight);
     auto header = psf2(40, 8, 12);
     header[8] = 0xFF; // header size far past the end
     header[9] = 0xFF;

@@ -2,9 +2,12 @@
 #include "kit_fixture.h"
 
 #include <algorithm>
+#include <array>
+#include <random>
 #include <vector>
 
 #include "gfx/devices.h"
+#include "gfx/image_pack.h"
 
 using gfx_test::KitTest;
 
@@ -25,6 +28,31 @@ std::vector<uint8_t> pixels_of(const Rect& r) {
             out.push_back(gfx::frame_pixel(x, y));
         }
     }
+    return out;
+}
+
+using gfx::detail::PackPath;
+
+// Every path the processor has, the scalar reference first.
+std::vector<PackPath> supported_paths() {
+    std::vector<PackPath> out;
+    for (PackPath p : {PackPath::Scalar, PackPath::Ssse3, PackPath::Avx2}) {
+        if (gfx::detail::pack_path_supported(p)) {
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// Puts back the path chosen at start when a test ends.
+struct KeepPath {
+    PackPath was = gfx::detail::pack_path();
+    ~KeepPath() { gfx::detail::use_pack_path(was); }
+};
+
+std::vector<uint8_t> random_bytes(std::mt19937& rng, std::size_t n) {
+    std::vector<uint8_t> out(n);
+    std::generate(out.begin(), out.end(), [&] { return static_cast<uint8_t>(rng()); });
     return out;
 }
 
@@ -170,4 +198,153 @@ TEST_F(ImageTest, CursorShowsInComposedScreenButNeverInTheFrame) {
     clear(0);
     WriteImage(r, image.data());
     EXPECT_EQ(count_colour(1), 41 * 41) << "the saved image holds no pointer";
+}
+
+TEST(ImagePack, RowsPackFromTheHighBitsWithAZeroPaddedLastByte) {
+    struct Case {
+        int bpp;
+        std::vector<uint8_t> pixels;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {1, {1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 1}, {0xB1, 0xA0}},
+        {2, {3, 0, 2, 1, 1, 2}, {0xC9, 0x60}},
+        {4, {0x1, 0x2, 0xF, 0x0, 0x7}, {0x12, 0xF0, 0x70}},
+        {4, {0x13, 0xA2}, {0x32}}, // only each pixel's low bits count
+        {8, {0x00, 0x7F, 0xFF}, {0x00, 0x7F, 0xFF}},
+    };
+    KeepPath keep;
+    for (PackPath path : supported_paths()) {
+        ASSERT_TRUE(gfx::detail::use_pack_path(path));
+        for (const Case& c : cases) {
+            const int n = static_cast<int>(c.pixels.size());
+            std::vector<uint8_t> packed(c.bytes.size(), 0xEE);
+            gfx::detail::pack_row(packed.data(), c.pixels.data(), n, c.bpp);
+            EXPECT_EQ(packed, c.bytes) << "bpp " << c.bpp;
+            std::vector<uint8_t> unpacked(c.pixels.size());
+            gfx::detail::unpack_row(unpacked.data(), c.bytes.data(), n, c.bpp);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(unpacked[i], c.pixels[i] & ((1 << c.bpp) - 1)) << "bpp " << c.bpp;
+            }
+        }
+    }
+}
+
+// Every path against the scalar one on random rows of every length up to
+// 200 pixels and a few screen widths, at every offset within 32 bytes, and
+// never past the row's last byte.
+TEST(ImagePack, EveryPathGivesTheScalarBytesOnRandomRows) {
+    KeepPath keep;
+    std::mt19937 rng(11);
+    std::vector<int> lengths;
+    for (int n = 0; n <= 200; ++n) {
+        lengths.push_back(n);
+    }
+    lengths.insert(lengths.end(), {255, 256, 257, 319, 320, 639, 640, 641, 800});
+    constexpr int kGuard = 40;
+    for (int bpp : {1, 2, 4, 8}) {
+        for (int n : lengths) {
+            const auto bytes = static_cast<std::size_t>((n * bpp + 7) / 8);
+            const int offset = static_cast<int>(rng() % 32);
+            const auto pixels = random_bytes(rng, static_cast<std::size_t>(n + offset));
+            const auto packed = random_bytes(rng, bytes + static_cast<std::size_t>(offset));
+            std::vector<uint8_t> wantPacked, wantPixels;
+            for (PackPath path : supported_paths()) {
+                ASSERT_TRUE(gfx::detail::use_pack_path(path));
+                std::vector<uint8_t> gotPacked(bytes + offset + kGuard, 0xA5);
+                gfx::detail::pack_row(gotPacked.data() + offset, pixels.data() + offset, n, bpp);
+                std::vector<uint8_t> gotPixels(static_cast<std::size_t>(n + offset + kGuard), 0xA5);
+                gfx::detail::unpack_row(gotPixels.data() + offset, packed.data() + offset, n, bpp);
+                if (path == PackPath::Scalar) {
+                    wantPacked = gotPacked;
+                    wantPixels = gotPixels;
+                    EXPECT_TRUE(std::all_of(gotPacked.begin(), gotPacked.begin() + offset,
+                                            [](uint8_t b) { return b == 0xA5; }));
+                    EXPECT_TRUE(std::all_of(gotPacked.end() - kGuard, gotPacked.end(),
+                                            [](uint8_t b) { return b == 0xA5; }))
+                        << "bpp " << bpp << " n " << n;
+                    EXPECT_TRUE(std::all_of(gotPixels.end() - kGuard, gotPixels.end(),
+                                            [](uint8_t b) { return b == 0xA5; }))
+                        << "bpp " << bpp << " n " << n;
+                    continue;
+                }
+                ASSERT_EQ(gotPacked, wantPacked)
+                    << "pack, path " << static_cast<int>(path) << " bpp " << bpp << " n " << n;
+                ASSERT_EQ(gotPixels, wantPixels)
+                    << "unpack, path " << static_cast<int>(path) << " bpp " << bpp << " n " << n;
+            }
+        }
+    }
+}
+
+// Whole images in the 16-colour modes: ReadImage of random frames and
+// WriteImage with every raster op, clipped and unaligned, the same on every path.
+TEST_F(ImageTest, EveryPathReadsAndWritesTheSameImages) {
+    KeepPath keep;
+    const std::array<Rect, 12> rects = {{
+        {0, 0, 639, 479},
+        {1, 0, 638, 479},
+        {3, 5, 3, 9},
+        {7, 2, 37, 40},  // 31 wide
+        {8, 9, 72, 11},  // 65 wide
+        {13, 1, 139, 3}, // 127 wide
+        {33, 50, 638, 52},
+        {-13, 7, 100, 30},
+        {600, 470, 700, 500},
+        {-50, -50, 700, 530},
+        {-200, 10, -1, 20},
+        {639, 479, 639, 479},
+    }};
+    for (int16_t code : {int16_t{3}, int16_t{4}}) {
+        start(code);
+        std::mt19937 rng(static_cast<unsigned>(code));
+        Rect screen;
+        ScreenRect(&screen);
+        // A random frame, drawn once with the scalar path.
+        ASSERT_TRUE(gfx::detail::use_pack_path(PackPath::Scalar));
+        auto frame = random_bytes(rng, static_cast<std::size_t>(ImageSize(screen)));
+        ReadImage(screen, frame.data());
+        std::generate(frame.begin() + 10, frame.end(), [&] { return static_cast<uint8_t>(rng()); });
+        std::vector<std::vector<uint8_t>> sources;
+        for (const Rect& r : rects) {
+            std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(r)));
+            ReadImage(r, image.data()); // a header for the rectangle
+            std::generate(image.begin() + 10, image.end(),
+                          [&] { return static_cast<uint8_t>(rng()); });
+            sources.push_back(std::move(image));
+        }
+        std::vector<std::vector<uint8_t>> want;
+        for (PackPath path : supported_paths()) {
+            std::vector<std::vector<uint8_t>> got;
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                const Rect& r = rects[i];
+                ASSERT_TRUE(gfx::detail::use_pack_path(path));
+                SetRasterOp(0);
+                WriteImage(screen, frame.data());
+                std::vector<uint8_t> read(static_cast<std::size_t>(ImageSize(r)), 0xA5);
+                ReadImage(r, read.data());
+                got.push_back(std::move(read));
+                for (int16_t op = 0; op < 8; ++op) {
+                    SetRasterOp(op);
+                    WriteImage(r, sources[i].data());
+                    auto after = gfx::frame_pixels();
+                    got.emplace_back(after.begin(), after.end());
+                }
+            }
+            SetRasterOp(0);
+            if (path == PackPath::Scalar) {
+                want = std::move(got);
+                continue;
+            }
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                const Rect& r = rects[i / 9];
+                ASSERT_EQ(got[i], want[i])
+                    << "device " << code << " path " << static_cast<int>(path) << " rect " << r.left
+                    << "," << r.top << "," << r.right << "," << r.bottom
+                    << (i % 9 == 0 ? " ReadImage" : " WriteImage op ")
+                    << (i % 9 == 0 ? 0 : i % 9 - 1);
+            }
+        }
+    }
 }

@@ -8,3 +8,8 @@ if(X11_FOUND)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/window_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
   set_tests_properties(host.window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
 endif()
+if(X11_FOUND)
+  add_test(NAME host.layout_check
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/layout_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
+  set_tests_properties(host.layout_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

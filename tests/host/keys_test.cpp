@@ -21,6 +21,8 @@ constexpr KeyMods kAlt{.leftAlt = true};
 constexpr KeyMods kAltGr{.rightAlt = true};
 constexpr KeyMods kCtrlAlt{.ctrl = true, .leftAlt = true};
 constexpr KeyMods kNum{.numLock = true};
+constexpr KeyMods kCaps{.capsLock = true};
+constexpr uint16_t kSemicolon = 0x33;
 
 constexpr uint16_t letter(char c) {
     return static_cast<uint16_t>(u::kA + (c - 'a'));
@@ -31,6 +33,7 @@ struct Case {
     KeyEvent key;
     std::string text; // what the host sends as text after the key
     std::vector<pc::Keystroke> strokes;
+    int tones = 0; // characters code page 437 lacks, each a tone
     KeyAction action = KeyAction::None;
 };
 
@@ -46,11 +49,25 @@ std::vector<Case> cases() {
         {"space", {u::kSpace, U' ', kPlain}, " ", {S{' ', 57}}},
         {"AltGr character", {letter('q'), U'q', kAltGr}, "@", {S{'@', 3}}},
         {"AltGr as Ctrl+Alt", {letter('e'), U'e', kCtrlAlt}, "é", {S{0x82, 0}}},
-        {"AltGr character code page 437 lacks", {letter('e'), U'e', kAltGr}, "€", {}},
+        {"AltGr character code page 437 lacks", {letter('e'), U'e', kAltGr}, "€", {}, 1},
+        {"AltGr character 437 lacks, Russian", {letter('e'), U'у', kAltGr}, "€", {}, 1},
         {"dead key then letter", {letter('e'), U'e', kPlain}, "ê", {S{0x88, 0}}},
         {"dead key then space", {u::kSpace, U' ', kPlain}, "^", {S{'^', 7}}},
         {"two characters at once", {letter('a'), U'a', kPlain}, "ab", {S{'a', 30}, S{'b', 48}}},
+        {"dead key composing what 437 lacks", {letter('a'), U'a', kPlain}, "ǎ", {}, 1},
         {"malformed text stops", {letter('a'), U'a', kPlain}, "a\xC3", {S{'a', 30}}},
+        {"Russian letter is the US letter", {letter('c'), U'с', kPlain}, "с", {S{'c', 46}}},
+        {"Russian shifted letter", {letter('r'), U'к', kShift}, "К", {S{'R', 19}}},
+        {"Russian letter, Caps Lock", {letter('x'), U'ч', kCaps}, "Ч", {S{'X', 45}}},
+        {"Russian letter, Caps Lock and Shift",
+         {letter('p'), U'з', {.shift = true, .capsLock = true}},
+         "з",
+         {S{'p', 25}}},
+        {"Hebrew letter is the US letter", {letter('c'), U'ב', kPlain}, "ב", {S{'c', 46}}},
+        {"Greek letter 437 holds is kept", {letter('a'), U'α', kPlain}, "α", {S{0xE0, 0}}},
+        {"Russian key off the letters", {kSemicolon, U'ж', kPlain}, "ж", {}, 1},
+        {"Russian text from an input method", {0, 0, kPlain}, "с", {}, 1},
+        {"German umlaut", {kSemicolon, U'ö', kShift}, "Ö", {S{0x99, 0}}},
         {"keypad digit, Num Lock on", {u::kKp1 + 7, 0, kNum}, "8", {S{'8', 9}}},
         {"keypad point, Num Lock on", {u::kKpPeriod, 0, kNum}, ".", {S{'.', 52}}},
         {"keypad 8, Num Lock off", {u::kKp1 + 7, 0, kPlain}, "", {S{0, 72}}},
@@ -69,9 +86,13 @@ std::vector<Case> cases() {
         {"Ctrl+Z", {letter('z'), U'z', kCtrl}, "z", {S{26, 44}}},
         {"Ctrl+Shift+Z", {letter('z'), U'z', {.ctrl = true, .shift = true}}, "Z", {S{26, 44}}},
         {"Ctrl+Z where the layout has z", {letter('y'), U'z', kCtrl}, "", {S{26, 44}}},
+        {"Ctrl+Z, Russian", {letter('z'), U'я', kCtrl}, "я", {S{26, 44}}},
+        {"Ctrl+C, Greek", {letter('c'), U'ψ', kCtrl}, "", {S{3, 46}}},
+        {"Ctrl on a German umlaut", {kSemicolon, U'ö', kCtrl}, "", {}},
         {"Ctrl+Space", {u::kSpace, U' ', kCtrl}, " ", {S{' ', 57}}},
         {"Alt+C", {letter('c'), U'c', kAlt}, "c", {S{0, 46}}},
         {"Alt+X", {letter('x'), U'x', kAlt}, "", {S{0, 45}}},
+        {"Alt+X, Russian", {letter('x'), U'ч', kAlt}, "ч", {S{0, 45}}},
         {"Alt+Space", {u::kSpace, U' ', kAlt}, " ", {}},
         {"F1", {u::kF1, 0, kPlain}, "", {S{0, 59}}},
         {"F5", {u::kF1 + 4, 0, kPlain}, "", {S{0, 63}}},
@@ -80,7 +101,7 @@ std::vector<Case> cases() {
         {"Ctrl+F2", {u::kF1 + 1, 0, kCtrl}, "", {S{0, 95}}},
         {"Alt+F10", {u::kF10, 0, kAlt}, "", {S{0, 113}}},
         {"F11", {u::kF11, 0, kPlain}, "", {}},
-        {"F12, the window's own", {u::kF12, 0, kPlain}, "", {}, KeyAction::Screenshot},
+        {"F12, the window's own", {u::kF12, 0, kPlain}, "", {}, 0, KeyAction::Screenshot},
         {"Up", {u::kUp, 0, kPlain}, "", {S{0, 72}}},
         {"Down", {u::kDown, 0, kPlain}, "", {S{0, 80}}},
         {"Left", {u::kLeft, 0, kPlain}, "", {S{0, 75}}},
@@ -100,11 +121,17 @@ std::vector<Case> cases() {
         {"Shift+Tab", {u::kTab, U'\t', kShift}, "", {S{0, 15}}},
         {"Backspace", {u::kBackspace, U'\b', kPlain}, "", {S{8, 14}}},
         {"Alt+Esc, no PC keystroke", {u::kEscape, 0x1B, kAlt}, "", {}},
-        {"Alt+Enter is full screen", {u::kEnter, U'\r', kAlt}, "", {}, KeyAction::ToggleFullScreen},
+        {"Alt+Enter is full screen",
+         {u::kEnter, U'\r', kAlt},
+         "",
+         {},
+         0,
+         KeyAction::ToggleFullScreen},
         {"Alt+keypad Enter is full screen",
          {u::kKpEnter, 0, kAlt},
          "",
          {},
+         0,
          KeyAction::ToggleFullScreen},
         {"Alt+Enter held does not toggle again", {u::kEnter, U'\r', kAlt, true}, "", {}},
         {"Ctrl+Alt+Enter", {u::kEnter, U'\r', kCtrlAlt}, "", {}},
@@ -122,11 +149,15 @@ TEST(HostKeys, KeyThenItsTextGiveTheKeystrokes) {
             got.push_back(r.stroke);
         else
             EXPECT_EQ(r.action, c.action);
+        int tones = 0;
         for (const host::TextKey& t : keys.text(c.text)) {
             if (t.stroke)
                 got.push_back(*t.stroke);
+            else
+                ++tones;
         }
         EXPECT_EQ(got, c.strokes);
+        EXPECT_EQ(tones, c.tones);
     }
 }
 

@@ -49,34 +49,11 @@ zk_xvfb_start "$work" || exit 1
 # drivers) keep allocations until exit, which the leak check would report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Starts zonkle and waits for its window. On a loaded machine SDL has once
-# been seen not to reach a freshly started server, so a start that ends
-# before any window shows is tried a second time.
-wid=""
-for attempt in 1 2; do
-    "$exe" --video=window --scale=1 >out.txt 2>err.txt &
-    zk_pid=$!
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name '^Zonkle Memo$' 2>/dev/null | head -1)
-        [ -n "$wid" ] && break
-        kill -0 "$zk_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$wid" ] && break
-    kill -0 "$zk_pid" 2>/dev/null && fail "no window titled Zonkle Memo"
-    [ "$attempt" = 2 ] && fail "zonkle ended before its window showed"
-    sed 's/^/first start: /' err.txt >&2
-done
+zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
 
 # At scale 1 the window is the frame's size and shows the same pixels as the
 # screenshot (the pointer may sit a pixel apart: allow its 16 x 16 cell).
-shown=""
-for _ in $(seq 50); do
-    d=$("$xgrab" "$wid" --diff ref.png) || fail "window and frame differ in size: $d"
-    [ "$d" -le 256 ] && { shown=1; break; }
-    sleep 0.1
-done
-[ -n "$shown" ] || fail "the window does not show the frame ($d pixels differ)"
+d=$(zk_wait_shows "$xgrab" "$wid" ref.png) || fail "the window does not show the frame ($d pixels differ)"
 
 # The host pointer moves over the window: the kit's own arrow is drawn at
 # the same frame pixel, and the frame around it is as before.
@@ -97,13 +74,8 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 for i in "${!actions[@]}"; do
     # shellcheck disable=SC2086
     xdotool ${actions[$i]}
-    same=""
-    for _ in $(seq 50); do
-        d=$("$xgrab" "$wid" --diff "after$i.png")
-        [ "$d" -le 256 ] && { same=1; break; }
-        sleep 0.1
-    done
-    [ -n "$same" ] || fail "after '${actions[$i]}' the window differs from the headless screen in $d pixels"
+    d=$(zk_wait_shows "$xgrab" "$wid" "after$i.png") ||
+        fail "after '${actions[$i]}' the window differs from the headless screen ($d pixels differ)"
 done
 
 # A press and a move that reach the program together: while the button is

@@ -21,3 +21,47 @@ zk_xvfb_start() {
     export DISPLAY=":$number"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+
+# zk_window_start COMMAND...: starts the program in the background (stdout
+# to out.txt, stderr to err.txt in the current folder) and waits for its
+# window; sets zk_pid and wid. On a loaded machine SDL has once been seen
+# not to reach a freshly started server, so a start that ends before any
+# window shows is tried a second time. Returns 1 with the reason in
+# zk_why when no window shows.
+zk_window_start() {
+    local attempt _
+    wid=""
+    for attempt in 1 2; do
+        "$@" >out.txt 2>err.txt &
+        zk_pid=$!
+        for _ in $(seq 100); do
+            wid=$(xdotool search --onlyvisible --name '^Zonkle Memo$' 2>/dev/null | head -1)
+            [ -n "$wid" ] && return 0
+            kill -0 "$zk_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$zk_pid" 2>/dev/null; then
+            zk_why="no window titled Zonkle Memo"
+            return 1
+        fi
+        if [ "$attempt" = 2 ]; then
+            zk_why="zonkle ended before its window showed"
+            return 1
+        fi
+        sed 's/^/first start: /' err.txt >&2
+    done
+}
+
+# zk_wait_shows XGRAB WID PNG: waits up to 5 s for the window to show the
+# picture in PNG (the pointer's 16 x 16 cell may differ); prints the number
+# of pixels that differ at the end, and returns 1 when they stay above it.
+zk_wait_shows() {
+    local d _
+    for _ in $(seq 50); do
+        d=$("$1" "$2" --diff "$3") || { echo "$d"; return 1; }
+        [ "$d" -le 256 ] && { echo "$d"; return 0; }
+        sleep 0.1
+    done
+    echo "$d"
+    return 1
+}

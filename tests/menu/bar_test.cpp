@@ -16,6 +16,19 @@ constexpr Rect kRandom{79, 7, 127, 28};
 constexpr Rect kExit{143, 7, 175, 28};
 constexpr Rect kPrint{191, 7, 231, 28};
 
+// The memo bar as the command loop draws it; returns the screen with it.
+Frame draw_bar(MemoMenus& m) {
+    VX_bar_draw(&m.bar, false);
+    return frame();
+}
+
+// One pick on the bar, as the command loop makes it.
+int16_t pick(MemoMenus& m) {
+    int16_t choice = 0;
+    VX_bar_choose(&choice, &m.bar);
+    return choice;
+}
+
 TEST(MenuBar, DrawnBarEndsShortOfTheScreenEdgeAndShowsItsEntries) {
     Kit kit;
     MemoMenus m;
@@ -28,11 +41,8 @@ TEST(MenuBar, DrawnBarEndsShortOfTheScreenEdgeAndShowsItsEntries) {
     EXPECT_EQ(kit.run.pixel(629, 15), colours.frameColour);
     EXPECT_EQ(kit.run.pixel(300, 15), colours.popupBack);
     EXPECT_EQ(kit.run.pixel(632, 32), colours.shadowColour);
-    bool hotShown = false; // the C of "Choose" is in the hot letter colour
-    for (int x = 15; x < 23; ++x)
-        for (int y = 9; y < 25; ++y)
-            hotShown = hotShown || kit.run.pixel(x, y) == colours.hotLetter;
-    EXPECT_TRUE(hotShown);
+    // The C of "Choose" is in the hot letter colour.
+    EXPECT_GT(kit.run.count(Rect{15, 9, 22, 24}, colours.hotLetter), 0);
 }
 
 TEST(MenuBar, NarrowBarIsWidenedToHoldItsEntries) {
@@ -65,10 +75,8 @@ TEST(MenuBar, KeysPickWrapOrCancel) {
         Kit kit(c.script);
         MemoMenus m;
         m.bar.current = c.start;
-        VX_bar_draw(&m.bar, false);
-        const Frame before = frame();
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
+        const Frame before = draw_bar(m);
+        const int16_t choice = pick(m);
         EXPECT_EQ(choice, c.choice);
         EXPECT_EQ(menuMouseMode, 0);
         EXPECT_EQ(inputEvent.keyHit, 0);
@@ -96,10 +104,8 @@ TEST(MenuBar, MousePressPicksTheEntryUnderThePointer) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         Kit kit("move " + std::to_string(c.x) + " " + std::to_string(c.y) + "\npress\nrelease\n");
         MemoMenus m;
-        VX_bar_draw(&m.bar, false);
-        const Frame before = frame();
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
+        const Frame before = draw_bar(m);
+        const int16_t choice = pick(m);
         EXPECT_EQ(choice, c.choice);
         EXPECT_EQ(menuMouseMode, 1);
         if (choice > 0) {
@@ -118,10 +124,8 @@ TEST(MenuBar, MousePressPicksTheEntryUnderThePointer) {
 TEST(MenuBar, PullDownHangsUnderThePickedEntry) {
     Kit kit("key x\nkey Enter\n");
     MemoMenus m;
-    VX_bar_draw(&m.bar, false);
-    int16_t choice = 0;
-    VX_bar_choose(&choice, &m.bar);
-    ASSERT_EQ(choice, 3);
+    draw_bar(m);
+    ASSERT_EQ(pick(m), 3);
     VX_bar_drop(&m.bar, &m.exitMenu);
     EXPECT_EQ(m.exitMenu.left, 143);
     EXPECT_EQ(m.exitMenu.top, 29);
@@ -162,11 +166,8 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         SCOPED_TRACE(c.script);
         Kit kit(c.script);
         MemoMenus m;
-        VX_bar_draw(&m.bar, false);
-        const Frame before = frame();
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
-        ASSERT_EQ(choice, 3);
+        const Frame before = draw_bar(m);
+        ASSERT_EQ(pick(m), 3);
         const Confirm got = confirm(m, m.exitMenu);
         EXPECT_EQ(got.follow, c.follow);
         EXPECT_EQ(got.pulled, c.pulled);
@@ -191,10 +192,8 @@ TEST(MenuBar, KeyboardFollowMovesThePointerDownARowPerStep) {
         SCOPED_TRACE(c.key);
         Kit kit("key x\nkey " + c.key + "\n");
         MemoMenus m;
-        VX_bar_draw(&m.bar, false);
-        int16_t choice = 0;
-        VX_bar_choose(&choice, &m.bar);
-        ASSERT_EQ(choice, 3);
+        draw_bar(m);
+        ASSERT_EQ(pick(m), 3);
         VX_bar_drop(&m.bar, &m.exitMenu);
         VX_pull_draw(&m.exitMenu, true);
         int16_t result = 99;
@@ -207,42 +206,49 @@ TEST(MenuBar, KeyboardFollowMovesThePointerDownARowPerStep) {
     }
 }
 
-TEST(MenuBar, SidewaysArrowOpensTheNeighbour) {
-    Kit kit("key x\nkey Right\nkey Enter\n");
-    MemoMenus m;
-    VX_bar_draw(&m.bar, false);
-    const Frame before = frame();
-    int16_t choice = 0;
-    VX_bar_choose(&choice, &m.bar);
-    ASSERT_EQ(choice, 3);
-    EXPECT_EQ(confirm(m, m.exitMenu).follow, -2);
-    VX_bar_choose(&choice, &m.bar);
-    EXPECT_EQ(choice, 4) << "the pending Right picks Print";
-    EXPECT_EQ(m.bar.highlight, kPrint);
-    const Confirm got = confirm(m, m.printMenu);
-    EXPECT_EQ(got.follow, 0);
-    EXPECT_EQ(got.pulled, 1);
-    EXPECT_EQ(frame(), before);
-}
-
-TEST(MenuBar, KeyboardReopeningShowsTheLastChoice) {
-    // The second opening starts on the item chosen the first time.
-    Kit kit("key x\nkey Enter\nkey x\nkey Esc\n");
-    MemoMenus m;
-    VX_bar_draw(&m.bar, false);
-    const Frame before = frame();
-    int16_t choice = 0;
-    VX_bar_choose(&choice, &m.bar);
-    EXPECT_EQ(confirm(m, m.exitMenu).pulled, 1);
-    inputEvent.keyHit = 0;
-    VX_bar_choose(&choice, &m.bar);
-    ASSERT_EQ(choice, 3);
-    FirstPollFrame::arm();
-    EXPECT_EQ(confirm(m, m.exitMenu).follow, -99);
-    pollHookAfter = nullptr;
-    ASSERT_TRUE(FirstPollFrame::taken);
-    EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
-    EXPECT_EQ(frame(), before);
+TEST(MenuBar, SecondPickAfterAConfirmation) {
+    // The first pick is always eXit, ended as first says; the second pick
+    // follows at once.
+    struct Case {
+        std::string script;
+        Confirm first;
+        bool keyConsumed; // the command loop took the key that ended the first
+        int16_t choice;   // the second pick
+        Rect highlight;
+        Confirm second;
+        bool rowShown; // the second opening shows row 1 highlighted at its first poll
+    };
+    const Case cases[] = {
+        // A pending Right opens the neighbour.
+        {"key x\nkey Right\nkey Enter\n", {-2, 99}, false, 4, kPrint, {0, 1}, false},
+        // Reopening with keys starts on the last choice.
+        {"key x\nkey Enter\nkey x\nkey Esc\n", {0, 1}, true, 3, kExit, {-99, 99}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Kit kit(c.script);
+        MemoMenus m;
+        const Frame before = draw_bar(m);
+        ASSERT_EQ(pick(m), 3);
+        const Confirm first = confirm(m, m.exitMenu);
+        EXPECT_EQ(first.follow, c.first.follow);
+        EXPECT_EQ(first.pulled, c.first.pulled);
+        if (c.keyConsumed)
+            inputEvent.keyHit = 0;
+        const int16_t choice = pick(m);
+        ASSERT_EQ(choice, c.choice);
+        EXPECT_EQ(m.bar.highlight, c.highlight);
+        FirstPollFrame::arm();
+        const Confirm second = confirm(m, choice == 4 ? m.printMenu : m.exitMenu);
+        pollHookAfter = nullptr;
+        EXPECT_EQ(second.follow, c.second.follow);
+        EXPECT_EQ(second.pulled, c.second.pulled);
+        if (c.rowShown) {
+            ASSERT_TRUE(FirstPollFrame::taken);
+            EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
+        }
+        EXPECT_EQ(frame(), before);
+    }
 }
 
 TEST(MenuBar, BarsOfAnySizeArePickedSafelyAndLeaveNoTrace) {

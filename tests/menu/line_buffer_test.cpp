@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vx/core/bounded_text.h"
+#include "vx/core/events.h"
 #include "vx/menu/line_buffer.h"
 
 namespace {
@@ -75,6 +76,17 @@ TEST(LineBuffer, EditsFromATable) {
         EXPECT_EQ(std::string(text.data()), c.wantText);
         EXPECT_EQ(line.pos, c.wantPos);
     }
+}
+
+TEST(LineBuffer, EditingKeys) {
+    using enum LineEdit;
+    EXPECT_EQ(vx_menu::line_edit_for_key(KeyLeft), Left);
+    EXPECT_EQ(vx_menu::line_edit_for_key(KeyRight), Right);
+    EXPECT_EQ(vx_menu::line_edit_for_key(KeyHome), Home);
+    EXPECT_EQ(vx_menu::line_edit_for_key(KeyEnd), End);
+    EXPECT_EQ(vx_menu::line_edit_for_key(KeyDel), Delete);
+    for (const uint16_t other : {KeyNone, KeyUp, KeyDown, KeyPgUp, KeyPgDn, KeyIns, KeyEsc})
+        EXPECT_EQ(vx_menu::line_edit_for_key(other), std::nullopt) << other;
 }
 
 TEST(LineBuffer, LengthStopsAtTheLastCharacterAnAnswerHolds) {

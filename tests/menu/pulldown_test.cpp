@@ -32,13 +32,7 @@ TEST(PullDown, BoxSeparatorAndGreyedItem) {
     Kit kit;
     SortMenu s;
     // Text pixels of row 3 with the item enabled, then disabled.
-    auto row3_text = [&] {
-        int n = 0;
-        for (int x = 110; x < 182; ++x)
-            for (int y = 136; y < 152; ++y)
-                n += kit.run.pixel(x, y) == colours.popupText;
-        return n;
-    };
+    auto row3_text = [&] { return kit.run.count(Rect{110, 136, 181, 151}, colours.popupText); };
     s.list.enabled[3] = 1;
     VX_pull_draw(&s.list, true);
     const int plainText = row3_text();

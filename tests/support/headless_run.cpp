@@ -88,6 +88,24 @@ uint8_t HeadlessRun::pixel(int x, int y) const {
     return static_cast<uint8_t>(byte >> (8 - bits));
 }
 
+std::vector<uint8_t> HeadlessRun::pixels(const Rect& r) const {
+    std::vector<uint8_t> out;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x <= r.right; ++x) {
+            out.push_back(pixel(x, y));
+        }
+    }
+    return out;
+}
+
+int HeadlessRun::count(const Rect& r, int colour) const {
+    int n = 0;
+    for (const uint8_t p : pixels(r)) {
+        n += p == colour ? 1 : 0;
+    }
+    return n;
+}
+
 void HeadlessRun::shot(const std::string& png) const {
     std::string error;
     if (!host::write_screenshot(png, error))

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/rect.h"
+
 namespace host {
 class HeadlessBackend;
 }
@@ -56,6 +58,10 @@ class HeadlessRun {
 
     // Colour number of a frame-buffer pixel (the pointer is never in it).
     uint8_t pixel(int x, int y) const;
+    // The pixels of r, both corners included, row by row.
+    std::vector<uint8_t> pixels(const Rect& r) const;
+    // How many pixels of r (corners included) are colour.
+    int count(const Rect& r, int colour) const;
     // Writes the screen as the user sees it (pointer included) to a PNG;
     // throws ScriptFailed when it cannot.
     void shot(const std::string& png) const;

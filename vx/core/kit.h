@@ -32,8 +32,10 @@ void VX_end_graphics();
 // The steps of kit start.
 void VX_start_device(int argc, char** argv);
 void VX_init_state();
-// Makes the font file named by METAFONT current (silently keeps the built-in
-// font when it is unset, missing, 64 KiB or larger, or refused), then sets
+// Makes the font file named by METAFONT current (a PSF1 or PSF2 font, plain
+// or gzip-compressed); one that cannot be used (missing, 64 KiB or larger,
+// not PSF, the wrong shape, bad gzip data, unpacking past 1 MiB) gives the
+// line "zonkle: FILE: REASON" on stderr and keeps the built-in font. Then sets
 // lineHeight and charWidth from the current font.
 void VX_load_font();
 void VX_reset_popups();

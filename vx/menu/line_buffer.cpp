@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vx/core/events.h"
 #include "vx/core/int16.h"
 
 namespace vx_menu {
@@ -41,6 +42,23 @@ bool type_char(LineBuffer& line, char ch, int16_t len) {
 
 int16_t line_length(std::span<const char, kAnswerSize> text) {
     return static_cast<int16_t>(strnlen(text.data(), kAnswerMax));
+}
+
+std::optional<LineEdit> line_edit_for_key(uint16_t keyKind) {
+    switch (keyKind) {
+    case KeyLeft:
+        return LineEdit::Left;
+    case KeyRight:
+        return LineEdit::Right;
+    case KeyHome:
+        return LineEdit::Home;
+    case KeyEnd:
+        return LineEdit::End;
+    case KeyDel:
+        return LineEdit::Delete;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool edit_line_buffer(LineBuffer& line, LineEdit edit, char ch) {

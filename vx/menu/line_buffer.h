@@ -3,6 +3,7 @@
 // zero-terminated text in a field of maxLen cells with the caret on cell pos
 // (from 1). Not part of the kit's interface.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "vx/menu/prompt.h"
@@ -28,6 +29,8 @@ struct LineBuffer {
 
 // Characters before the terminator, at most kAnswerMax.
 int16_t line_length(std::span<const char, kAnswerSize> text);
+// The edit of Left, Right, Home, End or Del (a KeyKind); none for another key.
+std::optional<LineEdit> line_edit_for_key(uint16_t keyKind);
 // Makes one edit; true when the text or the caret changed.
 bool edit_line_buffer(LineBuffer& line, LineEdit edit, char ch = '\0');
 

@@ -72,7 +72,6 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
     blinkOn = 1;
     LineBuffer line{text, maxLen, 1, insertMode};
     bool firstKey = true;
-    bool done = false;
     for (;;) {
         VX_place_caret(x, baseline, line.pos);
         inputEvent.keyHit = 0;
@@ -86,9 +85,8 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
         // Characters 128 to 255 (accented letters, box drawing) are typed
         // like any other; letting them end the edit lost the character.
         const bool printable = ch >= 27;
-        const bool editKey = kind == KeyHome || kind == KeyEnd || kind == KeyDel ||
-                             kind == KeyEsc || kind == KeyIns || kind == KeyLeft ||
-                             kind == KeyRight;
+        const bool editKey =
+            line_edit_for_key(kind).has_value() || kind == KeyEsc || kind == KeyIns;
         if (!(ch == 8 || printable || editKey))
             break;
 
@@ -104,39 +102,22 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
             redraw(1);
         }
         firstKey = false;
-        switch (ch == 0 ? kind : uint16_t{KeyNone}) {
-        case KeyRight:
-            edit_line_buffer(line, LineEdit::Right);
-            break;
-        case KeyLeft:
-            edit_line_buffer(line, LineEdit::Left);
-            break;
-        case KeyHome:
-            edit_line_buffer(line, LineEdit::Home);
-            break;
-        case KeyEnd:
-            edit_line_buffer(line, LineEdit::End);
-            break;
-        case KeyIns:
+        if (ch != 0) {
+            continue;
+        }
+        if (const auto edit = line_edit_for_key(kind)) {
+            if (edit_line_buffer(line, *edit) && *edit == LineEdit::Delete)
+                redraw(1);
+        } else if (kind == KeyIns) {
             line.insert = !line.insert;
             VX_caret_off();
             caretStyle = line.insert ? 1 : 0;
-            break;
-        case KeyDel:
-            if (edit_line_buffer(line, LineEdit::Delete))
-                redraw(1);
-            break;
-        case KeyEsc:
+        } else if (kind == KeyEsc) {
             copy_cut(text, view_of(saved));
             redraw(std::max(0, maxLen - line_length(text)));
             VX_delay(375);
-            done = true;
-            break;
-        default:
             break;
         }
-        if (done)
-            break;
     }
     blinkOn = 0;
     VX_caret_off();

@@ -4,6 +4,7 @@
 //                                         number of pixels (in the box) that differ
 //                                         from the PNG; "size WxH" and status 1 when
 //                                         the window and the PNG differ in size
+//   zk_xgrab WINDOW --save OUT.png        the window's pixels as a PNG
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -37,6 +38,25 @@ bool read_png(const char* path, int& w, int& h, std::vector<uint8_t>& rgb) {
     return true;
 }
 
+bool write_png(const char* path, XImage* image, int w, int h) {
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = window_pixel(image, x, y);
+            uint8_t* out = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+            out[0] = static_cast<uint8_t>(p >> 16);
+            out[1] = static_cast<uint8_t>(p >> 8);
+            out[2] = static_cast<uint8_t>(p);
+        }
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(w);
+    png.height = static_cast<png_uint_32>(h);
+    png.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&png, path, 0, rgb.data(), 0, nullptr) != 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +84,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     int status = 0;
-    if (std::strcmp(argv[2], "--diff") == 0) {
+    if (std::strcmp(argv[2], "--save") == 0) {
+        if (!write_png(argv[3], image, ww, wh)) {
+            std::fprintf(stderr, "zk_xgrab: cannot write %s\n", argv[3]);
+            status = 2;
+        }
+    } else if (std::strcmp(argv[2], "--diff") == 0) {
         int pw = 0, ph = 0;
         std::vector<uint8_t> ref;
         if (!read_png(argv[3], pw, ph, ref)) {

@@ -1,0 +1,75 @@
+# What `cmake --install` lays out and what `cpack -G DEB` packages: the
+# program, the samples, the desktop entry with its icons, the manual page,
+# the AppStream data and the documentation.
+include(GNUInstallDirs)
+
+set(ZK_ICON_SIZES 16 32 48 64 128 256)
+set(ZK_DIST ${CMAKE_SOURCE_DIR}/dist)
+
+# The icons are drawn at build time by the same code as the window's icon.
+add_executable(zk_make_icon tools/make_icon.cpp)
+target_link_libraries(zk_make_icon PRIVATE zk_host zk_warnings)
+set(zk_icon_files)
+foreach(n IN LISTS ZK_ICON_SIZES)
+  list(APPEND zk_icon_files ${CMAKE_BINARY_DIR}/icons/${n}x${n}/apps/zonkle.png)
+endforeach()
+add_custom_command(OUTPUT ${zk_icon_files}
+                   COMMAND zk_make_icon ${CMAKE_BINARY_DIR}/icons ${ZK_ICON_SIZES}
+                   DEPENDS zk_make_icon
+                   COMMENT "Drawing the icons")
+
+# The samples beside the built program, as they lie beside the installed one
+# (share/zonkle/templates), so that --user-templates finds them in both.
+file(GLOB zk_samples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/*.zk
+     ${CMAKE_SOURCE_DIR}/templates/*.CUR)
+set(zk_staged_samples)
+foreach(f IN LISTS zk_samples)
+  get_filename_component(name ${f} NAME)
+  set(out ${CMAKE_BINARY_DIR}/share/zonkle/templates/${name})
+  add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy ${f} ${out} DEPENDS ${f})
+  list(APPEND zk_staged_samples ${out})
+endforeach()
+add_custom_target(zk_data ALL DEPENDS ${zk_icon_files} ${zk_staged_samples})
+
+configure_file(${ZK_DIST}/zonkle.6.in ${CMAKE_BINARY_DIR}/dist/zonkle.6 @ONLY)
+configure_file(${ZK_DIST}/zonkle.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml @ONLY)
+
+install(TARGETS zonkle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${zk_samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates)
+install(FILES ${ZK_DIST}/zonkle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZK_DIST}/zonkle-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME zonkle.xml)
+foreach(n IN LISTS ZK_ICON_SIZES)
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${n}x${n}/apps/zonkle.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${n}x${n}/apps)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/dist/zonkle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md ${ZK_DIST}/copyright
+              ${ZK_DIST}/changelog
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zonkle)
+
+set(CPACK_PACKAGE_NAME zonkle)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Zonkle Memo project <memo@zonklememo.net>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make funny office memos from templates")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY zonkle)
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${ZK_DIST}/package_prebuild.cmake)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack indents the long description and turns its empty line into " .".
+set(CPACK_PACKAGE_DESCRIPTION
+    "Zonkle Memo asks for a company name and a word for every blank of a memo
+template, shows the filled memo under the heading Inter-Office Memo and
+prints it. It runs in a window in the look of a DOS graphics program, with
+menus, a file chooser and prompt boxes worked by mouse or keyboard.
+
+Sample templates come with it; zonkle --user-templates (the desktop
+menu's entry) copies them into the user's own templates folder.")
+include(CPack)

@@ -1,0 +1,17 @@
+#pragma once
+// The program's icon, drawn in the kit's own look: a memo sheet with a prompt
+// box over it, the box in the kit's blue with its light red frame and black
+// shadow. The same drawing serves the window and the installed icon files.
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+// The size the window's icon is drawn at.
+inline constexpr int kWindowIconSize = 64;
+
+// size x size pixels, row by row, as 0xAARRGGBB (alpha 0 around the sheet).
+// size is at least 8.
+std::vector<uint32_t> draw_icon(int size);
+
+} // namespace host

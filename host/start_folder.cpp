@@ -1,0 +1,239 @@
+#include "host/start_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOffered = ".zonkle-samples";
+
+std::string failure(const std::string& name, int err) {
+    return "zonkle: " + name + ": " + std::strerror(err);
+}
+
+// Closes a descriptor at the end of its scope.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+// Makes every missing folder of path, mode 0700; false with the error naming
+// the folder that could not be made.
+bool make_folders(const fs::path& path, std::string& error) {
+    fs::path at;
+    for (const fs::path& part : path) {
+        at /= part;
+        if (::mkdir(at.c_str(), 0700) == 0)
+            continue;
+        const int err = errno;
+        struct stat st {};
+        if (err == EEXIST && ::stat(at.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                continue;
+            error = failure(at.string(), ENOTDIR);
+            return false;
+        }
+        error = failure(at.string(), err);
+        return false;
+    }
+    return true;
+}
+
+// The names of a folder's regular files (links followed), hidden ones left
+// out, sorted.
+std::vector<std::string> regular_files(const fs::path& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* d = ::readdir(dir)) {
+        struct stat st {};
+        if (d->d_name[0] == '.' || std::strchr(d->d_name, '\n') != nullptr)
+            continue;
+        if (::stat((folder / d->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.emplace_back(d->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Copies from to a new file to; an existing file at to is never replaced.
+// The reason, empty when the copy was made.
+std::string copy_new_file(const fs::path& from, const fs::path& to) {
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
+        return failure(from.string(), errno);
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (out.fd < 0)
+        return failure(to.string(), errno);
+    std::array<char, 16384> buf{};
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buf.data(), buf.size());
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::unlink(to.c_str());
+            return failure(from.string(), err);
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out.fd, buf.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                const int err = errno;
+                ::unlink(to.c_str());
+                return failure(to.string(), err);
+            }
+            done += w;
+        }
+    }
+    if (::close(out.fd) != 0) {
+        const int err = errno;
+        out.fd = -1;
+        ::unlink(to.c_str());
+        return failure(to.string(), err);
+    }
+    out.fd = -1;
+    return {};
+}
+
+// Opens a folder for reading; the working folder moves there only on success.
+bool enter_folder(const std::string& name, const fs::path& folder, std::string& error) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0 || ::fchdir(dir.fd) != 0) {
+        error = failure(name, errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+fs::path user_templates_folder(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
+        return fs::path(xdgDataHome) / "zonkle" / "templates";
+    if (home != nullptr && home[0] == '/')
+        return fs::path(home) / ".local" / "share" / "zonkle" / "templates";
+    return {};
+}
+
+fs::path installed_samples_folder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    for (const char* relative : {"../share/zonkle/templates", "share/zonkle/templates"}) {
+        const fs::path folder = (exe.parent_path() / relative).lexically_normal();
+        if (fs::is_directory(folder, ec))
+            return folder;
+    }
+    return {};
+}
+
+bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::string& error,
+                         std::vector<std::string>& warnings) {
+    if (!make_folders(folder, error))
+        return false;
+    if (samples.empty())
+        return true;
+    std::set<std::string> offered;
+    {
+        std::ifstream list(folder / kOffered);
+        for (std::string line; std::getline(list, line);)
+            offered.insert(line);
+    }
+    std::string added;
+    for (const std::string& name : regular_files(samples)) {
+        if (offered.count(name) != 0)
+            continue;
+        struct stat st {};
+        if (::lstat((folder / name).c_str(), &st) != 0) {
+            std::string why = copy_new_file(samples / name, folder / name);
+            if (!why.empty()) {
+                warnings.push_back(why);
+                continue;
+            }
+        }
+        added += name + "\n";
+    }
+    if (!added.empty()) {
+        std::ofstream list(folder / kOffered, std::ios::app);
+        list << added;
+        list.flush();
+        if (!list)
+            warnings.push_back(failure((folder / kOffered).string(), errno));
+    }
+    return true;
+}
+
+StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
+    StartPlace place;
+    if (!options.place.empty()) {
+        const std::string& name = options.place;
+        struct stat st {};
+        if (::stat(name.c_str(), &st) != 0) {
+            place.ok = false;
+            place.error = failure(name, errno);
+        } else if (S_ISDIR(st.st_mode)) {
+            place.ok = enter_folder(name, name, place.error);
+        } else if (!S_ISREG(st.st_mode)) {
+            place.ok = false;
+            place.error = "zonkle: " + name + ": not a folder or a regular file";
+        } else {
+            Fd file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+            if (file.fd < 0) {
+                place.ok = false;
+                place.error = failure(name, errno);
+                return place;
+            }
+            const fs::path path(name);
+            const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+            place.ok = enter_folder(folder.string(), folder, place.error);
+            if (place.ok)
+                place.startFile = path.filename().string();
+        }
+        return place;
+    }
+    if (options.userTemplates) {
+        const fs::path folder =
+            user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (folder.empty()) {
+            place.ok = false;
+            place.error = "zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder";
+            return place;
+        }
+        const fs::path samples = installed_samples_folder();
+        if (samples.empty())
+            place.warnings.push_back(
+                "zonkle: the installed samples (share/zonkle/templates) are not found");
+        place.ok = fill_user_templates(folder, samples, place.error, place.warnings) &&
+                   enter_folder(folder.string(), folder, place.error);
+    }
+    return place;
+}
+
+} // namespace host

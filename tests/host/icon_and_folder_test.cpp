@@ -1,0 +1,51 @@
+// The icon's pixels at every installed size, and where the user's templates
+// folder is found.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "host/icon.h"
+#include "host/start_folder.h"
+
+TEST(Icon, EverySizeIsTheSheetInTheKitsColoursOnClearCorners) {
+    const std::set<uint32_t> kit = {0xFF000000, 0xFF0000AA, 0xFF555555, 0xFFAAAAAA,
+                                    0xFFFF5555, 0xFF55FFFF, 0xFFFFFFFF};
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const auto px = host::draw_icon(size);
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(size * size));
+        EXPECT_EQ(px.front(), 0u);
+        EXPECT_EQ(px[static_cast<std::size_t>(size - 1)], 0u);
+        std::set<uint32_t> used;
+        for (uint32_t p : px) {
+            if (p != 0) {
+                EXPECT_TRUE(kit.count(p)) << std::hex << p;
+                used.insert(p);
+            }
+        }
+        // The sheet, its frame and shadow, the box and its frame, the caret.
+        for (uint32_t c :
+             {0xFFFFFFFFu, 0xFFAAAAAAu, 0xFF000000u, 0xFF0000AAu, 0xFFFF5555u, 0xFF55FFFFu})
+            EXPECT_TRUE(used.count(c)) << std::hex << c;
+    }
+}
+
+TEST(UserTemplates, FolderFromXdgDataHomeElseHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    for (const Case c : {
+             Case{"/data", "/home/u", "/data/zonkle/templates"},
+             Case{nullptr, "/home/u", "/home/u/.local/share/zonkle/templates"},
+             // Empty or relative values are not used, as the base directory rules say.
+             Case{"", "/home/u", "/home/u/.local/share/zonkle/templates"},
+             Case{"data", "/home/u", "/home/u/.local/share/zonkle/templates"},
+             Case{nullptr, nullptr, ""},
+             Case{"", "relative", ""},
+         }) {
+        EXPECT_EQ(host::user_templates_folder(c.xdg, c.home).string(), c.folder)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Keyboard layouts in the real window, on a virtual X server: under a
+# Russian layout the physical keys C, R, X and P do what the letters do in
+# the menu bar and Ctrl+Z still ends the program; under a German layout
+# "Zoë" typed into the company prompt shows and prints as the same text
+# typed by a script, and a € (which code page 437 lacks) sounds a low tone. Each window screen is compared with a headless run of
+# the same steps. Exit 77 (skipped) when Xvfb, xdotool or setxkbmap is missing.
+# Usage: layout_check.sh ZONKLE_EXE ZK_XGRAB_EXE
+set -uo pipefail
+exe=$1
+xgrab=$2
+source "$(dirname "$0")/xvfb.sh"
+for tool in Xvfb xdotool setxkbmap; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+zk_pid=""
+cleanup() {
+    [ -n "$zk_pid" ] && kill "$zk_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"; exit 1; }
+cd "$work"
+# One template, so that Random always picks it.
+printf 'Dear staff, the //noun// is broken.\n' >memo.zk
+
+headless() { # NAME STEPS...: the screen after the steps, and the printout
+    local name=$1
+    shift
+    { printf '%s\n' "$@"; printf 'wait 1000\nshot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
+    ZONKLE_PRINTER="$work/$name.prn" "$exe" --video=headless --input=script:"$name.txt" \
+        >/dev/null 2>err.txt || fail "the headless run $name failed"
+    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
+}
+
+# Each step: the xdotool keys under the Russian layout (the keys where the
+# US layout has c, r, x, p and z) and the script step of the Latin letter.
+ru_keys=("Return" "Cyrillic_es" "Escape" "Cyrillic_che" "Escape" "Cyrillic_ze" "Escape" "Cyrillic_ka")
+ru_steps=("key Enter" "key c" "key Esc" "key x" "key Esc" "key p" "key Esc" "key r")
+for i in "${!ru_steps[@]}"; do headless "ru$i" "${ru_steps[@]:0:$((i + 1))}"; done
+de_steps=("key Enter" "key r" "type Zoë")
+headless de "${de_steps[@]}"
+headless de_print "${de_steps[@]}" "key Enter" "type lamp" "key Enter" "key p" "key Enter" "key Enter"
+
+zk_xvfb_start "$work" || exit 1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+ends_with_status_0() { # the quit key was sent: the program ends, status 0
+    for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$zk_pid" 2>/dev/null && fail "$1: zonkle did not end"
+    wait "$zk_pid"
+    local status=$?
+    zk_pid=""
+    [ "$status" = 0 ] || fail "$1: zonkle ended with status $status"
+}
+
+setxkbmap -layout ru || fail "setxkbmap cannot set the Russian layout"
+zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
+# Under Xvfb xdotool finds the keys of a layout set before any client ran
+# only once it is set again (it otherwise types on a spare key code).
+setxkbmap -layout ru
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+for i in "${!ru_keys[@]}"; do
+    xdotool key "${ru_keys[$i]}"
+    d=$(zk_wait_shows "$xgrab" "$wid" "ru$i.png") ||
+        fail "Russian layout: after '${ru_steps[$i]}' the window differs from the headless screen ($d pixels differ)"
+done
+xdotool key ctrl+Cyrillic_ya
+ends_with_status_0 "Russian layout, Ctrl+Z"
+
+setxkbmap -layout de || fail "setxkbmap cannot set the German layout"
+ZONKLE_PRINTER="$work/window.prn" ZONKLE_TONE_LOG="$work/tones.log" zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
+setxkbmap -layout de
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+xdotool key Return key r
+# The € that code page 437 lacks is not typed: a low tone says so.
+xdotool type --delay 50 "Zoë€"
+d=$(zk_wait_shows "$xgrab" "$wid" de.png) ||
+    fail "German layout: after typing Zoë€ the window differs from the headless Zoë ($d pixels differ)"
+for _ in $(seq 50); do grep -q '^220 ' tones.log 2>/dev/null && break; sleep 0.1; done
+grep -q '^220 ' tones.log 2>/dev/null || fail "German layout: no low tone for the € (tones: $(cat tones.log 2>/dev/null))"
+xdotool key Return
+xdotool type --delay 50 lamp
+xdotool key Return key p key Return
+sleep 0.5
+xdotool key Return
+for _ in $(seq 50); do cmp -s window.prn de_print.prn && break; sleep 0.1; done
+cmp -s window.prn de_print.prn || fail "German layout: the printout differs from the headless one"
+grep -q 'Zoë' window.prn || fail "German layout: no Zoë (UTF-8) in the printout"
+xdotool key ctrl+z
+ends_with_status_0 "German layout, Ctrl+Z"
+echo "layout check passed"

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks what a user gets: every
+# file in its place, the desktop entry, AppStream data and manual page
+# passing their validators, and the installed program finding its samples
+# when started as the desktop entry's Exec line starts it.
+# Usage: install_check.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+src=$2
+for tool in desktop-file-validate appstreamcli groff man; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+files=(bin/zonkle share/applications/zonkle.desktop share/man/man6/zonkle.6
+       share/metainfo/net.zonklememo.zonkle.metainfo.xml share/mime/packages/zonkle.xml
+       share/doc/zonkle/README.md share/doc/zonkle/memo.md share/doc/zonkle/copyright)
+for f in "${files[@]}"; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/zonkle" ] || fail "bin/zonkle is not executable"
+for sample in "$src"/templates/*.zk "$src"/templates/*.CUR; do
+    cmp -s "$sample" "$prefix/share/zonkle/templates/$(basename "$sample")" ||
+        fail "sample $(basename "$sample") is not installed as it is"
+done
+# An icon for every size, a PNG of that size (width and height in the header).
+for n in 16 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${n}x${n}/apps/zonkle.png"
+    [ -f "$icon" ] || fail "no ${n}x${n} icon"
+    header=$(od -An -tx1 -j12 -N12 "$icon" | tr -d ' \n')
+    want=$(printf '49484452%08x%08x' "$n" "$n")
+    [ "$header" = "$want" ] || fail "${n}x${n} icon: header $header"
+done
+
+desktop-file-validate "$prefix/share/applications/zonkle.desktop" || fail "desktop-file-validate"
+grep -qx 'Exec=zonkle --user-templates %f' "$prefix/share/applications/zonkle.desktop" ||
+    fail "the desktop entry's Exec line"
+appstreamcli validate --no-net "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" \
+    >"$work/as.txt" 2>&1 || { cat "$work/as.txt"; fail "appstreamcli validate"; }
+warnings=$(groff -ww -z -man "$prefix/share/man/man6/zonkle.6" 2>&1)
+[ -z "$warnings" ] || fail "groff: $warnings"
+warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/zonkle.6" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man: $warnings"
+
+[ "$("$prefix/bin/zonkle" --version)" = "zonkle 1.0" ] || fail "--version"
+
+# The Exec line, its %f a file opened from a file manager: a path with a
+# space, non-ASCII letters and shell syntax. The device switches come from
+# METAPARM, as the Exec line has none.
+docs="$work/My Memos \$(touch pwned) ünï"
+mkdir -p "$docs"
+printf 'Memo for the //noun//.\n' >"$docs/Quarterly Review.zk"
+printf 'key Enter\ntype ACME\nkey Enter\ntype board\nkey Enter\nkey p\nkey Enter\nkey Enter\nkey x\nkey Enter\n' \
+    >"$work/script.txt"
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/zonkle.desktop")
+read -r -a words <<<"$exec_line"
+args=()
+for w in "${words[@]:1}"; do
+    if [ "$w" = "%f" ]; then args+=("$docs/Quarterly Review.zk"); else args+=("$w"); fi
+done
+home="$work/home"
+mkdir -p "$home"
+(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 \
+    ZONKLE_PRINTER="$work/out.prn" METAPARM="--video=headless --input=script:$work/script.txt" \
+    "$prefix/bin/${words[0]}" "${args[@]}") || fail "the Exec line with a file: status $?"
+grep -q "Memo for the board." "$work/out.prn" || fail "the file opened was not printed"
+[ ! -e "$home/.local" ] || fail "a file opened from the desktop made the user's templates folder"
+[ ! -e "$docs/pwned" ] && [ ! -e "$home/pwned" ] || fail "a path went through a shell"
+
+# The Exec line from the menu (no file): the user's folder gets the installed samples.
+printf 'key Enter\nkey x\nkey Enter\n' >"$work/exit.txt"
+(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 \
+    METAPARM="--video=headless --input=script:$work/exit.txt" \
+    "$prefix/bin/${words[0]}" --user-templates) || fail "the Exec line from the menu: status $?"
+for sample in "$src"/templates/*.zk; do
+    cmp -s "$sample" "$home/.local/share/zonkle/templates/$(basename "$sample")" ||
+        fail "the user's templates folder lacks $(basename "$sample")"
+done
+echo "install check passed"

@@ -1,0 +1,246 @@
+// Where the program works: the folder or file named on the command line, the
+// user's templates folder, the answers to bad paths, --version and -h. The
+// program is started without a shell, with every path as one argument.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/headless_run.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+using zk::test::read_file;
+using zk::test::TempFolder;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// The variables a run may see: PATH, HOME and those given.
+Outcome spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+              const fs::path& cwd, const fs::path& logs) {
+    std::vector<std::string> envText = {"PATH=/usr/bin:/bin", "ZONKLE_TIME=1000"};
+    for (const auto& [k, v] : env)
+        envText.push_back(k + "=" + v);
+    std::vector<char*> envp, argv;
+    for (auto& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = ZK_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const fs::path out = logs / "stdout.txt", err = logs / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome o;
+    if (rc != 0)
+        return o;
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = read_file(out);
+    o.err = read_file(err);
+    return o;
+}
+
+// The body of a printout: what follows the heading's empty line.
+std::string body(const std::string& printout) {
+    const std::string end = "Inter-Office Memo\n\r\n\r";
+    const auto at = printout.find(end);
+    return at == std::string::npos ? std::string() : printout.substr(at + end.size());
+}
+
+class Start : public testing::Test {
+  protected:
+    Start() {
+        fs::create_directories(memos_);
+        tmp_.write("script.txt", "");
+    }
+
+    // Runs headless with the script, in folder `from`, printing to out.prn.
+    Outcome run(std::vector<std::string> args, const std::string& script,
+                std::map<std::string, std::string> env = {}, const fs::path& from = {}) {
+        tmp_.write("script.txt", script);
+        args.insert(args.begin(),
+                    {"--video=headless", "--input=script:" + (tmp_ / "script.txt").string()});
+        env.emplace("ZONKLE_PRINTER", (tmp_ / "out.prn").string());
+        env.emplace("HOME", (tmp_ / "home").string());
+        return spawn(args, env, from.empty() ? tmp_.path() : from, tmp_.path());
+    }
+    std::string printout() const { return tmp_.read("out.prn"); }
+
+    TempFolder tmp_{"zk_start"};
+    // A folder name no shell could be handed safely.
+    const fs::path memos_ = tmp_ / "it's a $(touch pwned); ünïcode";
+};
+
+const std::string kAlpha = "Alpha memo about the //noun//.\n";
+const std::string kParty = "Party memo with //food// for all.\n";
+// The greeting, the company name, one blank, Print and its message, eXit.
+const std::string kFill =
+    "key Enter\ntype ACME\nkey Enter\ntype cake\nkey Enter\nkey p\nkey Enter\nkey Enter\n"
+    "key x\nkey Enter\n";
+
+TEST_F(Start, InTheFolderNamed) {
+    zk::test::write_file(memos_ / "alpha.zk", kAlpha);
+    // Random finds the named folder's only template, from anywhere.
+    const std::string script =
+        "key Enter\nkey r\ntype ACME\nkey Enter\ntype cat\nkey Enter\nkey p\nkey Enter\n"
+        "key Enter\nkey x\nkey Enter\n";
+    auto o = run({memos_.string()}, script);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(body(printout()), "Alpha memo about the cat. \f");
+    EXPECT_FALSE(fs::exists(tmp_ / "pwned"));
+    EXPECT_FALSE(fs::exists(memos_ / "pwned"));
+}
+
+TEST_F(Start, FileLoadsAfterTheGreetingAsIfChosen) {
+    zk::test::write_file(memos_ / "alpha.zk", kAlpha);
+    zk::test::write_file(memos_ / "Office Party Memo.zk", kParty);
+    // Relative to the folder the command is given in, through a subfolder.
+    fs::create_directories(tmp_ / "sub");
+    const fs::path file = fs::relative(memos_, tmp_ / "sub") / "Office Party Memo.zk";
+    const std::string shot = "shot " + (tmp_ / "greeting.png").string() + "\n";
+    auto o = run({"--user-templates", file.string()}, shot + kFill, {}, tmp_ / "sub");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    const std::string p = printout();
+    EXPECT_NE(p.find("ACME"), std::string::npos) << p;
+    EXPECT_EQ(body(p), "Party memo with cake for all. \f");
+    EXPECT_FALSE(fs::exists(tmp_ / "home" / ".local")) << "the file wins over --user-templates";
+
+    // The first screen is the plain greeting, the same as a start without a file.
+    auto plain = run({memos_.string()},
+                     "shot " + (tmp_ / "plain.png").string() + "\nkey Enter\nkey x\nkey Enter\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const auto a = zk::test::read_png((tmp_ / "greeting.png").string());
+    const auto b = zk::test::read_png((tmp_ / "plain.png").string());
+    EXPECT_EQ(a.rgb, b.rgb);
+}
+
+TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
+    const fs::path data = tmp_ / "data home";
+    const fs::path folder = data / "zonkle" / "templates";
+    const fs::path samples = fs::path(ZK_SOURCE_DIR) / "templates";
+    fs::create_directories(folder);
+    zk::test::write_file(folder / "coffee.zk", "My own coffee memo.\n");
+    const std::string exitNow = "key Enter\nkey x\nkey Enter\n";
+    auto o = run({"--user-templates"}, exitNow, {{"XDG_DATA_HOME", data.string()}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    int copied = 0;
+    for (const auto& e : fs::directory_iterator(samples)) {
+        const fs::path mine = folder / e.path().filename();
+        ASSERT_TRUE(fs::exists(mine)) << mine;
+        if (e.path().filename() != "coffee.zk") {
+            EXPECT_EQ(read_file(mine), read_file(e.path())) << mine;
+            ++copied;
+        }
+    }
+    EXPECT_GE(copied, 9);
+    EXPECT_EQ(read_file(folder / "coffee.zk"), "My own coffee memo.\n");
+
+    // A sample the user removed stays removed; the user's files stay as they are.
+    fs::remove(folder / "party.zk");
+    zk::test::write_file(folder / "dress.zk", "Changed.\n");
+    o = run({"--user-templates"}, exitNow, {{"XDG_DATA_HOME", data.string()}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(fs::exists(folder / "party.zk"));
+    EXPECT_EQ(read_file(folder / "dress.zk"), "Changed.\n");
+
+    // Without XDG_DATA_HOME the folder is under HOME, made with mode 0700.
+    o = run({"--user-templates"}, exitNow);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const fs::path home = tmp_ / "home" / ".local" / "share" / "zonkle" / "templates";
+    EXPECT_TRUE(fs::exists(home / "party.zk"));
+    struct stat st {};
+    ASSERT_EQ(::stat((tmp_ / "home" / ".local").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // The program works in the folder: the chooser's first template is the user's.
+    o = run({"--user-templates"},
+            "key Enter\nkey c\nkey Enter\ntype ACME\nkey Enter\nkey p\nkey Enter\nkey Enter\n"
+            "key x\nkey Enter\n",
+            {{"XDG_DATA_HOME", data.string()}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(body(printout()), "My own coffee memo. \f");
+}
+
+TEST_F(Start, BadPathsEndBeforeAnyWindowWithStatusTwo) {
+    tmp_.write("plain.zk", kAlpha);
+    const fs::path missing = memos_ / "no such.zk";
+    const fs::path notFolder = tmp_ / "plain.zk" / "x.zk";
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{missing.string()}, {}, "zonkle: " + missing.string() + ": No such file or directory\n"},
+        {{"--user-templates", missing.string()},
+         {},
+         "zonkle: " + missing.string() + ": No such file or directory\n"},
+        {{notFolder.string()}, {}, "zonkle: " + notFolder.string() + ": Not a directory\n"},
+        {{"/dev/null"}, {}, "zonkle: /dev/null: not a folder or a regular file\n"},
+        // XDG_DATA_HOME is a file: its folder cannot be made.
+        {{"--user-templates"},
+         {{"XDG_DATA_HOME", (tmp_ / "plain.zk").string()}},
+         "zonkle: " + (tmp_ / "plain.zk").string() + ": Not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        // A window run: reaching the display would be status 1 (no display server).
+        std::map<std::string, std::string> env = c.env;
+        env.emplace("HOME", (tmp_ / "home").string());
+        auto o = spawn(c.args, env, tmp_.path(), tmp_.path());
+        EXPECT_EQ(o.status, 2) << c.err;
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "") << c.err;
+    }
+    if (geteuid() != 0) {
+        const fs::path locked = tmp_ / "locked";
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::none);
+        auto o = spawn({locked.string()}, {}, tmp_.path(), tmp_.path());
+        fs::permissions(locked, fs::perms::owner_all);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, "zonkle: " + locked.string() + ": Permission denied\n");
+    }
+}
+
+TEST_F(Start, VersionAndShortHelp) {
+    auto v = spawn({"--version"}, {}, tmp_.path(), tmp_.path());
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "zonkle 1.0\n");
+    EXPECT_EQ(v.err, "");
+    // -h answers before any path is looked at.
+    auto h = spawn({"-h", "no-such-folder"}, {}, tmp_.path(), tmp_.path());
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out.rfind("usage: zonkle [switches] [DIR | FILE.zk]", 0), 0u) << h.out;
+    EXPECT_NE(h.out.find("XDG_DATA_HOME"), std::string::npos);
+    EXPECT_EQ(h.err, "");
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// Writes the program's icon as RGBA PNG files: make_icon FOLDER SIZE...
+// gives FOLDER/SIZExSIZE/apps/zonkle.png for each size, the hicolor layout.
+#include <png.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/icon.h"
+
+namespace {
+
+bool write_icon(const std::filesystem::path& file, int size) {
+    const std::vector<uint32_t> argb = host::draw_icon(size);
+    std::vector<png_byte> rgba;
+    rgba.reserve(argb.size() * 4);
+    for (uint32_t p : argb) {
+        rgba.push_back(static_cast<png_byte>(p >> 16));
+        rgba.push_back(static_cast<png_byte>(p >> 8));
+        rgba.push_back(static_cast<png_byte>(p));
+        rgba.push_back(static_cast<png_byte>(p >> 24));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_RGBA;
+    if (png_image_write_to_file(&image, file.c_str(), 0, rgba.data(), 0, nullptr) == 0) {
+        std::fprintf(stderr, "make_icon: %s: %s\n", file.c_str(), image.message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs("usage: make_icon FOLDER SIZE...\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path root(argv[1]);
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        int size = 0;
+        auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), size);
+        if (ec != std::errc() || end != arg.data() + arg.size() || size < 8 || size > 1024) {
+            std::fprintf(stderr, "make_icon: bad size '%s'\n", argv[i]);
+            return 2;
+        }
+        const std::string n = std::to_string(size);
+        const auto folder = root / (n + "x" + n) / "apps";
+        std::error_code err;
+        std::filesystem::create_directories(folder, err);
+        if (err) {
+            std::fprintf(stderr, "make_icon: %s: %s\n", folder.c_str(), err.message().c_str());
+            return 1;
+        }
+        if (!write_icon(folder / "zonkle.png", size))
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "app/printer_message.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kPrefix = "Printer not ready: ";
+constexpr std::string_view kGap = "...";
+
+std::string Compose(std::string_view place, std::string_view reason) {
+    std::string text(kPrefix);
+    if (!place.empty()) {
+        text.append(place);
+        text.append(": ");
+    }
+    text.append(reason);
+    return text;
+}
+
+// The longest end of the place that begins with "/" after `from` and has at
+// most `room` characters, as its start; npos when there is none.
+std::size_t TailStart(std::string_view place, std::size_t from, std::size_t room) {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = place.size(); i-- > from;) {
+        if (place.size() - i > room) {
+            break;
+        }
+        if (place[i] == '/') {
+            start = i;
+        }
+    }
+    return start;
+}
+
+// The place with its middle replaced by "..." keeping at most keep of its
+// characters: whole folder names on both sides where the path has them, the
+// first folder kept when there is room ("/home/" + "..." + "/memos/out.prn"),
+// else the keep/2 first and the rest last characters.
+std::string Shortened(std::string_view place, std::size_t keep) {
+    const std::size_t firstSlash = place.find('/', 1);
+    for (const std::size_t head : {firstSlash == std::string_view::npos ? 0 : firstSlash + 1,
+                                   place.starts_with('/') ? std::size_t{1} : 0}) {
+        if (head == 0 || head >= keep) {
+            continue;
+        }
+        const std::size_t tail = TailStart(place, head, keep - head);
+        if (tail != std::string_view::npos) {
+            return std::string(place.substr(0, head)) + std::string(kGap) +
+                   std::string(place.substr(tail));
+        }
+    }
+    const std::size_t first = keep / 2;
+    return std::string(place.substr(0, first)) + std::string(kGap) +
+           std::string(place.substr(place.size() - (keep - first)));
+}
+
+} // namespace
+
+std::string PrinterMessage(const pc::PrinterFailure& failure,
+                           const std::function<bool(std::string_view)>& fits) {
+    const std::string_view place = failure.place;
+    std::string text = Compose(place, failure.reason);
+    if (fits(text) || place.empty()) {
+        while (!text.empty() && !fits(text)) {
+            text.pop_back();
+        }
+        return text;
+    }
+    for (std::size_t keep = place.size() - 1; keep > 0; --keep) {
+        text = Compose(Shortened(place, keep), failure.reason);
+        if (fits(text)) {
+            return text;
+        }
+    }
+    text = Compose(kGap, failure.reason);
+    while (!text.empty() && !fits(text)) {
+        text.pop_back();
+    }
+    return text;
+}

@@ -360,20 +360,23 @@ TEST_F(ChooserDialog, EnterOnADisabledRowLeavesNoHighlightBehind) {
 TEST_F(ChooserDialog, WithoutOptionsThereIsNoOptButtonAndNoOptionKeys) {
     files(3);
     start();
-    MenuList keyBar{};
-    VX_key_bar(Rect{40, 40, 200, 150}, &keyBar, 0, 0, 1);
-    EXPECT_EQ(keyBar.count, 3);
-    EXPECT_EQ(VX_menu_text(&keyBar, 1), "enter");
-    EXPECT_EQ(VX_menu_text(&keyBar, 3), "move ");
-    VX_pop_to(1);
-    VX_menu_free(&keyBar);
-    MenuList multi{};
-    VX_key_bar(Rect{40, 40, 200, 150}, &multi, 1, 1, 1);
-    EXPECT_EQ(multi.count, 4);
-    EXPECT_EQ(VX_menu_text(&multi, 1), "^ent ");
-    EXPECT_EQ(VX_menu_text(&multi, 4), "Opt");
-    VX_pop_to(1);
-    VX_menu_free(&multi);
+    // Single and multiple selection: the key bar's first and last keys.
+    struct Bar {
+        uint8_t multi;
+        uint8_t options;
+        int16_t count;
+        std::string_view first;
+        std::string_view last;
+    };
+    for (const Bar& b : {Bar{0, 0, 3, "enter", "move "}, Bar{1, 1, 4, "^ent ", "Opt"}}) {
+        MenuList keyBar{};
+        VX_key_bar(Rect{40, 40, 200, 150}, &keyBar, b.multi, b.options, 1);
+        EXPECT_EQ(keyBar.count, b.count);
+        EXPECT_EQ(VX_menu_text(&keyBar, 1), b.first);
+        EXPECT_EQ(VX_menu_text(&keyBar, b.count), b.last);
+        VX_pop_to(1);
+        VX_menu_free(&keyBar);
+    }
     // Ctrl+O and Alt+O fall through to the list; Esc then ends the dialog.
     kit->run().add_script("key Ctrl+O Alt+O Esc\n");
     const DialogResult r = run(0, 0);

@@ -9,6 +9,18 @@ namespace {
 constexpr Rect kView{100, 100, 300, 250};
 constexpr Rect kTrough{301, 123, 321, 227};
 
+// What VX_scroll_event reports, each output preset to 9 so that one it
+// leaves alone shows.
+struct ScrollOut {
+    int16_t dx = 9, dy = 9;
+    uint8_t reserved = 9, dragged = 9, other = 9, outside = 9, inView = 9;
+};
+ScrollOut scroll(ScrollBar& bar) {
+    ScrollOut o;
+    VX_scroll_event(&bar, &o.dx, &o.dy, &o.reserved, &o.dragged, &o.other, &o.outside, &o.inView);
+    return o;
+}
+
 class ChooserWidgets : public ::testing::Test {
   protected:
     ScrollBar drawn(uint8_t horizontal, int32_t pos = 25, int32_t size = 40) {
@@ -88,9 +100,7 @@ TEST_F(ChooserWidgets, KeysGiveSteps) {
         inputEvent.keyHit = 1;
         inputEvent.keyKind = c.kind;
         inputEvent.keyChar = c.ch;
-        int16_t dx = 9, dy = 9;
-        uint8_t reserved = 9, dragged = 9, other = 9, outside = 9, inView = 9;
-        VX_scroll_event(&bar, &dx, &dy, &reserved, &dragged, &other, &outside, &inView);
+        const auto [dx, dy, reserved, dragged, other, outside, inView] = scroll(bar);
         EXPECT_EQ(dx, c.dx) << "kind " << c.kind;
         EXPECT_EQ(dy, c.dy) << "kind " << c.kind;
         EXPECT_EQ(other, c.other) << "kind " << c.kind;
@@ -137,9 +147,7 @@ TEST_F(ChooserWidgets, PressesGiveSteps) {
         inputEvent.mouseButtons = 4;
         inputEvent.mouseX = c.x;
         inputEvent.mouseY = c.y;
-        int16_t dx = 9, dy = 9;
-        uint8_t reserved = 9, dragged = 9, other = 9, outside = 9, inView = 9;
-        VX_scroll_event(&bar, &dx, &dy, &reserved, &dragged, &other, &outside, &inView);
+        const auto [dx, dy, reserved, dragged, other, outside, inView] = scroll(bar);
         const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
         EXPECT_EQ(dx, c.dx) << at;
         EXPECT_EQ(dy, c.dy) << at;
@@ -151,9 +159,7 @@ TEST_F(ChooserWidgets, PressesGiveSteps) {
     // With neither key nor button nothing is reported.
     ScrollBar bar = drawn(1);
     inputEvent.mouseButtons = 0;
-    int16_t dx = 9, dy = 9;
-    uint8_t reserved = 9, dragged = 9, other = 9, outside = 9, inView = 9;
-    VX_scroll_event(&bar, &dx, &dy, &reserved, &dragged, &other, &outside, &inView);
+    const auto [dx, dy, reserved, dragged, other, outside, inView] = scroll(bar);
     EXPECT_EQ(dx + dy + reserved + dragged + other + outside + inView, 0);
 }
 
@@ -195,9 +201,7 @@ TEST(ChooserThumbDrag, ThumbFollowsThePointerWithinItsTrough) {
         bar.hSize = 50;
         VX_draw_scrollbars(kView, 1, 1, &bar);
         VX_wait_event(4);
-        int16_t dx = 0, dy = 0;
-        uint8_t reserved = 0, dragged = 0, other = 0, outside = 0, inView = 0;
-        VX_scroll_event(&bar, &dx, &dy, &reserved, &dragged, &other, &outside, &inView);
+        const auto [dx, dy, reserved, dragged, other, outside, inView] = scroll(bar);
         EXPECT_EQ(dragged, 1) << c.what;
         EXPECT_EQ(c.vertical ? bar.vThumb : bar.hThumb, c.thumb) << c.what;
         EXPECT_EQ(c.vertical ? bar.vPos : bar.hPos, c.pos) << c.what;

@@ -216,11 +216,8 @@ TEST_F(Events, CaretDrawnTwiceLeavesTheScreenAsItWas) {
             EXPECT_EQ(run.pixel(100, 199), 7);
         }
         VX_draw_caret();
-        for (int y = 180; y <= 204; ++y) {
-            for (int x = 95; x <= 112; ++x) {
-                ASSERT_EQ(run.pixel(x, y), 7) << x << "," << y;
-            }
-        }
+        const Rect around{95, 180, 112, 204};
+        EXPECT_EQ(run.count(around, 7), (112 - 95 + 1) * (204 - 180 + 1));
     }
     VX_close();
 }

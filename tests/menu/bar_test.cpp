@@ -1,6 +1,7 @@
 // The menu bar alone and together with the confirmation pull-downs, driven
 // the way the memo program's command loop drives them.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "kit_fixture.h"
@@ -139,11 +140,20 @@ TEST(MenuBar, PullDownHangsUnderThePickedEntry) {
 }
 
 TEST(MenuBar, ConfirmationWithKeysAndMouse) {
+    // A second pick right after the confirmation.
+    struct Then {
+        bool keyConsumed; // the command loop takes the key that ended the first
+        int16_t choice;
+        Rect highlight;
+        Confirm confirmed;
+        bool rowShown; // the opening shows row 1 highlighted at its first poll
+    };
     struct Case {
         std::string script;
         int16_t follow;
         int16_t pulled;
         bool keyLeft; // the key that ended the follow is still pending
+        std::optional<Then> then{};
     };
     const Case cases[] = {
         {"key x\nkey Enter", 0, 1, true},
@@ -161,6 +171,10 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         // A press held for a while: the follow sees it first, then the
         // pull-down's own tracking.
         {"key x\nmove 150 45\npress\nwait 20\nrelease", 0, 1, false},
+        // A pending Right opens the neighbour.
+        {"key x\nkey Right\nkey Enter", -2, 99, true, Then{false, 4, kPrint, {0, 1}, false}},
+        // Reopening with keys starts on the last choice.
+        {"key x\nkey Enter\nkey x\nkey Esc", 0, 1, true, Then{true, 3, kExit, {-99, 99}, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -174,6 +188,24 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         EXPECT_EQ(inputEvent.keyHit, c.keyLeft ? 1 : 0);
         EXPECT_EQ(saveDepth, 1);
         EXPECT_EQ(frame(), before);
+        if (c.then) {
+            const Then& t = *c.then;
+            if (t.keyConsumed)
+                inputEvent.keyHit = 0;
+            const int16_t choice = pick(m);
+            ASSERT_EQ(choice, t.choice);
+            EXPECT_EQ(m.bar.highlight, t.highlight);
+            FirstPollFrame::arm();
+            const Confirm second = confirm(m, choice == 4 ? m.printMenu : m.exitMenu);
+            pollHookAfter = nullptr;
+            EXPECT_EQ(second.follow, t.confirmed.follow);
+            EXPECT_EQ(second.pulled, t.confirmed.pulled);
+            if (t.rowShown) {
+                ASSERT_TRUE(FirstPollFrame::taken);
+                EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
+            }
+            EXPECT_EQ(frame(), before);
+        }
         EXPECT_TRUE(kit.script_done());
     }
 }
@@ -203,51 +235,6 @@ TEST(MenuBar, KeyboardFollowMovesThePointerDownARowPerStep) {
         EXPECT_EQ(mouse(), std::make_pair(int16_t{143}, c.y));
         VX_pop_rect_replace(&kitStatus);
         VX_menu_unhighlight(&m.bar);
-    }
-}
-
-TEST(MenuBar, SecondPickAfterAConfirmation) {
-    // The first pick is always eXit, ended as first says; the second pick
-    // follows at once.
-    struct Case {
-        std::string script;
-        Confirm first;
-        bool keyConsumed; // the command loop took the key that ended the first
-        int16_t choice;   // the second pick
-        Rect highlight;
-        Confirm second;
-        bool rowShown; // the second opening shows row 1 highlighted at its first poll
-    };
-    const Case cases[] = {
-        // A pending Right opens the neighbour.
-        {"key x\nkey Right\nkey Enter\n", {-2, 99}, false, 4, kPrint, {0, 1}, false},
-        // Reopening with keys starts on the last choice.
-        {"key x\nkey Enter\nkey x\nkey Esc\n", {0, 1}, true, 3, kExit, {-99, 99}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        Kit kit(c.script);
-        MemoMenus m;
-        const Frame before = draw_bar(m);
-        ASSERT_EQ(pick(m), 3);
-        const Confirm first = confirm(m, m.exitMenu);
-        EXPECT_EQ(first.follow, c.first.follow);
-        EXPECT_EQ(first.pulled, c.first.pulled);
-        if (c.keyConsumed)
-            inputEvent.keyHit = 0;
-        const int16_t choice = pick(m);
-        ASSERT_EQ(choice, c.choice);
-        EXPECT_EQ(m.bar.highlight, c.highlight);
-        FirstPollFrame::arm();
-        const Confirm second = confirm(m, choice == 4 ? m.printMenu : m.exitMenu);
-        pollHookAfter = nullptr;
-        EXPECT_EQ(second.follow, c.second.follow);
-        EXPECT_EQ(second.pulled, c.second.pulled);
-        if (c.rowShown) {
-            ASSERT_TRUE(FirstPollFrame::taken);
-            EXPECT_EQ(FirstPollFrame::pixel(150, 40), colours.popupBack ^ MaxColor());
-        }
-        EXPECT_EQ(frame(), before);
     }
 }
 

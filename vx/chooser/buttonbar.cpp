@@ -70,12 +70,7 @@ void VX_button_bar_draw(MenuList* bar, uint8_t save) {
     }
     VX_button_bar_bounds(bar);
     HideCursor();
-    if (save != 0) {
-        vx_core::save_popup_area(bar->box, bar->shadow);
-    }
-    if (bar->shadow != 0) {
-        VX_draw_shadow(bar->box);
-    }
+    vx_core::open_popup(bar->box, save != 0, bar->shadow);
     SetBackColor(colours.popupBack);
     SetPenColor(colours.popupBack);
     SetRasterOp(0);

@@ -50,6 +50,15 @@ void vx_core::save_popup_area(const Rect& box, uint8_t shadow) {
     }
 }
 
+void vx_core::open_popup(const Rect& box, bool save, uint8_t shadow) {
+    if (save) {
+        save_popup_area(box, shadow);
+    }
+    if (shadow != 0) {
+        VX_draw_shadow(box);
+    }
+}
+
 void VX_draw_shadow(const Rect& rect) {
     Rect area;
     VX_set_rect(&area, i16(rect.left + shadowDX), i16(rect.top + shadowDY),

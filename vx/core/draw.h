@@ -25,6 +25,9 @@ namespace vx_core {
 // box and its shadow area (VX_save_under), without one the box alone, its
 // status in kitStatus.
 void save_popup_area(const Rect& box, uint8_t shadow);
+// What a pop-up does before it paints its box: save_popup_area when save is
+// set, then the drop shadow when it casts one.
+void open_popup(const Rect& box, bool save, uint8_t shadow);
 // Sets the pixels of area under pattern's 1-bits to colour and leaves the
 // others; raster op, fill pattern and colours are left changed.
 void grey_area(const Rect& area, int16_t pattern, int16_t colour);

@@ -104,10 +104,7 @@ void VX_bar_draw(MenuList* bar, bool save) {
 
     VX_set_rect(&bar->box, bar->left, bar->top, bar->right,
                 i16(bar->top + lineHeight + 2 * colours.vMargin));
-    if (save)
-        vx_core::save_popup_area(bar->box, bar->shadow);
-    if (bar->shadow)
-        VX_draw_shadow(bar->box);
+    vx_core::open_popup(bar->box, save, bar->shadow);
 
     SetFillPattern(1);
     SetPenColor(colours.popupBack);

@@ -172,10 +172,7 @@ void VX_pull_draw(MenuList* list, bool save) {
     }
     list->right = list->box.right;
 
-    if (save)
-        vx_core::save_popup_area(list->box, list->shadow);
-    if (list->shadow)
-        VX_draw_shadow(list->box);
+    vx_core::open_popup(list->box, save, list->shadow);
 
     SetFillPattern(1);
     SetPenColor(colours.popupBack);

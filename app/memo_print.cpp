@@ -2,9 +2,11 @@
 
 #include "app/memo.h"
 #include "app/print_bytes.h"
+#include "app/printer_message.h"
 #include "gfx/gfx.h"
 #include "pc/printer.h"
 #include "vx/core/vx.h"
+#include "vx/menu/menulist.h"
 #include "vx/menu/message.h"
 
 namespace {
@@ -12,14 +14,11 @@ void ToPrinter(std::string_view bytes) {
     pc::printer_write(bytes);
 }
 
-// The reason may hold a long path: the message is cut to what a message box
-// can show on this screen with its margins and its shadow.
-std::string FitOnScreen(std::string text) {
+// What a message box can show on this screen with its margins and its
+// shadow.
+bool FitsInABox(std::string_view text) {
     const int room = screenRect.right - screenRect.left - 2 * colours.hMargin - shadowDX;
-    while (!text.empty() && StringWidth(text) > room) {
-        text.pop_back();
-    }
-    return text;
+    return text.size() <= static_cast<std::size_t>(kMenuTextMax) && StringWidth(text) <= room;
 }
 } // namespace
 
@@ -37,8 +36,7 @@ void PrintMemo() {
     WriteMemoPrintout(CompanyName(), memoText, ToPrinter);
     // The form feed has ended the job; a job that could not be delivered is
     // reported rather than lost silently.
-    const std::string error = pc::printer_take_error();
-    if (!error.empty()) {
-        VX_message(FitOnScreen("Printer not ready: " + error));
+    if (const auto failure = pc::printer_take_failure()) {
+        VX_message(PrinterMessage(*failure, FitsInABox));
     }
 }

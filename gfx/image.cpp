@@ -65,10 +65,11 @@ void ReadImage(const Rect& r, uint8_t* buffer) {
     int x0 = std::max(a.left, 0);
     int x1 = std::min(a.left + a.width - 1, k.width - 1);
     bool inside = x0 == a.left && x1 == a.left + a.width - 1;
-    if (bpp == 8 && a.left == 0 && a.width == k.width && a.top >= 0 &&
+    if (a.left == 0 && a.width == k.width && a.width * bpp % 8 == 0 && a.top >= 0 &&
         a.top + a.height <= k.height) {
-        std::memcpy(out, k.frame.data() + static_cast<std::size_t>(a.top) * k.width,
-                    static_cast<std::size_t>(a.height) * k.width);
+        // Whole rows that end on a byte: the image is one run of the frame.
+        gfx::detail::pack_row(out, k.frame.data() + static_cast<std::size_t>(a.top) * k.width,
+                              a.height * k.width, bpp);
         return;
     }
     std::vector<uint8_t> line;
@@ -116,11 +117,11 @@ void WriteImage(const Rect& r, const uint8_t* buffer) {
         return;
     }
     auto n = static_cast<std::size_t>(x1 - x0 + 1);
-    if (bpp == 8 && op == 0 && max == 255 && a.left == 0 && w == k.width && stride == w &&
-        a.top >= 0 && a.top + h <= k.height) {
-        // Whole rows: the image is one contiguous run of the frame.
-        std::memcpy(k.frame.data() + static_cast<std::size_t>(a.top) * k.width, in,
-                    static_cast<std::size_t>(h) * k.width);
+    if (op == 0 && max == (1 << bpp) - 1 && a.left == 0 && w == k.width && w * bpp % 8 == 0 &&
+        stride == w * bpp / 8 && a.top >= 0 && a.top + h <= k.height) {
+        // Whole rows that end on a byte: the image is one run of the frame.
+        gfx::detail::unpack_row(k.frame.data() + static_cast<std::size_t>(a.top) * k.width, in,
+                                h * k.width, bpp);
         gfx::detail::touch();
         return;
     }

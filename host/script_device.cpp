@@ -91,9 +91,12 @@ bool ScriptDevice::apply(const ScriptStep& s, Hook hook, uint64_t now) {
         break;
     case K::Shot: {
         // The program waits for input with nothing pending: a keyboard
-        // test that will find the buffer empty, or a loop that reads only
-        // the mouse (a held button, a drag).
-        if (hook == Hook::Mouse || pc::kbd_hit())
+        // test that will find the buffer empty, or, with a button held, a
+        // loop that reads only the mouse (a held bar entry, a drag). Two
+        // mouse readings in a row with no button held are the program at
+        // work between waits.
+        const bool mouseWait = hook == Hook::MouseAgain && buttons_ != 0;
+        if ((hook != Hook::Key && !mouseWait) || pc::kbd_hit())
             return false;
         std::string error;
         if (!shot_ || !shot_(s.file, error))

@@ -84,7 +84,7 @@ class ScriptDevice {
 
   private:
     // MouseAgain: a mouse reading right after another, with no keyboard
-    // test between (the program waits on the mouse alone).
+    // test between.
     enum class Hook { Mouse, MouseAgain, Key };
     void pump(Hook hook, uint64_t now);
     bool apply(const ScriptStep& step, Hook hook, uint64_t now);

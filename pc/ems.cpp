@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -436,6 +437,25 @@ void ems_first_use() {
 
 } // namespace detail
 
+namespace {
+
+// Sizes the backing store; false with errno set. A file-size limit then fails
+// with EFBIG instead of ending the program with SIGXFSZ.
+bool size_store(int fd, std::size_t bytes) {
+    struct sigaction ignore {};
+    struct sigaction old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &old);
+    const bool sized = ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+    const int err = errno;
+    sigaction(SIGXFSZ, &old, nullptr);
+    errno = err;
+    return sized;
+}
+
+} // namespace
+
 void ems_install(uint16_t pages) {
     Manager& m = mgr();
     m.envRead = true;
@@ -446,11 +466,13 @@ void ems_install(uint16_t pages) {
     m.memfd = memfd_create("zonkle-ems", MFD_CLOEXEC);
     const std::size_t bytes = static_cast<std::size_t>(pages) * kEmsPageSize;
     void* pool = MAP_FAILED;
-    if (m.memfd >= 0 && ftruncate(m.memfd, static_cast<off_t>(bytes)) == 0) {
+    if (m.memfd >= 0 && size_store(m.memfd, bytes)) {
         pool = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m.memfd, 0);
     }
     if (pool == MAP_FAILED) {
-        std::fprintf(stderr, "zonkle: expanded memory unavailable (%s)\n", std::strerror(errno));
+        // The program goes on as with ZONKLE_EMS=off.
+        std::fprintf(stderr, "zonkle: expanded memory unavailable (%s); going on without it\n",
+                     std::strerror(errno));
         drop_manager();
         return;
     }

@@ -1,73 +1,163 @@
 #include "pc/printer.h"
 
 #include "pc/codepage.h"
+#include "pc/host_link.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 extern char** environ;
 
 namespace pc {
 namespace {
 
+std::optional<PrinterFailure> g_failure;
 std::string g_pending;
-std::string g_error;
 bool g_atexit_registered = false;
 
-// Ignores SIGPIPE for the lifetime of the guard, so a command that stops
-// reading early turns into a short write rather than killing the program.
-class IgnoreSigpipe {
+using Outcome = std::optional<PrinterFailure>;
+
+Outcome failed(std::string place, std::string reason) {
+    return PrinterFailure{std::move(place), std::move(reason)};
+}
+
+// Ignores SIGPIPE and SIGXFSZ while a job is delivered, so a reader that goes
+// away and a file-size limit become write errors to report.
+class IgnoreWriteSignals {
   public:
-    IgnoreSigpipe() {
+    IgnoreWriteSignals() {
         struct sigaction ign {};
         ign.sa_handler = SIG_IGN;
         sigemptyset(&ign.sa_mask);
-        sigaction(SIGPIPE, &ign, &old_);
+        sigaction(SIGPIPE, &ign, &oldPipe_);
+        sigaction(SIGXFSZ, &ign, &oldSize_);
     }
-    ~IgnoreSigpipe() { sigaction(SIGPIPE, &old_, nullptr); }
-    IgnoreSigpipe(const IgnoreSigpipe&) = delete;
-    IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+    ~IgnoreWriteSignals() {
+        sigaction(SIGPIPE, &oldPipe_, nullptr);
+        sigaction(SIGXFSZ, &oldSize_, nullptr);
+    }
+    IgnoreWriteSignals(const IgnoreWriteSignals&) = delete;
+    IgnoreWriteSignals& operator=(const IgnoreWriteSignals&) = delete;
 
   private:
-    struct sigaction old_ {};
+    struct sigaction oldPipe_ {};
+    struct sigaction oldSize_ {};
 };
 
-// Writes everything; false with errno set on failure.
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    // Closes it, reporting the error of the close.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes everything; false with errno set on failure (a write that takes no
+// byte counts as no space).
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
             return false;
         }
-        bytes.remove_prefix(static_cast<size_t>(n));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
 
-std::string deliver_to_file(const std::string& path, std::string_view job) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return "cannot write " + path + ": " + std::strerror(errno);
-    bool ok = write_all(fd, job);
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
+// Appends the job. Opened without blocking, so a FIFO with no reader is
+// reported rather than waited for; a regular file that takes only part of
+// the job is cut back to what it held before.
+Outcome deliver_to_file(const std::string& path, std::string_view job) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0666));
+    if (fd.get() < 0)
+        return failed(path, errno == ENXIO ? "no reader" : std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return failed(path, std::strerror(errno));
+    // A FIFO with a reader or a device is then written at its own pace.
+    ::fcntl(fd.get(), F_SETFL, O_APPEND);
+    if (!write_all(fd.get(), job)) {
+        const int err = errno;
+        if (S_ISREG(st.st_mode)) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd.get(), st.st_size);
+        }
+        return failed(path, std::strerror(err));
     }
-    if (!ok)
-        return "cannot write " + path + ": " + std::strerror(err);
-    return {};
+    if (!fd.close())
+        return failed(path, std::strerror(errno));
+    return std::nullopt;
+}
+
+std::string folder_file(const std::string& folder, std::string_view name) {
+    return folder.empty() || folder.back() == '/' ? folder + std::string(name)
+                                                  : folder + "/" + std::string(name);
+}
+
+// A new file memo-YYYYMMDD-HHMMSS.txt (-2, -3 ... when taken) holding the job
+// as text for people.
+Outcome deliver_to_folder(const std::string& folder, std::string_view job) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return failed(folder, std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return failed(folder, std::strerror(ENOTDIR));
+    const std::time_t now = static_cast<std::time_t>(host_link().calendar_time());
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "memo-%Y%m%d-%H%M%S", &local);
+    const std::string text = text_for_people(job);
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = folder_file(
+            folder, std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".txt");
+        Fd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (fd.get() < 0 && errno == EEXIST)
+            continue;
+        if (fd.get() < 0)
+            return failed(folder, std::strerror(errno));
+        if (!write_all(fd.get(), text) || !fd.close()) {
+            const int err = errno;
+            fd.reset();
+            ::unlink(name.c_str());
+            return failed(name, std::strerror(err));
+        }
+        return std::nullopt;
+    }
+    return failed(folder, "no free file name for " + std::string(stamp));
 }
 
 // The first executable regular file named `name` in a PATH folder.
@@ -77,7 +167,7 @@ std::string find_on_path(const char* name) {
         return {};
     std::string_view rest(path);
     for (;;) {
-        size_t colon = rest.find(':');
+        const std::size_t colon = rest.find(':');
         std::string candidate(rest.substr(0, colon));
         if (candidate.empty())
             candidate.push_back('.');
@@ -93,74 +183,198 @@ std::string find_on_path(const char* name) {
     }
 }
 
-// Runs the program with the job on its standard input and its standard output
-// sent to our standard error (a normal run writes nothing to stdout), then
-// waits for it.
-std::string deliver_to_program(const char* what, const char* exe, char* const argv[],
-                               std::string_view job) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return std::string("cannot start ") + what + ": " + std::strerror(errno);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, exe, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[0]);
-    if (rc != 0) {
-        ::close(fds[1]);
-        return std::string("cannot start ") + what + ": " + std::strerror(rc);
-    }
-    {
-        IgnoreSigpipe guard;
-        // A short write (the program stopped reading) is judged by its exit
-        // status below.
-        write_all(fds[1], job);
-        ::close(fds[1]);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return std::string(what) + " could not be waited for: " + std::strerror(errno);
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return {};
-    if (WIFEXITED(status))
-        return std::string(what) + " failed with status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return std::string(what) + " killed by signal " + std::to_string(WTERMSIG(status));
-    return std::string(what) + " failed";
+// How a program is run for a job.
+struct Program {
+    const char* what; // "lp" or "command", in messages
+    const char* exe;
+    char* const* argv;
+    bool spooler; // its output dropped and its error output read back
+};
+
+// The first line of what the spooler wrote on its standard error.
+std::string first_line(std::string_view text) {
+    text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    return std::string(text);
 }
 
-std::string deliver(std::string_view cp437_job) {
+// Runs the program with the job on its standard input and waits for it. The
+// job is delivered only when the program read every byte of it and then
+// succeeded. The program's end of the pipe is also held here, so that the
+// bytes it left unread can be counted once it is gone.
+Outcome deliver_to_program(const Program& p, std::string_view job) {
+    int in[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(errno));
+    Fd inRead(in[0]), inWrite(in[1]);
+    int err[2] = {-1, -1};
+    if (p.spooler && ::pipe2(err, O_CLOEXEC) != 0)
+        return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(errno));
+    Fd errRead(err[0]), errWrite(err[1]);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inRead.get(), STDIN_FILENO);
+    if (p.spooler) {
+        // The program keeps its standard output empty; lp's "request id"
+        // line goes nowhere.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    }
+    // The child gets the signals' default actions back.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, p.exe, &actions, &attr, p.argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    errWrite.reset();
+    if (rc != 0)
+        return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(rc));
+
+    std::string errText;
+    auto drain_errors = [&] {
+        char buf[512];
+        for (;;) {
+            const ssize_t n = ::read(errRead.get(), buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n == 0; // end of the output
+            if (errText.size() < 4096)
+                errText.append(buf, static_cast<std::size_t>(n));
+        }
+    };
+    if (p.spooler)
+        ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);
+    ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
+
+    int status = 0;
+    bool reaped = false;
+    auto try_reap = [&] {
+        if (!reaped) {
+            pid_t r;
+            while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+            }
+            reaped = r == pid || r < 0;
+        }
+        return reaped;
+    };
+    // Writes while the program is there to read; a full pipe is waited out
+    // (reading the spooler's errors meanwhile) until it has room or the
+    // program has ended.
+    std::size_t written = 0;
+    int writeError = 0;
+    while (written < job.size()) {
+        const ssize_t n = ::write(inWrite.get(), job.data() + written, job.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            writeError = errno;
+            break;
+        }
+        if (try_reap())
+            break;
+        pollfd fds[2] = {{inWrite.get(), POLLOUT, 0}, {errRead.get(), POLLIN, 0}};
+        ::poll(fds, p.spooler ? 2 : 1, 20);
+        if (p.spooler)
+            drain_errors();
+    }
+    inWrite.reset();
+    // The spooler's errors are read to their end or until it has ended.
+    while (p.spooler && !drain_errors() && !try_reap()) {
+        pollfd fd{errRead.get(), POLLIN, 0};
+        ::poll(&fd, 1, 20);
+    }
+    if (p.spooler)
+        drain_errors();
+    while (!reaped && ::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return failed("", std::string(p.what) +
+                                  " could not be waited for: " + std::strerror(errno));
+    }
+    int unread = 0;
+    if (::ioctl(inRead.get(), FIONREAD, &unread) != 0)
+        unread = 0;
+    const std::size_t accepted = written - std::min<std::size_t>(written, unread);
+
+    const std::string reason = p.spooler ? first_line(errText) : std::string();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!reason.empty())
+            return failed("", reason);
+        if (WIFEXITED(status))
+            return failed("", std::string(p.what) + " failed with status " +
+                                  std::to_string(WEXITSTATUS(status)));
+        if (WIFSIGNALED(status))
+            return failed("", std::string(p.what) + " killed by signal " +
+                                  std::to_string(WTERMSIG(status)));
+        return failed("", std::string(p.what) + " failed");
+    }
+    if (writeError != 0)
+        return failed("", std::string(p.what) + ": " + std::strerror(writeError));
+    if (accepted < job.size())
+        return failed("", std::string(p.what) + " read only " + std::to_string(accepted) + " of " +
+                              std::to_string(job.size()) + " bytes");
+    return std::nullopt;
+}
+
+bool blank(std::string_view s) {
+    return s.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+Outcome deliver(std::string_view cp437_job) {
     // Every destination receives the job in the outside character set.
     const std::string text = printer_text(cp437_job, charset_setting());
     const std::string_view job = text;
-    const char* dest = std::getenv("ZONKLE_PRINTER");
-    if (dest == nullptr || *dest == '\0') {
-        std::string lp = find_on_path("lp");
+    const char* value = std::getenv("ZONKLE_PRINTER");
+    const PrinterDestination dest = printer_destination(value != nullptr ? value : "");
+    IgnoreWriteSignals guard;
+    switch (dest.kind) {
+    case PrinterDestination::Kind::Spooler: {
+        const std::string lp = find_on_path("lp");
         if (lp.empty())
-            return "lp not found";
+            return failed("", "lp not found");
         char arg0[] = "lp";
         char* argv[] = {arg0, nullptr};
-        return deliver_to_program("lp", lp.c_str(), argv, job);
+        return deliver_to_program({"lp", lp.c_str(), argv, true}, job);
     }
-    if (dest[0] == '|') {
-        std::string command(dest + 1);
+    case PrinterDestination::Kind::Command: {
+        if (blank(dest.target))
+            return failed("", "no command after |");
+        std::string command = dest.target;
         char sh[] = "sh";
         char dash_c[] = "-c";
         char* argv[] = {sh, dash_c, command.data(), nullptr};
-        return deliver_to_program("command", "/bin/sh", argv, job);
+        return deliver_to_program({"command", "/bin/sh", argv, false}, job);
     }
-    return deliver_to_file(dest, job);
+    case PrinterDestination::Kind::Folder:
+        return deliver_to_folder(dest.target, job);
+    case PrinterDestination::Kind::Path: {
+        struct stat st {};
+        if (::stat(dest.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return deliver_to_folder(dest.target, job);
+        return deliver_to_file(dest.target, job);
+    }
+    }
+    return std::nullopt;
 }
 
 void deliver_job(std::string_view job) {
-    std::string why = deliver(job);
-    if (!why.empty())
-        g_error = std::move(why);
+    if (Outcome why = deliver(job))
+        g_failure = std::move(why);
 }
 
 void flush_at_exit() {
@@ -168,12 +382,41 @@ void flush_at_exit() {
         return;
     std::string job;
     job.swap(g_pending);
-    std::string why = deliver(job);
-    if (!why.empty())
-        std::fprintf(stderr, "zonkle: printer: %s\n", why.c_str());
+    if (const Outcome why = deliver(job))
+        std::fprintf(stderr, "zonkle: printer: %s\n", why->text().c_str());
 }
 
 } // namespace
+
+PrinterDestination printer_destination(std::string_view value) {
+    using K = PrinterDestination::Kind;
+    if (value.empty())
+        return {K::Spooler, {}};
+    if (value.front() == '|')
+        return {K::Command, std::string(value.substr(1))};
+    if (value.back() == '/')
+        return {K::Folder, std::string(value)};
+    return {K::Path, std::string(value)};
+}
+
+std::string text_for_people(std::string_view job) {
+    if (!job.empty() && job.back() == '\f')
+        job.remove_suffix(1);
+    std::string out;
+    out.reserve(job.size());
+    for (std::size_t i = 0; i < job.size(); ++i) {
+        const char c = job[i];
+        if (c == '\n') {
+            // LF CR, the printout's own line end, or CR LF.
+            if (i + 1 < job.size() && job[i + 1] == '\r')
+                ++i;
+        } else if (c == '\r' && i + 1 < job.size() && job[i + 1] == '\n') {
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
 
 void printer_write(std::string_view bytes) {
     if (!g_atexit_registered) {
@@ -181,7 +424,7 @@ void printer_write(std::string_view bytes) {
         std::atexit(flush_at_exit);
     }
     while (!bytes.empty()) {
-        size_t ff = bytes.find('\f');
+        const std::size_t ff = bytes.find('\f');
         if (ff == std::string_view::npos) {
             g_pending.append(bytes);
             return;
@@ -204,10 +447,15 @@ void printer_flush() {
     deliver_job(job);
 }
 
-std::string printer_take_error() {
-    std::string why;
-    why.swap(g_error);
+std::optional<PrinterFailure> printer_take_failure() {
+    std::optional<PrinterFailure> why;
+    why.swap(g_failure);
     return why;
+}
+
+std::string printer_take_error() {
+    const auto why = printer_take_failure();
+    return why ? why->text() : std::string();
 }
 
 } // namespace pc

@@ -1,22 +1,50 @@
 #pragma once
 // The DOS printer device (destination from ZONKLE_PRINTER; see docs).
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace pc {
 
-// Writes code page 437 bytes to the printer stream (a job leaves in the
-// outside character set, see pc/codepage.h). A form feed ends the job
-// and delivers it.
+// Writes bytes to the printer stream. A form feed ends the job and delivers
+// it.
 void printer_write(std::string_view bytes);
 void printer_putc(char c);
 // Delivers what is pending as a job (also done at exit).
 void printer_flush();
-// Why a job could not be delivered ("lp not found", "command failed with
-// status 3", "cannot write /x/y: Permission denied"), or empty when every job
-// since the last call was delivered (or none ran). Reading it clears it; a
-// later success does not.
+
+// Why a job could not be delivered: the file, folder or program it is about
+// (may be empty) and the reason ("Permission denied", "no reader",
+// "command failed with status 3").
+struct PrinterFailure {
+    std::string place;
+    std::string reason;
+    // "PLACE: REASON", or the reason alone.
+    std::string text() const { return place.empty() ? reason : place + ": " + reason; }
+};
+// The last failure since the previous call, or nothing when every job since
+// then was delivered (or none ran). Taking it clears it; a later success
+// does not.
+std::optional<PrinterFailure> printer_take_failure();
+// The same as text(), empty when there is no failure.
 std::string printer_take_error();
+
+// Where a ZONKLE_PRINTER value sends jobs (unset counts as empty).
+struct PrinterDestination {
+    enum class Kind {
+        Spooler, // empty: lp from PATH, run without a shell
+        Command, // "|command": target is the command line for /bin/sh
+        Folder,  // ends in "/": a new text file in the folder target per job
+        Path,    // a file each job is appended to, or an existing folder
+    };
+    Kind kind = Kind::Spooler;
+    std::string target;
+};
+PrinterDestination printer_destination(std::string_view value);
+
+// A job as a text file for people: the CR of each line end dropped (LF CR
+// and CR LF become LF) and a final form feed dropped.
+std::string text_for_people(std::string_view job);
 
 } // namespace pc

@@ -33,3 +33,17 @@ zk_build() {
     for t in "$@"; do targets+=(--target "$t"); done
     cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
 }
+
+# zk_build_web: the page (emscripten, from Debian) into build/web/, built in
+# build/web-cmake. emcc's JavaScript optimiser finds Debian's node modules
+# (node-acorn) through NODE_PATH.
+zk_build_web() {
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+    if [ ! -f "$root/build/web-cmake/CMakeCache.txt" ]; then
+        emcmake cmake -S "$root" -B "$root/build/web-cmake" -DCMAKE_BUILD_TYPE=Release \
+            -DZK_TESTS=OFF -DZK_BENCH=OFF >/dev/null
+    fi
+    cmake --build "$root/build/web-cmake" -j "$(nproc)"
+}

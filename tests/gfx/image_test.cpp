@@ -348,3 +348,32 @@ TEST_F(ImageTest, EveryPathReadsAndWritesTheSameImages) {
         }
     }
 }
+
+// A full-screen image is read and written as one run of rows: each pixel
+// still lands where its row and column say, in every mode.
+TEST_F(ImageTest, FullScreenImagesPutEveryPixelInItsRowAndColumn) {
+    std::mt19937 rng(3);
+    for (int16_t code : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{4}, int16_t{6}}) {
+        start(code);
+        Rect screen;
+        ScreenRect(&screen);
+        std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(screen)));
+        ReadImage(screen, image.data());
+        const int bpp = image[9];
+        const int stride = image[6] | image[7] << 8;
+        std::generate(image.begin() + 10, image.end(), [&] { return static_cast<uint8_t>(rng()); });
+        WriteImage(screen, image.data());
+        for (int y = 0; y <= screen.bottom; ++y) {
+            for (int x = 0; x <= screen.right; ++x) {
+                const int bit = x * bpp;
+                const int want =
+                    image[10 + y * stride + bit / 8] >> (8 - bpp - bit % 8) & ((1 << bpp) - 1);
+                ASSERT_EQ(gfx::frame_pixel(x, y), want)
+                    << "mode " << code << " at " << x << "," << y;
+            }
+        }
+        std::vector<uint8_t> back(image.size());
+        ReadImage(screen, back.data());
+        EXPECT_EQ(back, image) << "mode " << code;
+    }
+}

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
+#include "fake_link.h"
 #include "temp_folder.h"
 
 namespace {
@@ -75,26 +83,129 @@ TEST_F(Printer, CommandGetsTheJobOnItsInput) {
     EXPECT_EQ(read_file(out), job);
     EXPECT_EQ(pc::printer_take_error(), "");
 
-    // A command that reads nothing and succeeds is a delivered job (no SIGPIPE either).
-    print_to("|true");
-    pc::printer_write(std::string(1 << 20, 'x') + "\f");
+    // A job larger than a pipe holds.
+    print_to("|cat | cat > '" + out + "'");
+    const std::string big(1 << 20, 'x');
+    pc::printer_write(big + "\f");
+    EXPECT_EQ(pc::printer_take_error(), "");
+    EXPECT_EQ(read_file(out), big + "\f");
+
+    // The command has SIGPIPE and SIGXFSZ back at their default actions,
+    // whatever the program does with them.
+    print_to("|cat >/dev/null; m=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status); "
+             "[ $((0x$m & 0x1001000)) -eq 0 ]");
+    pc::printer_write("job\f");
     EXPECT_EQ(pc::printer_take_error(), "");
 }
 
+// Every job that is not wholly delivered is reported, and none blocks.
 TEST_F(Printer, UndeliverableJobsAreReported) {
-    print_to("|cat >/dev/null; exit 3");
-    pc::printer_write("job\f");
-    EXPECT_EQ(pc::printer_take_error(), "command failed with status 3");
-    EXPECT_EQ(pc::printer_take_error(), ""); // taking it clears it
+    const std::string job = "To: all\n\r" + std::string(123, 'm') + "\f"; // 133 bytes
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::string dest, error;
+    } cases[] = {
+        {"|cat >/dev/null; exit 3", "command failed with status 3"},
+        {"|kill -9 $$", "command killed by signal 9"},
+        {"|head -c 10 > '" + (dir_ / "head") + "'", "command read only 10 of 133 bytes"},
+        {"|true", "command read only 0 of 133 bytes"},
+        {"|", "no command after |"},
+        {"|  ", "no command after |"},
+        {dir_ / "no/such/folder/out",
+         (dir_ / "no/such/folder/out") + ": No such file or directory"},
+        {dir_ / "fifo", (dir_ / "fifo") + ": no reader"},
+        {"/dev/full", "/dev/full: No space left on device"},
+        {dir_ / "missing/", (dir_ / "missing/") + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        print_to(c.dest);
+        pc::printer_write(job);
+        EXPECT_EQ(pc::printer_take_error(), c.error) << c.dest;
+        EXPECT_EQ(pc::printer_take_error(), "") << "taking it clears it";
+    }
+    EXPECT_EQ(read_file(dir_ / "head"), job.substr(0, 10));
 
-    print_to(dir_ / "no/such/folder/out");
-    pc::printer_write("job\f");
-    EXPECT_EQ(pc::printer_take_error(),
-              "cannot write " + (dir_ / "no/such/folder/out") + ": No such file or directory");
+    // A job larger than the pipe to a program that reads nothing.
+    print_to("|true");
+    pc::printer_write(std::string(1 << 20, 'x') + "\f");
+    EXPECT_EQ(pc::printer_take_error(), "command read only 0 of 1048577 bytes");
+}
 
-    print_to(dir_.path()); // a folder is no printer either
-    pc::printer_write("job\f");
-    EXPECT_EQ(pc::printer_take_error(), "cannot write " + dir_.path() + ": Is a directory");
+void limit_file_size(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(Printer, AFileSizeLimitIsAFailureThatLeavesTheFileAsItWas) {
+    const std::string out = dir_ / "limited";
+    print_to(out);
+    pc::printer_write("first job\f");
+    EXPECT_EXIT(
+        {
+            limit_file_size(1000);
+            pc::printer_write(std::string(5000, 'x') + "\f");
+            const std::string error = pc::printer_take_error();
+            std::fprintf(stderr, "%s|%s", error.c_str(), read_file(out).c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ": File too large\\|first job\f$");
+}
+
+TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
+    // Each job's file is named for the calendar time of the job.
+    pc_test::FakeLink link;
+    link.calendar = 1700000000; // 2023-11-14 22:13:20 UTC
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    ::unsetenv("ZONKLE_CHARSET"); // text for people is UTF-8
+    const std::string first = "Acme\n\r\n\r     Caf\x82 noir. \n\r\f";
+    const std::string second = "Two\n\rlines\r\n\f";
+    for (const std::string& dest : {dir_ / "memos", dir_ / "memos/"}) {
+        SCOPED_TRACE(dest);
+        std::filesystem::remove_all(dir_ / "memos");
+        std::filesystem::create_directory(dir_ / "memos");
+        print_to(dest);
+        pc::printer_write(first);
+        pc::printer_write(second);
+        EXPECT_EQ(pc::printer_take_error(), "");
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_ / "memos"))
+            names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"memo-20231114-221320.txt",
+                                                "memo-20231114-221320-2.txt"}));
+        EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221320.txt"),
+                  "Acme\n\n     Caf\u00E9 noir. \n");
+        EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221320-2.txt"), "Two\nlines\n");
+    }
+
+    // A folder that turns into something else between jobs is reported, and
+    // the next job tries again.
+    std::filesystem::remove_all(dir_ / "memos");
+    dir_.write("memos", "a file now");
+    pc::printer_write(second);
+    EXPECT_EQ(pc::printer_take_error(), (dir_ / "memos/") + ": Not a directory");
+    std::filesystem::remove(dir_ / "memos");
+    std::filesystem::create_directory(dir_ / "memos");
+    link.ms = 61000;
+    pc::printer_write(second);
+    EXPECT_EQ(pc::printer_take_error(), "");
+    EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221421.txt"), "Two\nlines\n");
+    ::unsetenv("TZ");
+    ::tzset();
+}
+
+// What fd 1 receives while fn runs.
+template <typename Fn> std::string standard_output_of(const TempFolder& dir, Fn fn) {
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int file = ::open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, STDOUT_FILENO);
+    ::close(file);
+    fn();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    return read_file(dir / "stdout");
 }
 
 TEST_F(Printer, SpoolerIsLpOnThePath) {
@@ -104,15 +215,27 @@ TEST_F(Printer, SpoolerIsLpOnThePath) {
     EXPECT_EQ(pc::printer_take_error(), "lp not found");
 
     const std::string out = dir_ / "spooled";
-    script(dir_, "lp", "[ $# -eq 0 ] || exit 9\n/bin/cat > '" + out + "'");
     print_to(""); // empty counts as unset
-    pc::printer_write("memo\n\r\f");
-    EXPECT_EQ(pc::printer_take_error(), "");
+    const struct {
+        std::string body, error;
+    } cases[] = {
+        // No arguments; what lp says on its standard output is not shown.
+        {"[ $# -eq 0 ] || exit 9\n/bin/cat > '" + out + "'\necho 'request id is lp-1 (1 file(s))'",
+         ""},
+        {"/bin/cat > /dev/null; echo 'note' >&2", ""},
+        // The first line of its error output is the reason.
+        {"/bin/cat > /dev/null; echo 'request id is lp-2'\n"
+         "printf 'lp: Error - no default destination available.\\nsecond\\n' >&2; exit 1",
+         "lp: Error - no default destination available."},
+        {"/bin/cat > /dev/null; exit 1", "lp failed with status 1"},
+    };
+    for (const auto& c : cases) {
+        script(dir_, "lp", c.body);
+        const std::string shown = standard_output_of(dir_, [] { pc::printer_write("memo\n\r\f"); });
+        EXPECT_EQ(shown, "") << c.body;
+        EXPECT_EQ(pc::printer_take_error(), c.error) << c.body;
+    }
     EXPECT_EQ(read_file(out), "memo\n\r\f");
-
-    script(dir_, "lp", "/bin/cat > /dev/null; exit 1");
-    pc::printer_write("memo\f");
-    EXPECT_EQ(pc::printer_take_error(), "lp failed with status 1");
 }
 
 TEST_F(Printer, PendingBytesArePrintedAtExit) {

@@ -1,0 +1,92 @@
+#include "app/printer_message.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kPrefix = "Printer not ready: ";
+constexpr std::string_view kGap = "...";
+
+std::string Compose(std::string_view place, std::string_view reason) {
+    std::string text(kPrefix);
+    if (!place.empty()) {
+        text.append(place);
+        text.append(": ");
+    }
+    text.append(reason);
+    return text;
+}
+
+// The longest end of the place that begins with "/" after `from` and has at
+// most `room` characters, as its start; npos when there is none.
+std::size_t TailStart(std::string_view place, std::size_t from, std::size_t room) {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = place.size(); i-- > from;) {
+        if (place.size() - i > room) {
+            break;
+        }
+        if (place[i] == '/') {
+            start = i;
+        }
+    }
+    return start;
+}
+
+// The place with its middle replaced by "..." keeping at most keep of its
+// characters: whole folder names on both sides where the path has them, the
+// first folder kept when there is room ("/home/" + "..." + "/memos/out.prn"),
+// else the keep/2 first and the rest last characters.
+std::string Shortened(std::string_view place, std::size_t keep) {
+    const std::size_t firstSlash = place.find('/', 1);
+    for (const std::size_t head : {firstSlash == std::string_view::npos ? 0 : firstSlash + 1,
+                                   place.starts_with('/') ? std::size_t{1} : 0}) {
+        if (head == 0 || head >= keep) {
+            continue;
+        }
+        const std::size_t tail = TailStart(place, head, keep - head);
+        if (tail != std::string_view::npos) {
+            return std::string(place.substr(0, head)) + std::string(kGap) +
+                   std::string(place.substr(tail));
+        }
+    }
+    const std::size_t first = keep / 2;
+    return std::string(place.substr(0, first)) + std::string(kGap) +
+           std::string(place.substr(place.size() - (keep - first)));
+}
+
+} // namespace
+
+std::string PrinterMessage(const pc::PrinterFailure& failure,
+                           const std::function<bool(std::string_view)>& fits) {
+    // The longest start of a text that fits (a shorter start fits whenever
+    // a longer one does).
+    const auto fitting_start = [&](std::string_view text) {
+        std::size_t low = 0, high = text.size();
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            if (fits(text.substr(0, mid))) {
+                low = mid;
+            } else {
+                high = mid - 1;
+            }
+        }
+        return std::string(text.substr(0, low));
+    };
+    const std::string_view place = failure.place;
+    const std::string full = Compose(place, failure.reason);
+    if (fits(full)) {
+        return full;
+    }
+    if (place.empty()) {
+        return fitting_start(full);
+    }
+    // No shortened place keeps more characters than the whole text can show.
+    const std::size_t most = std::min(place.size() - 1, fitting_start(full).size());
+    for (std::size_t keep = most; keep > 0; --keep) {
+        std::string text = Compose(Shortened(place, keep), failure.reason);
+        if (fits(text)) {
+            return text;
+        }
+    }
+    return fitting_start(Compose(kGap, failure.reason));
+}

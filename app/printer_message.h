@@ -1,0 +1,13 @@
+#pragma once
+// The message box text for a print job that could not be delivered.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "pc/printer.h"
+
+// "Printer not ready: PLACE: REASON" made to pass fits(): the place (a path)
+// is shortened in its middle first ("/home/.../memos/out.prn"), and the
+// reason is cut at its end only when no place is left to shorten.
+std::string PrinterMessage(const pc::PrinterFailure& failure,
+                           const std::function<bool(std::string_view)>& fits);

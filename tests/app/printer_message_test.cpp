@@ -1,0 +1,47 @@
+// The printer failure message fitted to a box: the path gives way in its
+// middle, the reason last and only at its end.
+#include "app/printer_message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(PrinterMessage, APathIsShortenedInItsMiddleBeforeTheReasonIsCut) {
+    const std::string longName(40, 'p');
+    const struct {
+        std::string place, reason;
+        std::size_t room; // characters the box shows
+        std::string shown;
+    } cases[] = {
+        {"/tmp/out.prn", "Permission denied", 80,
+         "Printer not ready: /tmp/out.prn: Permission denied"},
+        {"", "lp not found", 80, "Printer not ready: lp not found"},
+        // Whole folder names on both sides of the gap.
+        {"/home/someone/letters/old/memos/out.prn", "Permission denied", 61,
+         "Printer not ready: /home/.../memos/out.prn: Permission denied"},
+        {"/home/someone/letters/old/memos/out.prn", "Permission denied", 60,
+         "Printer not ready: /home/.../out.prn: Permission denied"},
+        {"memos/letters/old/out.prn", "Permission denied", 55,
+         "Printer not ready: memos/.../out.prn: Permission denied"},
+        {"/home/someone/letters/old/memos/out.prn", "Permission denied", 50,
+         "Printer not ready: /.../out.prn: Permission denied"},
+        // One long name: the first and last characters of the path.
+        {"/" + longName + ".prn", "No space left on device", 60,
+         "Printer not ready: /ppppp...ppp.prn: No space left on device"},
+        // Nothing left of the path: the reason is cut at its end.
+        {"/home/someone/out.prn", "Permission denied", 30, "Printer not ready: ...: Permis"},
+        {"", "lp: Error - no default destination available.", 40,
+         "Printer not ready: lp: Error - no defaul"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown =
+            PrinterMessage(pc::PrinterFailure{c.place, c.reason},
+                           [&](std::string_view t) { return t.size() <= c.room; });
+        EXPECT_EQ(shown, c.shown) << c.place << " in " << c.room;
+        EXPECT_LE(shown.size(), c.room);
+    }
+}
+
+} // namespace

@@ -6,8 +6,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 preset=${1:-release}
 source "$here/tools/setup.sh"
 # The window checks need a virtual X server and its keyboard layouts; the
-# install and package checks need the validators a distribution uses.
-zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db dpkg-dev lintian
+# install and package checks need the validators a distribution uses; the
+# page test needs emscripten and Chromium.
+zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db dpkg-dev lintian \
+    emscripten node-acorn chromium
 zk_build "$preset"
 cd "$here"
 ctest --preset "$preset" -j "$(nproc)"

@@ -58,23 +58,35 @@ std::string Shortened(std::string_view place, std::size_t keep) {
 
 std::string PrinterMessage(const pc::PrinterFailure& failure,
                            const std::function<bool(std::string_view)>& fits) {
-    const std::string_view place = failure.place;
-    std::string text = Compose(place, failure.reason);
-    if (fits(text) || place.empty()) {
-        while (!text.empty() && !fits(text)) {
-            text.pop_back();
+    // The longest start of a text that fits (a shorter start fits whenever
+    // a longer one does).
+    const auto fitting_start = [&](std::string_view text) {
+        std::size_t low = 0, high = text.size();
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            if (fits(text.substr(0, mid))) {
+                low = mid;
+            } else {
+                high = mid - 1;
+            }
         }
-        return text;
+        return std::string(text.substr(0, low));
+    };
+    const std::string_view place = failure.place;
+    const std::string full = Compose(place, failure.reason);
+    if (fits(full)) {
+        return full;
     }
-    for (std::size_t keep = place.size() - 1; keep > 0; --keep) {
-        text = Compose(Shortened(place, keep), failure.reason);
+    if (place.empty()) {
+        return fitting_start(full);
+    }
+    // No shortened place keeps more characters than the whole text can show.
+    const std::size_t most = std::min(place.size() - 1, fitting_start(full).size());
+    for (std::size_t keep = most; keep > 0; --keep) {
+        std::string text = Compose(Shortened(place, keep), failure.reason);
         if (fits(text)) {
             return text;
         }
     }
-    text = Compose(kGap, failure.reason);
-    while (!text.empty() && !fits(text)) {
-        text.pop_back();
-    }
-    return text;
+    return fitting_start(Compose(kGap, failure.reason));
 }

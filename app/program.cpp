@@ -82,8 +82,8 @@ std::string DosNameInCurrentFolder(std::string_view hostName) {
     // them, so that the alias is the one the chooser shows.
     std::vector<std::string> hosts;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-        const std::string name = entry.path().filename().string();
+    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         struct stat st {};
         if (name[0] != '.' && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             hosts.push_back(name);

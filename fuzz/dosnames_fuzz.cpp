@@ -1,5 +1,6 @@
 // DOS names: a pattern (the first line of the input) parsed and matched
-// against the names given to a folder of host names (the other lines).
+// against the names given to a folder of host names (the other lines); the
+// aliases are the ones trying ~1, ~2, ... for every name in turn finds.
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -40,6 +41,36 @@ void CheckDosName(const std::string& name) {
     ZK_CHECK(pc::fcb_to_name(pc::fcb_of_name(name)) == name);
 }
 
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return IsLower(c) ? static_cast<char>(c - 32) : c; });
+    return s;
+}
+
+// The DOS names of a folder as the plain search finds them: the 8.3 names
+// first, then for every other name the lowest free number up to `highest`.
+std::vector<std::string> ByTrying(const std::vector<std::string>& hosts, uint32_t highest) {
+    std::vector<std::string> dos(hosts.size());
+    std::set<std::string> taken;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (pc::is_valid_83(hosts[i]) && taken.insert(Upper(hosts[i])).second)
+            dos[i] = Upper(hosts[i]);
+    }
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (!dos[i].empty())
+            continue;
+        const pc::AliasStem stem = pc::alias_stem(hosts[i]);
+        for (uint32_t n = 1; n <= highest; ++n) {
+            std::string alias = pc::numbered_alias(stem, n);
+            if (taken.insert(alias).second) {
+                dos[i] = alias;
+                break;
+            }
+        }
+    }
+    return dos;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -74,15 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<std::string> hosts(folder.begin(), folder.end());
     const std::vector<std::string> dos = pc::assign_dos_names(hosts);
     ZK_CHECK(dos.size() == hosts.size());
+    ZK_CHECK(dos == ByTrying(hosts, pc::kHighestAliasNumber));
+    // With few numbers to give, some names are left out ("").
+    const auto highest = static_cast<uint32_t>(1 + size % 12);
+    ZK_CHECK(pc::assign_dos_names(hosts, highest) == ByTrying(hosts, highest));
     std::set<std::string> seen;
     for (std::size_t i = 0; i < dos.size(); ++i) {
         CheckDosName(dos[i]);
         ZK_CHECK(seen.insert(dos[i]).second);
         if (pc::is_valid_83(hosts[i]) && dos[i].find('~') == std::string::npos) {
-            std::string up = hosts[i];
-            std::transform(up.begin(), up.end(), up.begin(),
-                           [](char c) { return IsLower(c) ? static_cast<char>(c - 32) : c; });
-            ZK_CHECK(dos[i] == up);
+            ZK_CHECK(dos[i] == Upper(hosts[i]));
         }
         if (ok) {
             ZK_CHECK(pc::fcb_matches(fcb, dos[i].c_str()) ==

@@ -8,46 +8,55 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gfx/driver.h"
 #include "host/icon.h"
 #include "host/keys.h"
+#include "host/screenshot.h"
 #include "host/sdl_audio.h"
+#include "host/x11_lost_display.h"
 #include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
 
 namespace host {
 
-Placement picture_size(int width, int height) {
-    if (height == 200 || height == 350)
-        return {0, 0, width, width * 3 / 4};
-    return {0, 0, width, height};
+int largest_scale(const Placement& picture, int usableW, int usableH) {
+    // Leave room for the window's title bar.
+    const int h = usableH - 48;
+    int scale = 1;
+    if (picture.w <= 0 || picture.h <= 0)
+        return scale;
+    while ((scale + 1) * picture.w <= usableW && (scale + 1) * picture.h <= h)
+        ++scale;
+    return scale;
 }
 
-Placement place_frame(int width, int height, int outW, int outH) {
-    const Placement pic = picture_size(width, height);
-    if (pic.w <= 0 || pic.h <= 0 || outW <= 0 || outH <= 0)
-        return {0, 0, std::max(outW, 0), std::max(outH, 0)};
-    const int n = std::min(outW / pic.w, outH / pic.h);
-    int w = 0, h = 0;
-    if (n >= 1) {
-        w = n * pic.w;
-        h = n * pic.h;
-    } else if (static_cast<long>(outW) * pic.h < static_cast<long>(outH) * pic.w) {
-        w = outW;
-        h = std::max(1, static_cast<int>(static_cast<long>(outW) * pic.h / pic.w));
-    } else {
-        h = outH;
-        w = std::max(1, static_cast<int>(static_cast<long>(outH) * pic.w / pic.h));
-    }
-    return {(outW - w) / 2, (outH - h) / 2, w, h};
+std::string screenshot_path(const char* pictures, const char* home, std::time_t when) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = ".";
+    if (pictures != nullptr && *pictures != '\0' && fs::is_directory(pictures, ec))
+        folder = pictures;
+    else if (home != nullptr && *home != '\0')
+        folder = home;
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "zonkle-%Y%m%d-%H%M%S", &local);
+    fs::path path = folder / (std::string(stamp) + ".png");
+    for (int n = 2; fs::exists(path, ec) && n < 1000; ++n)
+        path = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+    return path.string();
 }
 
 namespace {
 
+constexpr const char* kTitle = "Zonkle Memo";
+constexpr uint64_t kTitleNoteMs = 3000;
 constexpr uint32_t kIdleWaitFirstMs = 1;
 constexpr uint32_t kIdleWaitMaxMs = 30;
 constexpr uint32_t kMissingToneHz = 220;
@@ -82,65 +91,12 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
 
     bool open(const gfx::DeviceInfo& device) override {
         close();
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-            // SDL falls back on drivers that show nothing; only a display
-            // server (or a driver the user asked for) counts as a window.
-            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-            if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-                return no_window("no display server");
-            if (SDL_Init(SDL_INIT_VIDEO) != 0)
-                return no_window(SDL_GetError());
-            std::atexit(SDL_Quit);
-            const std::string_view driver = SDL_GetCurrentVideoDriver();
-            if (!chosen && (driver == "offscreen" || driver == "dummy")) {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                // SDL fell back because the server named did not answer.
-                const char* named = std::getenv("DISPLAY");
-                if (named == nullptr)
-                    named = std::getenv("WAYLAND_DISPLAY");
-                const std::string why =
-                    named ? "the display server '" + std::string(named) + "' does not answer"
-                          : "no display server";
-                return no_window(why.c_str());
-            }
-        }
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && !start_video())
+            return false;
         width_ = device.width;
         height_ = device.height;
         const Placement pic = picture_size(width_, height_);
-        int scale = options_.scale;
-        if (scale <= 0) {
-            scale = 1;
-            SDL_Rect usable;
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-                // Leave room for the window's title bar.
-                const int h = usable.h - 48;
-                while ((scale + 1) * pic.w <= usable.w && (scale + 1) * pic.h <= h)
-                    ++scale;
-            }
-        }
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options_.fullscreen)
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Zonkle Memo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   pic.w * scale, pic.h * scale, flags);
-        if (window_) {
-            std::vector<uint32_t> icon = draw_icon(kWindowIconSize);
-            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-                    icon.data(), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
-                    SDL_PIXELFORMAT_ARGB8888)) {
-                SDL_SetWindowIcon(window_, s);
-                SDL_FreeSurface(s);
-            }
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
-            if (!renderer_)
-                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (renderer_) {
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                         SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        }
-        if (!texture_) {
+        if (!create_window(pic, window_scale(pic))) {
             const std::string why = SDL_GetError();
             close();
             return no_window(why.c_str());
@@ -255,6 +211,79 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
 
   private:
+    // Starts SDL's video on a display server; false (after the hint) when
+    // there is none to show a window on.
+    static bool start_video() {
+        // SDL falls back on drivers that show nothing; only a display
+        // server (or a driver the user asked for) counts as a window.
+        const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+        if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            return no_window("no display server");
+        if (std::getenv("DISPLAY"))
+            end_on_lost_x_display();
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            return no_window(SDL_GetError());
+        std::atexit(SDL_Quit);
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if (chosen || (driver != "offscreen" && driver != "dummy"))
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL fell back because the server named did not answer.
+        const char* named = std::getenv("DISPLAY");
+        if (named == nullptr)
+            named = std::getenv("WAYLAND_DISPLAY");
+        const std::string why =
+            named ? "the display server '" + std::string(named) + "' does not answer"
+                  : "no display server";
+        return no_window(why.c_str());
+    }
+
+    // The --scale asked for, or the largest that fits the desktop; one that
+    // does not fit becomes the largest that does, with a warning.
+    int window_scale(const Placement& pic) const {
+        SDL_Rect usable;
+        const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        const int fits = known ? largest_scale(pic, usable.w, usable.h) : 1;
+        if (options_.scale <= 0)
+            return fits;
+        if (known && options_.scale > fits) {
+            std::fprintf(stderr, "zonkle: --scale=%d does not fit the screen (%d x %d); using %d\n",
+                         options_.scale, usable.w, usable.h, fits);
+            return fits;
+        }
+        return options_.scale;
+    }
+
+    bool create_window(const Placement& pic, int scale) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   pic.w * scale, pic.h * scale, flags);
+        if (!window_)
+            return false;
+        set_icon();
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_)
+            return false;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     width_, height_);
+        return texture_ != nullptr;
+    }
+
+    void set_icon() {
+        std::vector<uint32_t> icon = draw_icon(kWindowIconSize);
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+                icon.data(), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+                SDL_PIXELFORMAT_ARGB8888)) {
+            SDL_SetWindowIcon(window_, s);
+            SDL_FreeSurface(s);
+        }
+    }
+
     static bool no_window(const char* why) {
         std::fprintf(stderr,
                      "zonkle: cannot open a window (%s); run with --video=headless to go "
@@ -308,6 +337,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         const KeyResult r = keys_.key_down(k);
         if (r.action == KeyAction::ToggleFullScreen)
             toggle_fullscreen();
+        else if (r.action == KeyAction::Screenshot)
+            save_screenshot();
         else if (r.action == KeyAction::Keystroke && host_keys())
             pc::kbd_push(r.stroke);
     }
@@ -328,6 +359,25 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         pc::sound(kMissingToneHz);
         SDL_Delay(kMissingToneMs);
         pc::nosound();
+    }
+
+    // The screen as the user sees it, pointer included, at the frame's size;
+    // the title says where it went (or why not) for a few seconds.
+    void save_screenshot() {
+        const std::string path = screenshot_path(std::getenv("XDG_PICTURES_DIR"),
+                                                 std::getenv("HOME"), std::time(nullptr));
+        std::string error;
+        const std::string note =
+            write_screenshot(path, error) ? "Saved " + path : "Cannot save " + path + ": " + error;
+        SDL_SetWindowTitle(window_, note.c_str());
+        titleNoteUntil_ = now_ms() + kTitleNoteMs;
+    }
+
+    void end_title_note() {
+        if (titleNoteUntil_ != 0 && now_ms() >= titleNoteUntil_) {
+            SDL_SetWindowTitle(window_, kTitle);
+            titleNoteUntil_ = 0;
+        }
     }
 
     void toggle_fullscreen() {
@@ -394,6 +444,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     void present_if_due() {
         if (!texture_)
             return;
+        end_title_note();
         const uint64_t gen = gfx::frame_generation();
         if (gen == shownGeneration_ && !dirty_)
             return;
@@ -467,6 +518,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool centrePending_ = false;
     bool motionPending_ = false; // a move to feed once the button changes are fed
     uint32_t idleWait_ = kIdleWaitFirstMs;
+    uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name
 };
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 // The SDL2 window backend (the only code that includes SDL).
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "gfx/devices.h"
 #include "host/backend.h"
+#include "host/frame_place.h"
 #include "host/script_device.h"
 
 namespace host {
@@ -14,15 +17,14 @@ namespace host {
 std::unique_ptr<Backend> make_window_backend(const gfx::DeviceOptions& options,
                                              std::unique_ptr<ScriptDevice> script);
 
-// Where a frame of width x height is drawn in an output of outW x outH
-// pixels: 200- and 350-row frames are shown at 4:3; the picture is scaled by
-// the largest whole factor that fits (pixels stay square in 4:3 modes) and
-// centred; an output smaller than the picture gets it shrunk to fit.
-struct Placement {
-    int x, y, w, h;
-};
-Placement place_frame(int width, int height, int outW, int outH);
-// The picture's size at scale 1 (the frame, with 200 and 350 rows at 4:3).
-Placement picture_size(int width, int height);
+// The largest whole scale (at least 1) at which a window showing the picture
+// fits a desktop area of usableW x usableH, with 48 rows kept for the title bar.
+int largest_scale(const Placement& picture, int usableW, int usableH);
+
+// Where the screenshot key saves: zonkle-YYYYMMDD-HHMMSS.png (local time)
+// in the pictures folder when it names an existing folder, else in home,
+// else in the current folder; "-2", "-3" ... are added while the name is
+// taken.
+std::string screenshot_path(const char* pictures, const char* home, std::time_t when);
 
 } // namespace host

@@ -85,8 +85,9 @@ std::string copy_new_file(const fs::path& from, const fs::path& to) {
     if (in.fd < 0)
         return failure(from.string(), errno);
     Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    // A file made there meanwhile (another start at the same time) is kept.
     if (out.fd < 0)
-        return failure(to.string(), errno);
+        return errno == EEXIST ? std::string() : failure(to.string(), errno);
     std::array<char, 16384> buf{};
     for (;;) {
         const ssize_t n = ::read(in.fd, buf.data(), buf.size());

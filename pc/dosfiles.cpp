@@ -33,26 +33,6 @@ struct Entry {
     uint8_t attrib = 0;
 };
 
-// A name in directory form as two words (name part, extension), so hashing
-// and comparing take a few instructions.
-struct KeyWords {
-    uint64_t name = 0, ext = 0;
-    explicit KeyWords(const Fcb& k) {
-        std::memcpy(&name, k.data(), 8);
-        std::memcpy(&ext, k.data() + 8, 3);
-    }
-    bool operator==(const KeyWords&) const = default;
-    // Every input bit reaches the low bits the table uses (the mixer of MurmurHash3).
-    uint64_t hash() const {
-        uint64_t h = name ^ (ext * 0x9E3779B97F4A7C15u);
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDu;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53u;
-        return h ^ (h >> 33);
-    }
-};
-
 } // namespace
 
 // One folder's regular files in directory order (host names sorted byte by byte).
@@ -69,7 +49,7 @@ struct Listing {
             n *= 2;
         slots.assign(n, 0);
         for (uint32_t i = 0; i < entries.size(); ++i) {
-            size_t at = KeyWords(entries[i].key).hash() & (n - 1);
+            size_t at = FcbWords(entries[i].key).hash() & (n - 1);
             while (slots[at] != 0)
                 at = (at + 1) & (n - 1);
             slots[at] = i + 1;
@@ -78,11 +58,11 @@ struct Listing {
     const Entry* find(const Fcb& key) const {
         if (slots.empty())
             return nullptr;
-        const KeyWords want(key);
+        const FcbWords want(key);
         const size_t mask = slots.size() - 1;
         for (size_t at = want.hash() & mask; slots[at] != 0; at = (at + 1) & mask) {
             const Entry& e = entries[slots[at] - 1];
-            if (KeyWords(e.key) == want)
+            if (FcbWords(e.key) == want)
                 return &e;
         }
         return nullptr;
@@ -186,19 +166,25 @@ struct WorkingFolder {
 WorkingFolder g_working;
 
 // The folder part of a DOS path as a host folder, absolute so that a change of
-// working folder never finds a stale listing. False when there is none.
-bool host_folder(std::string_view folder, std::string& out) {
-    out.clear();
+// working folder never finds a stale listing: the working folder itself for
+// an empty folder part, else written into `scratch`. Null when there is none.
+const std::string* host_folder(std::string_view folder, std::string& scratch) {
     if (folder.empty() || folder[0] != '/') {
         if (!g_working.known) {
             char cwd[PATH_MAX];
             if (::getcwd(cwd, sizeof cwd) == nullptr)
-                return false;
+                return nullptr;
             g_working.path = cwd;
             g_working.known = true;
         }
+        if (folder.empty())
+            return &g_working.path;
+    }
+    std::string& out = scratch;
+    out.clear();
+    if (folder[0] != '/') {
         out.append(g_working.path);
-        if (!folder.empty() && out.back() != '/')
+        if (out.back() != '/')
             out.push_back('/');
     }
     const size_t from = out.size();
@@ -206,7 +192,7 @@ bool host_folder(std::string_view folder, std::string& out) {
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\\', '/');
     while (out.size() > 1 && out.back() == '/')
         out.pop_back();
-    return true;
+    return &out;
 }
 
 // Splits "PREFIX" + "NAME" at the last folder separator.
@@ -286,10 +272,11 @@ int find_first(const char* spec, uint16_t /*attrib*/, FindData* out) {
     bool wild = false;
     if (!parse_pattern(name, pattern, wild))
         return kNoMoreFiles;
-    static std::string host; // kept, so that a look-up allocates nothing
-    if (!host_folder(folder, host))
+    static std::string scratch; // kept, so that a look-up allocates nothing
+    const std::string* host = host_folder(folder, scratch);
+    if (host == nullptr)
         return kNoMoreFiles;
-    const std::shared_ptr<const Listing>& listing = cache().get(host);
+    const std::shared_ptr<const Listing>& listing = cache().get(*host);
     if (!listing)
         return kNoMoreFiles;
     if (!wild) {
@@ -334,11 +321,11 @@ std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
     Fcb pattern{};
     bool wild = false;
     if (parse_pattern(base, pattern, wild) && !wild) {
-        std::string host;
-        if (host_folder(folder, host)) {
-            if (const auto& listing = cache().get(host)) {
+        std::string scratch;
+        if (const std::string* host = host_folder(folder, scratch)) {
+            if (const auto& listing = cache().get(*host)) {
                 if (const Entry* e = listing->find(pattern))
-                    path = host + "/" + e->host;
+                    path = *host + "/" + e->host;
             }
         }
     }

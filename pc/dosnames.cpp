@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstring>
 
 namespace pc {
 namespace {
@@ -68,11 +67,11 @@ char32_t next_code_point(std::string_view s, size_t& i) {
     return cp;
 }
 
-// The alias characters for part of a host name: spaces and dots dropped,
-// letters upper-cased, anything DOS does not allow as "_".
-std::string alias_chars(std::string_view part) {
+// The alias characters for part of a host name, at most `most` of them:
+// spaces and dots dropped, letters upper-cased, anything DOS does not allow as "_".
+std::string alias_chars(std::string_view part, size_t most) {
     std::string out;
-    for (size_t i = 0; i < part.size();) {
+    for (size_t i = 0; i < part.size() && out.size() < most;) {
         char32_t cp = next_code_point(part, i);
         if (cp == U' ' || cp == U'.')
             continue;
@@ -198,65 +197,151 @@ bool is_valid_83(std::string_view host) {
 
 AliasStem alias_stem(std::string_view host) {
     const size_t last_dot = host.find_last_of('.');
-    AliasStem s{alias_chars(host.substr(0, last_dot)), {}};
+    AliasStem s{alias_chars(host.substr(0, last_dot), 6), {}};
     if (last_dot != std::string_view::npos)
-        s.ext = alias_chars(host.substr(last_dot + 1)).substr(0, 3);
+        s.ext = alias_chars(host.substr(last_dot + 1), 3);
     if (s.basis.empty())
         s.basis.push_back('_');
     return s;
 }
 
-std::string numbered_alias(const AliasStem& stem, uint32_t n) {
+bool numbered_alias(const AliasStem& stem, uint32_t n, Fcb& out) {
     if (n == 0 || n > kHighestAliasNumber)
-        return {};
-    char tail[9];
-    const int len = std::snprintf(tail, sizeof tail, "~%u", n);
-    std::string alias = stem.basis.substr(0, 8 - static_cast<size_t>(len));
-    alias.append(tail, static_cast<size_t>(len));
-    if (!stem.ext.empty()) {
-        alias.push_back('.');
-        alias.append(stem.ext);
-    }
-    return alias;
+        return false;
+    char tail[9] = {'~'};
+    const auto len = static_cast<size_t>(std::to_chars(tail + 1, tail + sizeof tail, n).ptr - tail);
+    const size_t keep = std::min(stem.basis.size(), 8 - len);
+    out.fill(' ');
+    std::memcpy(out.data(), stem.basis.data(), keep);
+    std::memcpy(out.data() + keep, tail, len);
+    std::memcpy(out.data() + 8, stem.ext.data(), std::min<size_t>(stem.ext.size(), 3));
+    return true;
 }
+
+std::string numbered_alias(const AliasStem& stem, uint32_t n) {
+    Fcb fcb;
+    return numbered_alias(stem, n, fcb) ? fcb_to_name(fcb) : std::string();
+}
+
+namespace {
+
+// Names in directory form mapped to a number, open addressing over a table
+// kept at most half full.
+class FcbTable {
+  public:
+    explicit FcbTable(size_t expected) : slots_(capacity_for(expected)) {}
+
+    // The number for the name, made `fresh` when the name is new (`added`).
+    uint32_t& at(const Fcb& fcb, uint32_t fresh, bool& added) {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        const FcbWords want(fcb);
+        Slot& s = slots_[probe(want)];
+        added = s.key.name == 0;
+        if (added) {
+            s = {want, fresh};
+            ++count_;
+        }
+        return s.value;
+    }
+    bool insert(const Fcb& fcb) {
+        bool added = false;
+        at(fcb, 0, added);
+        return added;
+    }
+    bool contains(const Fcb& fcb) const {
+        const FcbWords want(fcb);
+        return slots_[probe(want)].key == want;
+    }
+
+  private:
+    struct Slot {
+        FcbWords key{Fcb{}}; // two zero words: free (a directory form is padded with blanks)
+        uint32_t value = 0;
+    };
+
+    static size_t capacity_for(size_t count) {
+        size_t n = 16;
+        while (n < 2 * count)
+            n *= 2;
+        return n;
+    }
+    size_t probe(const FcbWords& want) const {
+        const size_t mask = slots_.size() - 1;
+        size_t i = want.hash() & mask;
+        while (slots_[i].key.name != 0 && !(slots_[i].key == want))
+            i = (i + 1) & mask;
+        return i;
+    }
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.key.name != 0)
+                slots_[probe(s.key)] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
+} // namespace
 
 std::vector<std::string> assign_dos_names(const std::vector<std::string>& hosts, uint32_t highest) {
     highest = std::min(highest, kHighestAliasNumber);
     std::vector<std::string> dos(hosts.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(hosts.size() * 2);
+    FcbTable claimed(0);
+    // The real names that look like aliases: the only ones an alias can meet.
+    FcbTable claimed_with_tilde(0);
+    // The names' bytes lie wherever they were allocated: ask for them ahead.
+    constexpr size_t kAhead = 8;
+    auto prefetch = [&](size_t i) {
+        if (i + kAhead < hosts.size())
+            __builtin_prefetch(hosts[i + kAhead].data());
+    };
     for (size_t i = 0; i < hosts.size(); ++i) {
+        prefetch(i);
         if (is_valid_83(hosts[i])) {
             std::string up = upper_name(hosts[i]);
-            if (taken.insert(up).second)
+            const Fcb fcb = fcb_of_name(up);
+            if (claimed.insert(fcb)) {
+                if (up.find('~') != std::string::npos)
+                    claimed_with_tilde.insert(fcb);
                 dos[i] = std::move(up);
+            }
         }
     }
     // An alias with a number of D digits is fixed by the first 7 - D characters
-    // of the basis, D and the extension: per such key, the lowest number not
-    // yet found taken. Names are only ever added to `taken`, so the numbers
-    // below it stay taken and every alias comes out as a search from 1 would
-    // find it, while each taken name is tried at most once.
-    std::unordered_map<std::string, uint32_t> next;
-    next.reserve(hosts.size());
-    std::string key;
+    // of the basis, D and the extension (the text before its last "~", the
+    // digits and the extension tell them back), so aliases of different keys
+    // never meet. Per key (written as the directory form of "PREFIX~D.EXT")
+    // the lowest number not yet given or found claimed is kept: every number
+    // below it is taken, so the first number from there whose alias is no real
+    // name is the one a search from 1 would find.
+    FcbTable next(64);
     for (size_t i = 0; i < hosts.size(); ++i) {
+        prefetch(i);
         if (!dos[i].empty())
             continue;
         const AliasStem stem = alias_stem(hosts[i]);
         uint32_t first = 1;
         for (size_t digits = 1; digits <= 7 && first <= highest && dos[i].empty();
              ++digits, first *= 10) {
-            key.assign(stem.basis, 0, 7 - digits);
-            key.push_back('~');
-            key.push_back(static_cast<char>('0' + digits));
-            key.push_back('.');
-            key.append(stem.ext);
-            uint32_t& n = next.try_emplace(key, first).first->second;
+            Fcb key;
+            key.fill(' ');
+            const size_t keep = std::min(stem.basis.size(), 7 - digits);
+            std::memcpy(key.data(), stem.basis.data(), keep);
+            key[keep] = '~';
+            key[keep + 1] = static_cast<char>('0' + digits);
+            std::memcpy(key.data() + 8, stem.ext.data(), stem.ext.size());
+            bool added = false;
+            uint32_t& n = next.at(key, first, added);
             for (const uint32_t last = std::min(first * 10 - 1, highest); n <= last;) {
-                std::string candidate = numbered_alias(stem, n++);
-                if (taken.insert(candidate).second) {
-                    dos[i] = std::move(candidate);
+                Fcb candidate;
+                numbered_alias(stem, n++, candidate);
+                if (!claimed_with_tilde.contains(candidate)) {
+                    dos[i] = fcb_to_name(candidate);
                     break;
                 }
             }

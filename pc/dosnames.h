@@ -3,6 +3,7 @@
 // host names that are not 8.3 names. Pure functions over text.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,29 @@ bool fcb_matches(const Fcb& pattern, const Fcb& name);
 // The directory form of an upper-case 8.3 name as reported ("NAME.EXT").
 Fcb fcb_of_name(std::string_view name);
 
+// A name in directory form as two words (name part, extension), so that
+// hashing and comparing it take a few instructions.
+struct FcbWords {
+    uint64_t name = 0, ext = 0;
+    explicit FcbWords(const Fcb& fcb) {
+        std::memcpy(&name, fcb.data(), 8);
+        // Byte by byte: three bytes stored into a word and read back as one
+        // stall the processor for longer than the whole hash takes.
+        for (size_t i = 0; i < 3; ++i)
+            ext |= uint64_t{static_cast<unsigned char>(fcb[8 + i])} << (8 * i);
+    }
+    bool operator==(const FcbWords&) const = default;
+    // Every input bit reaches the low bits a table uses (the mixer of MurmurHash3).
+    uint64_t hash() const {
+        uint64_t h = name ^ (ext * 0x9E3779B97F4A7C15u);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDu;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53u;
+        return h ^ (h >> 33);
+    }
+};
+
 // "NAME.EXT" (no dot when the extension is empty) of a wildcard-free pattern.
 std::string fcb_to_name(const Fcb& fcb);
 // The same, written into buf (zero-terminated); the view covers the name.
@@ -40,6 +64,7 @@ bool is_valid_83(std::string_view host);
 // last dot) and the extension (what follows it, cut to 3), with spaces and
 // other dots dropped, ASCII letters upper-cased, Latin letters in their code
 // page 437 form and characters DOS does not allow as "_"; an empty basis is "_".
+// Only the first 6 characters of the basis are ever used, so no more are kept.
 struct AliasStem {
     std::string basis, ext;
 };
@@ -51,6 +76,8 @@ constexpr uint32_t kHighestAliasNumber = 9'999'999;
 // "BASIS~N.EXT" (no dot when the extension is empty), the basis cut to leave
 // room for "~N" in 8 characters; empty when N is 0 or above kHighestAliasNumber.
 std::string numbered_alias(const AliasStem& stem, uint32_t n);
+// The same in directory form; false when there is none.
+bool numbered_alias(const AliasStem& stem, uint32_t n, Fcb& out);
 
 // The DOS names of a folder's host names, given in directory order (sorted):
 // valid 8.3 names upper-cased, the first in order keeping a name that others

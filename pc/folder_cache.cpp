@@ -1,7 +1,9 @@
 #include "pc/folder_cache.h"
 
 #include <fcntl.h>
+#if __has_include(<linux/io_uring.h>)
 #include <linux/io_uring.h>
+#endif
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
@@ -45,6 +47,7 @@ int64_t ns_of(const timespec& t) {
 // stress test of changes made by another thread saw, rarely, neither.)
 // Only the thread that opened the ring may enter it; another gets an error,
 // and the cache falls back to epoll.
+#if __has_include(<linux/io_uring.h>)
 class ReadyRing {
   public:
     ReadyRing() = default;
@@ -173,6 +176,17 @@ class ReadyRing {
     io_uring_cqe* cqes_ = nullptr;
     unsigned sq_mask_ = 0, cq_mask_ = 0;
 };
+#else
+// No io_uring here (the browser build): inotify through epoll, or folder stamps.
+class ReadyRing {
+  public:
+    bool open(int) { return false; }
+    bool is_open() const { return false; }
+    bool maybe_ready() const { return false; }
+    bool take_in() { return false; }
+    void close() {}
+};
+#endif
 
 // A folder's listing with what the cache knows of it.
 struct Cached {

@@ -33,3 +33,33 @@ zk_build() {
     for t in "$@"; do targets+=(--target "$t"); done
     cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
 }
+
+# zk_build_web: the page (emscripten, from Debian) into build/web/, built in
+# build/web-cmake. emcc's JavaScript optimiser finds Debian's node modules
+# (node-acorn) through NODE_PATH.
+zk_build_web() {
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+    if [ ! -f "$root/build/web-cmake/CMakeCache.txt" ]; then
+        emcmake cmake -S "$root" -B "$root/build/web-cmake" -DCMAKE_BUILD_TYPE=Release \
+            -DZK_TESTS=OFF -DZK_BENCH=OFF >/dev/null
+    fi
+    cmake --build "$root/build/web-cmake" -j "$(nproc)"
+}
+
+# zk_web_node_modules: puppeteer-core for the page test and the page figures,
+# as tests/web/package-lock.json has it, in build/web-test/node_modules
+# (printed).
+zk_web_node_modules() {
+    local root modules
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    modules="$root/build/web-test"
+    if ! cmp -s "$root/tests/web/package-lock.json" "$modules/package-lock.json" ||
+        [ ! -d "$modules/node_modules/puppeteer-core" ]; then
+        mkdir -p "$modules"
+        cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$modules/"
+        (cd "$modules" && npm ci --no-audit --no-fund --silent) >&2
+    fi
+    echo "$modules/node_modules"
+}

@@ -13,3 +13,11 @@ if(X11_FOUND)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/layout_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
   set_tests_properties(host.layout_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+add_test(NAME host.lost_display_check
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/lost_display_check.sh $<TARGET_FILE:zonkle> 20)
+set_tests_properties(host.lost_display_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400)
+if(X11_FOUND)
+  add_test(NAME host.desktop_window_check
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop_window_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
+  set_tests_properties(host.desktop_window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+endif()

@@ -4,7 +4,9 @@
 # returns 1 with the server's log on stderr when it does not start.
 zk_xvfb_start() {
     local dir=$1 screen=${2:-1280x1024x24}
-    # The server picks a free display number and writes it to fd 3.
+    # The server picks a free display number and writes it to fd 3; a file
+    # left by an earlier server in DIR must not be read as this one's.
+    rm -f "$dir/display"
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local _

@@ -200,7 +200,7 @@ TEST(AliasLimits, AHundredThousandNamesOfOneStemGetDistinctAliases) {
 
 TEST(AliasLimits, PastTheHighestNumberANameIsLeftOut) {
     const pc::AliasStem stem = pc::alias_stem("long file name.zk");
-    EXPECT_EQ(stem.basis, "LONGFILENAME");
+    EXPECT_EQ(stem.basis, "LONGFI"); // no more is ever used
     EXPECT_EQ(stem.ext, "ZK");
     const std::pair<uint32_t, const char*> numbered[] = {
         {1, "LONGFI~1.ZK"},         {999'999, "L~999999.ZK"}, {1'000'000, "~1000000.ZK"},

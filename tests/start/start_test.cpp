@@ -209,6 +209,9 @@ TEST_F(Start, BadPathsEndBeforeAnyWindowWithStatusTwo) {
         {{"--user-templates"},
          {{"XDG_DATA_HOME", (tmp_ / "plain.zk").string()}},
          "zonkle: " + (tmp_ / "plain.zk").string() + ": Not a directory\n"},
+        {{"--user-templates"},
+         {{"HOME", ""}},
+         "zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder\n"},
     };
     for (const Case& c : cases) {
         // A window run: reaching the display would be status 1 (no display server).

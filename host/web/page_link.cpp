@@ -1,0 +1,101 @@
+#include "host/web/page_link.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+// The page's side of these calls is the object web/host.js passes to the
+// module as Module.zk.
+
+// clang-format off
+EM_JS(int, zk_next_event, (int keysAllowed, int* ints, char* code, char* key, int textLen), {
+    var e = Module.zk.take(keysAllowed != 0);
+    if (!e) return 0;
+    var p = ints >> 2;
+    HEAP32[p] = e.a | 0;
+    HEAP32[p + 1] = e.b | 0;
+    HEAP32[p + 2] = e.c | 0;
+    if (e.type == 1) {
+        stringToUTF8(e.code, code, textLen);
+        stringToUTF8(e.key, key, textLen);
+    }
+    return e.type;
+});
+
+EM_JS(int, zk_event_waiting, (int keysAllowed), {
+    return Module.zk.waiting(keysAllowed != 0) ? 1 : 0;
+});
+
+EM_JS(void, zk_show, (const void* px, int w, int h, int cw, int ch), {
+    Module.zk.show(HEAPU8.subarray(px, px + w * h * 4), w, h, cw, ch);
+});
+
+EM_ASYNC_JS(void, zk_wait, (int ms, int idle), {
+    await Module.zk.wait(ms, idle != 0);
+});
+
+EM_JS(void, zk_tone, (int hz), {
+    Module.zk.tone(hz);
+});
+// clang-format on
+
+namespace host::web {
+
+PageEvent next_event(bool keysAllowed) {
+    constexpr int kTextLen = 32;
+    std::array<int, 3> ints{};
+    std::array<char, kTextLen> code{};
+    std::array<char, kTextLen> key{};
+    PageEvent e;
+    switch (zk_next_event(keysAllowed ? 1 : 0, ints.data(), code.data(), key.data(), kTextLen)) {
+    case 1:
+        e.kind = PageEvent::Kind::Key;
+        e.code = code.data();
+        e.key = key.data();
+        e.ctrl = (ints[0] & 1) != 0;
+        e.alt = (ints[0] & 2) != 0;
+        e.shift = (ints[0] & 4) != 0;
+        e.numLock = (ints[0] & 8) != 0;
+        e.repeat = (ints[0] & 16) != 0;
+        break;
+    case 2:
+        e.kind = PageEvent::Kind::Pointer;
+        e.x = ints[0];
+        e.y = ints[1];
+        e.buttons = static_cast<int16_t>(ints[2]);
+        break;
+    case 3:
+        e.kind = PageEvent::Kind::Resize;
+        e.x = ints[0];
+        e.y = ints[1];
+        break;
+    default:
+        break;
+    }
+    return e;
+}
+
+bool event_waiting(bool keysAllowed) {
+    return zk_event_waiting(keysAllowed ? 1 : 0) != 0;
+}
+
+void show_frame(std::span<const uint32_t> rgba, int width, int height, int cssWidth,
+                int cssHeight) {
+    if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    zk_show(rgba.data(), width, height, cssWidth, cssHeight);
+}
+
+void wait_for_event(uint32_t ms, bool idle) {
+    zk_wait(static_cast<int>(ms), idle ? 1 : 0);
+}
+
+void play_tone(uint32_t hz) {
+    zk_tone(static_cast<int>(hz));
+}
+
+double page_now_ms() {
+    return emscripten_get_now();
+}
+
+} // namespace host::web

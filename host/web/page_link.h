@@ -1,0 +1,43 @@
+#pragma once
+// The calls between the web backend and the page's script (web/host.js):
+// the page queues its input events, the backend takes them, shows frames,
+// plays tones and waits for the next event.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace host::web {
+
+struct PageEvent {
+    enum class Kind { None, Key, Pointer, Resize };
+    Kind kind = Kind::None;
+    // Key: the DOM KeyboardEvent's code and key, and its modifiers.
+    std::string code;
+    std::string key;
+    bool ctrl = false, alt = false, shift = false, numLock = false, repeat = false;
+    // Pointer: position in frame pixels and the kit's button bits.
+    // Resize: the room the page has for the picture, in CSS pixels.
+    int x = 0, y = 0;
+    int16_t buttons = 0;
+};
+
+// Takes the oldest queued event, or one of Kind::None when the queue is
+// empty. Keys stay queued when keysAllowed is false.
+PageEvent next_event(bool keysAllowed);
+// True when an event is queued (keys counted only when keysAllowed).
+bool event_waiting(bool keysAllowed);
+
+// Shows a frame of width x height pixels, bytes R, G, B, A in memory order,
+// drawn in the page at cssWidth x cssHeight.
+void show_frame(std::span<const uint32_t> rgba, int width, int height, int cssWidth, int cssHeight);
+
+// Gives the browser the thread for up to ms milliseconds; an event queued
+// meanwhile ends the wait early. idle tells the page the program has nothing
+// left to do (tests wait for that before looking at the screen).
+void wait_for_event(uint32_t ms, bool idle);
+
+void play_tone(uint32_t hz);
+// Milliseconds since the page started, monotonic, fractional.
+double page_now_ms();
+
+} // namespace host::web

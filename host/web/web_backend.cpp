@@ -1,0 +1,277 @@
+#include "host/web/web_backend.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "gfx/driver.h"
+#include "host/frame_place.h"
+#include "host/script_device.h"
+#include "host/web/dom_keys.h"
+#include "host/web/page_link.h"
+#include "pc/host_link.h"
+#include "pc/keyboard.h"
+
+namespace host {
+namespace {
+
+constexpr uint32_t kIdleWaitFirstMs = 1;
+constexpr uint32_t kIdleWaitMaxMs = 30;
+// The browser gets the thread at least this often, even from a busy loop.
+constexpr double kLongestRunMs = 50;
+// Keys wait in the page while the buffer is this full, so none is dropped.
+constexpr int kKeyRoom = 14;
+constexpr int kReadingsPerChange = 2;
+
+// ZONKLE_TIME (the page sets it from ?time=N): a calendar clock that stays at
+// that second, so a random pick can be repeated.
+std::optional<int64_t> fixed_calendar_time() {
+    const char* v = std::getenv("ZONKLE_TIME");
+    if (v == nullptr || *v == '\0')
+        return std::nullopt;
+    int64_t t = 0;
+    const char* end = v + std::strlen(v);
+    auto [p, ec] = std::from_chars(v, end, t);
+    if (ec != std::errc() || p != end)
+        return std::nullopt;
+    return t;
+}
+
+class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLink {
+  public:
+    explicit WebBackend(const gfx::DeviceOptions& options)
+        : options_(options), start_(web::page_now_ms()), fixedTime_(fixed_calendar_time()) {
+        gfx::set_display_driver(this);
+        pc::set_host_link(this);
+    }
+
+    ~WebBackend() override {
+        gfx::set_display_driver(nullptr);
+        pc::set_host_link(nullptr);
+        web::play_tone(0);
+    }
+
+    bool open(const gfx::DeviceInfo& device) override {
+        width_ = device.width;
+        height_ = device.height;
+        rgb_.assign(static_cast<std::size_t>(width_) * height_, 0);
+        dirty_ = true;
+        pointerQueue_.clear();
+        fed_ = {static_cast<int16_t>(width_ / 2), static_cast<int16_t>(height_ / 2), 0, false};
+        centrePending_ = true;
+        return true;
+    }
+
+    void close() override { width_ = height_ = 0; }
+
+    void on_mouse_read() override {
+        if (inHook_)
+            return;
+        HookGuard guard(inHook_);
+        if (centrePending_) {
+            // The pointer starts at the centre once the display start is over.
+            centrePending_ = false;
+            gfx::feed_pointer(fed_.x, fed_.y, 0);
+        }
+        const bool active = pump();
+        // Each pointer change stays for two readings before the next is fed:
+        // the kit looks at a press once to see it and once more where it
+        // tracks it, so even the quickest click is seen whole.
+        if (!pointerQueue_.empty() && fedReadings_ >= kReadingsPerChange) {
+            fed_ = pointerQueue_.front();
+            pointerQueue_.pop_front();
+            gfx::feed_pointer(fed_.x, fed_.y, fed_.buttons);
+            fedReadings_ = 0;
+        }
+        ++fedReadings_;
+        // A loop that reads only the mouse idles here; one that polls the
+        // keyboard too idles at the key test.
+        if (lastHookWasMouse_ && !active && pointerQueue_.empty())
+            idle();
+        else
+            keep_page_live();
+        lastHookWasMouse_ = true;
+    }
+
+    void warp_pointer(int16_t x, int16_t y) override {
+        // The browser cannot move its pointer; the kit's pointer moves alone,
+        // and the next host move is judged from there.
+        fed_.x = x;
+        fed_.y = y;
+    }
+
+    void on_key_test() override {
+        if (inHook_)
+            return;
+        HookGuard guard(inHook_);
+        lastHookWasMouse_ = false;
+        const bool active = pump();
+        if (!active && pointerQueue_.empty() && !pc::kbd_hit())
+            idle();
+        else
+            keep_page_live();
+    }
+
+    uint64_t now_ms() override { return static_cast<uint64_t>(web::page_now_ms() - start_); }
+
+    void delay_ms(uint32_t ms) override {
+        // Input is queued and frames shown during a delay.
+        const uint64_t end = now_ms() + ms;
+        for (uint64_t now = now_ms(); now < end; now = now_ms()) {
+            pump();
+            yield(static_cast<uint32_t>(std::min<uint64_t>(end - now, 50)), false);
+        }
+    }
+
+    void tone(uint32_t hz) override { web::play_tone(hz); }
+
+    int64_t calendar_time() override {
+        return fixedTime_ ? *fixedTime_ : static_cast<int64_t>(std::time(nullptr));
+    }
+
+  private:
+    bool host_pointer() const { return options_.input == gfx::Pointing::Mouse; }
+
+    // Takes the page's events; keys only while the keyboard buffer has room
+    // (the rest stay queued in the page). True when there was any.
+    bool pump() {
+        bool any = false;
+        for (;;) {
+            const web::PageEvent e = web::next_event(pc::kbd_count() < kKeyRoom);
+            if (e.kind == web::PageEvent::Kind::None)
+                break;
+            any = true;
+            switch (e.kind) {
+            case web::PageEvent::Kind::Key:
+                key(e);
+                break;
+            case web::PageEvent::Kind::Pointer:
+                pointer(e);
+                break;
+            case web::PageEvent::Kind::Resize:
+                roomW_ = e.x;
+                roomH_ = e.y;
+                dirty_ = true;
+                break;
+            case web::PageEvent::Kind::None:
+                break;
+            }
+        }
+        if (any)
+            idleWait_ = kIdleWaitFirstMs;
+        return any;
+    }
+
+    void key(const web::PageEvent& e) {
+        web::DomKey k{e.code, e.key, e.ctrl, e.alt, e.shift, e.numLock, e.repeat};
+        for (const pc::Keystroke& s : keys_.strokes(k))
+            pc::kbd_push(s);
+    }
+
+    // Queues the pointer's states for the readings to come. A button that
+    // changes somewhere else than the pointer was is a move there first, so
+    // the kit sees where a tap or a click went before the button; moves in a
+    // row become one.
+    void pointer(const web::PageEvent& e) {
+        if (!host_pointer() || width_ <= 0 || height_ <= 0)
+            return;
+        const PointerState s{static_cast<int16_t>(std::clamp(e.x, 0, width_ - 1)),
+                             static_cast<int16_t>(std::clamp(e.y, 0, height_ - 1)), e.buttons,
+                             false};
+        const PointerState& prev = pointerQueue_.empty() ? fed_ : pointerQueue_.back();
+        if (s.buttons == prev.buttons) {
+            if (!pointerQueue_.empty() && pointerQueue_.back().move)
+                pointerQueue_.back() = {s.x, s.y, s.buttons, true};
+            else if (s.x != prev.x || s.y != prev.y)
+                pointerQueue_.push_back({s.x, s.y, s.buttons, true});
+            return;
+        }
+        if (s.x != prev.x || s.y != prev.y)
+            pointerQueue_.push_back({s.x, s.y, prev.buttons, true});
+        pointerQueue_.push_back(s);
+    }
+
+    // Draws the frame into the page when it or the pointer changed (the
+    // browser paints it when it gets the thread back).
+    void present() {
+        if (width_ <= 0 || height_ <= 0)
+            return;
+        const uint64_t gen = gfx::frame_generation();
+        if (gen == shownGeneration_ && !dirty_)
+            return;
+        gfx::compose_rgb(rgb_);
+        // 0x00RRGGBB to the canvas's R, G, B, A bytes.
+        for (uint32_t& p : rgb_)
+            p = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        Placement css = picture_size(width_, height_);
+        if (options_.scale > 0) {
+            css.w *= options_.scale;
+            css.h *= options_.scale;
+        } else if (roomW_ > 0 && roomH_ > 0) {
+            css = place_frame(width_, height_, roomW_, roomH_);
+        }
+        web::show_frame(rgb_, width_, height_, css.w, css.h);
+        shownGeneration_ = gen;
+        dirty_ = false;
+    }
+
+    void yield(uint32_t ms, bool idle) {
+        present();
+        web::wait_for_event(ms, idle);
+        lastYield_ = web::page_now_ms();
+    }
+
+    // A loop that keeps finding work still lets the browser paint and
+    // deliver input now and then.
+    void keep_page_live() {
+        if (web::page_now_ms() - lastYield_ >= kLongestRunMs)
+            yield(0, false);
+    }
+
+    // Nothing to do: wait for the next page event, for a wait that starts
+    // short and grows while nothing happens.
+    void idle() {
+        const uint32_t wait = idleWait_;
+        yield(wait, true);
+        if (web::event_waiting(true))
+            idleWait_ = kIdleWaitFirstMs;
+        else
+            idleWait_ = std::min(idleWait_ * 2, kIdleWaitMaxMs);
+    }
+
+    struct PointerState {
+        int16_t x = 0, y = 0, buttons = 0;
+        bool move = false; // the buttons as before, only the place changed
+    };
+
+    gfx::DeviceOptions options_;
+    double start_;
+    std::optional<int64_t> fixedTime_;
+    web::DomKeyTranslator keys_;
+    std::vector<uint32_t> rgb_;
+    int width_ = 0, height_ = 0;
+    int roomW_ = 0, roomH_ = 0;
+    uint64_t shownGeneration_ = 0;
+    bool dirty_ = false;
+    std::deque<PointerState> pointerQueue_;
+    PointerState fed_;                     // what the kit was given last
+    int fedReadings_ = kReadingsPerChange; // readings that have sampled it
+    bool centrePending_ = false;
+    bool inHook_ = false;
+    bool lastHookWasMouse_ = false;
+    uint32_t idleWait_ = kIdleWaitFirstMs;
+    double lastYield_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> make_web_backend(const gfx::DeviceOptions& options) {
+    return std::make_unique<WebBackend>(options);
+}
+
+} // namespace host

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The window on a desktop, under a virtual X server of 1280 x 1024: a
+# --scale too large for the screen becomes the largest that fits, with a
+# warning; F12 saves the screen as the user sees it, at the device's size,
+# into $XDG_PICTURES_DIR, says so in the title for a while, and leaves the
+# program's screen as it was. Exit 77 (skipped) when Xvfb or xdotool is missing.
+# Usage: desktop_window_check.sh ZONKLE_EXE ZK_XGRAB_EXE
+set -uo pipefail
+exe=$1
+xgrab=$2
+source "$(dirname "$0")/xvfb.sh"
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+zk_pid=""
+cleanup() {
+    [ -n "$zk_pid" ] && kill "$zk_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"; exit 1; }
+cd "$work"
+zk_xvfb_start "$work" || exit 1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+stop() { # a quit request at the very start can be lost: no SIGTERM here
+    kill -9 "$zk_pid" 2>/dev/null
+    wait "$zk_pid" 2>/dev/null
+    zk_pid=""
+}
+
+# 640 x 480 at scale 3 does not fit; scale 2 does (960 rows and a title bar).
+zk_window_start "$exe" --video=window --scale=3 || fail "$zk_why"
+size=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+[ "$size" = 1280x960 ] || fail "--scale=3 gave a window of $size, not 1280x960"
+grep -q -- "--scale=3 does not fit the screen" err.txt || fail "no warning about --scale=3"
+[ "$(xdotool getwindowname "$wid")" = "Zonkle Memo" ] || fail "title $(xdotool getwindowname "$wid")"
+stop
+
+mkdir pictures
+XDG_PICTURES_DIR="$work/pictures" zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
+xdotool mousemove --window "$wid" 100 120
+sleep 0.5
+"$xgrab" "$wid" --save before.png || fail "cannot read the window"
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+xdotool key F12
+shot=""
+for _ in $(seq 50); do
+    shot=$(ls pictures/zonkle-*.png 2>/dev/null | head -1)
+    [ -n "$shot" ] && break
+    sleep 0.1
+done
+[ -n "$shot" ] || fail "F12 saved nothing in XDG_PICTURES_DIR"
+[[ "$(basename "$shot")" =~ ^zonkle-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "screenshot named $shot"
+read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$shot")
+w=$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4))
+h=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
+[ "${w}x${h}" = 640x480 ] || fail "the screenshot is ${w}x${h}, not the device's 640x480"
+# At scale 1 the window shows the frame: the screenshot, pointer and all, is
+# what the window shows, and the screen did not change for F12.
+d=$("$xgrab" "$wid" --diff "$shot") || fail "cannot compare the window"
+[ "$d" = 0 ] || fail "the screenshot differs from the window in $d pixels"
+d=$("$xgrab" "$wid" --diff before.png)
+[ "$d" = 0 ] || fail "the screen changed in $d pixels after F12"
+title=$(xdotool getwindowname "$wid")
+[ "$title" = "Saved $work/$shot" ] || fail "title '$title' after F12"
+for _ in $(seq 60); do
+    [ "$(xdotool getwindowname "$wid")" = "Zonkle Memo" ] && break
+    sleep 0.1
+done
+[ "$(xdotool getwindowname "$wid")" = "Zonkle Memo" ] || fail "the title stays '$(xdotool getwindowname "$wid")'"
+stop
+echo "desktop window check passed"

@@ -1,0 +1,127 @@
+// The page's side of the browser backend (host/web/): the queue of input
+// events the program takes, the canvas it draws into, the waits in which it
+// gives the browser the thread, and its speaker.
+"use strict";
+
+// Kinds of queued events, as host/web/page_link.cpp reads them.
+const ZK_KEY = 1;
+const ZK_POINTER = 2;
+const ZK_RESIZE = 3;
+
+function zkMakeHost(canvas, stage) {
+  const queue = [];
+  const context = canvas.getContext("2d", { alpha: false });
+  let image = null;
+  let wake = null;
+  let idle = false;
+  let audio = null;
+  let oscillator = null;
+  let volume = null;
+
+  const host = {
+    frames: 0,
+    firstFrameAt: 0,
+    lastFrameAt: 0,
+
+    // Called by the program.
+    take(keysAllowed) {
+      if (queue.length === 0 || (!keysAllowed && queue[0].type === ZK_KEY)) return null;
+      return queue.shift();
+    },
+    waiting(keysAllowed) {
+      return queue.length > 0 && (keysAllowed || queue[0].type !== ZK_KEY);
+    },
+    show(bytes, width, height, cssWidth, cssHeight) {
+      if (canvas.width !== width || canvas.height !== height || !image) {
+        canvas.width = width;
+        canvas.height = height;
+        image = context.createImageData(width, height);
+      }
+      if (cssWidth > 0 && cssHeight > 0) {
+        canvas.style.width = cssWidth + "px";
+        canvas.style.height = cssHeight + "px";
+      }
+      image.data.set(bytes);
+      context.putImageData(image, 0, 0);
+      host.frames += 1;
+      host.lastFrameAt = performance.now();
+      if (host.frames === 1) host.firstFrameAt = host.lastFrameAt;
+    },
+    wait(ms, nothingToDo) {
+      idle = nothingToDo && queue.length === 0;
+      return new Promise((resolve) => {
+        const timer = setTimeout(done, ms);
+        function done() {
+          clearTimeout(timer);
+          wake = null;
+          resolve();
+        }
+        wake = done;
+      });
+    },
+    tone(hz) {
+      if (hz === 0) {
+        if (volume) volume.gain.value = 0;
+        return;
+      }
+      // Browsers let a page make sound only after the user did something.
+      if (!audio) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context || !(navigator.userActivation && navigator.userActivation.hasBeenActive)) return;
+        audio = new Context();
+        oscillator = audio.createOscillator();
+        oscillator.type = "square";
+        volume = audio.createGain();
+        volume.gain.value = 0;
+        oscillator.connect(volume).connect(audio.destination);
+        oscillator.start();
+      }
+      oscillator.frequency.value = hz;
+      volume.gain.value = 0.05;
+    },
+
+    // Called by the page.
+    push(event) {
+      queue.push(event);
+      idle = false;
+      if (wake) wake();
+    },
+    settled() {
+      return idle && queue.length === 0;
+    },
+    resized() {
+      host.push({ type: ZK_RESIZE, a: stage.clientWidth, b: stage.clientHeight, c: 0 });
+    },
+    stop() {
+      if (audio) audio.close();
+      audio = null;
+    },
+  };
+  return host;
+}
+
+// A DOM pointer position as a frame pixel of the canvas.
+function zkFramePoint(canvas, event) {
+  const r = canvas.getBoundingClientRect();
+  const x = Math.floor(((event.clientX - r.left) * canvas.width) / r.width);
+  const y = Math.floor(((event.clientY - r.top) * canvas.height) / r.height);
+  return {
+    x: Math.min(Math.max(x, 0), canvas.width - 1),
+    y: Math.min(Math.max(y, 0), canvas.height - 1),
+  };
+}
+
+// DOM buttons (left 1, right 2, middle 4) as the kit's (left 4, middle 2, right 1).
+function zkKitButtons(buttons) {
+  return (buttons & 1 ? 4 : 0) | (buttons & 4 ? 2 : 0) | (buttons & 2 ? 1 : 0);
+}
+
+function zkKeyEvent(event) {
+  const mods =
+    (event.ctrlKey ? 1 : 0) |
+    (event.altKey ? 2 : 0) |
+    (event.shiftKey ? 4 : 0) |
+    (event.getModifierState && event.getModifierState("NumLock") ? 8 : 0) |
+    (event.repeat ? 16 : 0);
+  return { type: ZK_KEY, a: mods, b: 0, c: 0, code: event.code || "", key: event.key || "" };
+}

@@ -27,6 +27,7 @@
     // performance.now() of the first and the latest frame drawn.
     firstFrameAt: () => (host ? host.firstFrameAt : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
+    sounds: () => (host ? host.sounds.slice() : []),
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
   };
   window.zonkle = zonkle;

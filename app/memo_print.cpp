@@ -1,9 +1,12 @@
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/memo.h"
 #include "app/print_bytes.h"
 #include "app/printer_message.h"
 #include "gfx/gfx.h"
+#include "pc/codepage.h"
 #include "pc/printer.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
@@ -16,6 +19,13 @@ void ToPrinter(std::string_view bytes) {
 
 // What a message box can show on this screen with its margins and its
 // shadow.
+// Paths and the spooler's words come from outside, in UTF-8 when not plain
+// ASCII: the box shows them in the code page.
+std::string InCodePage(const std::string& text) {
+    return pc::template_text(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                             pc::charset_setting());
+}
+
 bool FitsInABox(std::string_view text) {
     const int room = screenRect.right - screenRect.left - 2 * colours.hMargin - shadowDX;
     return text.size() <= static_cast<std::size_t>(kMenuTextMax) && StringWidth(text) <= room;
@@ -37,6 +47,7 @@ void PrintMemo() {
     // The form feed has ended the job; a job that could not be delivered is
     // reported rather than lost silently.
     if (const auto failure = pc::printer_take_failure()) {
-        VX_message(PrinterMessage(*failure, FitsInABox));
+        const pc::PrinterFailure shown{InCodePage(failure->place), InCodePage(failure->reason)};
+        VX_message(PrinterMessage(shown, FitsInABox));
     }
 }

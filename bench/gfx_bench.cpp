@@ -105,6 +105,24 @@ void BM_ReadWriteImageFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWriteImageFullScreen)->Apply(image_modes);
 
+// A window's worth, row by row: an odd width at an odd column.
+void BM_ReadWriteImageWindow(benchmark::State& state) {
+    start(static_cast<int16_t>(state.range(0)));
+    if (!bench_support::use_path(state, 1)) {
+        return;
+    }
+    SetRasterOp(0);
+    const Rect r{37, 50, 37 + 401, 50 + 300};
+    std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(r)));
+    for (auto _ : state) {
+        ReadImage(r, image.data());
+        WriteImage(r, image.data());
+        benchmark::DoNotOptimize(image.data());
+    }
+    frame_bytes(state, image.size());
+}
+BENCHMARK(BM_ReadWriteImageWindow)->Apply(image_modes);
+
 void BM_ReadImageFullScreen(benchmark::State& state) {
     Rect r = start(static_cast<int16_t>(state.range(0)));
     if (!bench_support::use_path(state, 1)) {

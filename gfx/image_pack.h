@@ -10,9 +10,10 @@ namespace gfx::detail {
 enum class PackPath { Scalar, Ssse3, Avx2 };
 
 // Packs src[0..n) into dst: each pixel's low bpp bits; the unused low bits
-// of a row's last byte are 0.
+// of a row's last byte are 0. A run of whole rows that each end on a byte
+// packs as one row.
 void pack_row(uint8_t* dst, const uint8_t* src, int n, int bpp);
-// Unpacks n pixels of an image row into one byte each.
+// Unpacks n pixels of an image row (or such a run of rows) into one byte each.
 void unpack_row(uint8_t* dst, const uint8_t* src, int n, int bpp);
 
 // The path in use: the widest the processor has, unless one was chosen.

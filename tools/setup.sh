@@ -47,3 +47,19 @@ zk_build_web() {
     fi
     cmake --build "$root/build/web-cmake" -j "$(nproc)"
 }
+
+# zk_web_node_modules: puppeteer-core for the page test and the page figures,
+# as tests/web/package-lock.json has it, in build/web-test/node_modules
+# (printed).
+zk_web_node_modules() {
+    local root modules
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    modules="$root/build/web-test"
+    if ! cmp -s "$root/tests/web/package-lock.json" "$modules/package-lock.json" ||
+        [ ! -d "$modules/node_modules/puppeteer-core" ]; then
+        mkdir -p "$modules"
+        cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$modules/"
+        (cd "$modules" && npm ci --no-audit --no-fund --silent) >&2
+    fi
+    echo "$modules/node_modules"
+}

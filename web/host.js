@@ -20,6 +20,7 @@ function zkMakeHost(canvas, stage) {
 
   const host = {
     frames: 0,
+    firstFrameAt: 0,
     lastFrameAt: 0,
 
     // Called by the program.
@@ -44,6 +45,7 @@ function zkMakeHost(canvas, stage) {
       context.putImageData(image, 0, 0);
       host.frames += 1;
       host.lastFrameAt = performance.now();
+      if (host.frames === 1) host.firstFrameAt = host.lastFrameAt;
     },
     wait(ms, nothingToDo) {
       idle = nothingToDo && queue.length === 0;

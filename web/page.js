@@ -24,6 +24,8 @@
     ended: false,
     settled: () => host !== null && host.settled(),
     frames: () => (host ? host.frames : 0),
+    // performance.now() of the first and the latest frame drawn.
+    firstFrameAt: () => (host ? host.firstFrameAt : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
   };

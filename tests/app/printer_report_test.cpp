@@ -166,6 +166,8 @@ TEST(PrinterReport, EveryJobNotWhollyDeliveredIsReportedOnTheScreen) {
         {"a command that reads nothing", "|true", "Printer not ready: command read only 0 of "},
         {"an empty command", "|", "Printer not ready: no command after |"},
         {"a FIFO with no reader", "@/fifo", "@/fifo: no reader"},
+        {"a path in UTF-8, shown in the code page", "@/caf\u00e9/out.prn",
+         "@/caf\x82/out.prn: No such file or directory"},
         {"the spooler failing", "",
          "Printer not ready: lp: Error - no default destination available."},
     };

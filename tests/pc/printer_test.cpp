@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -129,6 +131,32 @@ TEST_F(Printer, UndeliverableJobsAreReported) {
     print_to("|true");
     pc::printer_write(std::string(1 << 20, 'x') + "\f");
     EXPECT_EQ(pc::printer_take_error(), "command read only 0 of 1048577 bytes");
+}
+
+TEST_F(Printer, AReaderThatGoesAwayIsABrokenPipe) {
+    const std::string fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        // Reads one byte of the job, then leaves.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
+        pollfd p{fd, POLLIN, 0};
+        char c;
+        while (::poll(&p, 1, 1000) >= 0 && ::read(fd, &c, 1) != 1) {
+        }
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    print_to(fifo);
+    pc::printer_write(std::string(1 << 20, 'x') + "\f");
+    EXPECT_EQ(pc::printer_take_error(), fifo + ": Broken pipe");
+    ::waitpid(reader, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 void limit_file_size(rlim_t bytes) {

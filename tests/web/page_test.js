@@ -31,7 +31,7 @@ function scriptOf(road, shot) {
 }
 
 // The road in the native program (headless), in a copy of the samples.
-function native(road, extraFiles = {}) {
+function native(road, extraFiles = {}, args = []) {
   const dir = fs.mkdtempSync(path.join(work, "native-"));
   for (const f of fs.readdirSync(templates)) fs.copyFileSync(path.join(templates, f), path.join(dir, f));
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, name), text);
@@ -41,7 +41,7 @@ function native(road, extraFiles = {}) {
   fs.writeFileSync(script, scriptOf(road, shot) + "\n");
   const env = { ...process.env, ZONKLE_TIME: fixedTime, ZONKLE_PRINTER: printer };
   delete env.METAPARM;
-  execFileSync(exe, ["--video=headless", "--input=script:" + script], { cwd: dir, env, stdio: "pipe" });
+  execFileSync(exe, [...args, "--video=headless", "--input=script:" + script], { cwd: dir, env, stdio: "pipe" });
   return {
     shot: fs.readFileSync(shot),
     printed: fs.existsSync(printer) ? fs.readFileSync(printer) : Buffer.alloc(0),
@@ -182,6 +182,11 @@ async function mainRoad(browser, site) {
   const end = await page.$eval("#ended", (e) => (e.hidden ? "" : e.innerText));
   assert.match(end, /Zonkle Memo has ended/);
   assert.ok(await page.$eval("#last-print", (e) => !e.hidden), "Save as text offered");
+  assert.match(await page.$eval("#save-text", (e) => e.href), /^blob:/);
+  // The print view: one sheet a form feed, the lines as printed.
+  const sheets = want.printed.toString("utf8").replace(/\r/g, "").split("\f");
+  if (sheets.length > 1 && sheets[sheets.length - 1] === "") sheets.pop();
+  assert.deepEqual(await page.$$eval("#printout .page pre", (l) => l.map((e) => e.textContent)), sheets);
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -227,6 +232,12 @@ async function addedTemplates(browser, site) {
   await play(page, road);
   const want = native(road, { [name]: text });
   await canvasMatches(page, want.shot, "added template's memo");
+  // Start again: a new run, with the added template still there.
+  await press(page, "Ctrl+Z");
+  await page.waitForFunction(() => window.zonkle.ended);
+  await page.click("#start-again");
+  await page.waitForFunction(() => !window.zonkle.ended && window.zonkle.frames() > 0 && window.zonkle.settled());
+  assert.ok((await page.evaluate(() => window.zonkle.folder())).includes(name), "kept for the new run");
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -245,6 +256,66 @@ async function mouseRoad(browser, site) {
   await canvasMatches(page, want.shot, "after the clicks");
   assert.deepEqual(errors, []);
   await page.close();
+}
+
+async function touchRoad(browser, site) {
+  // A tap on the greeting's answer line, then on Random.
+  const road = [
+    ["click", "320", "258"],
+    ["click", "100", "16"],
+    ["shot"],
+  ];
+  const want = native(road);
+  const errors = [];
+  const page = await browser.newPage();
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.setViewport({ width: 1400, height: 1100, hasTouch: true });
+  await page.goto(site.url + "?time=" + fixedTime);
+  await page.waitForFunction(() => window.zonkle.frames() > 0);
+  await settle(page);
+  for (const [, x, y] of road.slice(0, 2)) {
+    const at = await page.evaluate(
+      (fx, fy) => {
+        const c = document.getElementById("screen");
+        const r = c.getBoundingClientRect();
+        return { x: r.left + ((fx + 0.5) * r.width) / c.width, y: r.top + ((fy + 0.5) * r.height) / c.height };
+      },
+      Number(x),
+      Number(y),
+    );
+    await page.touchscreen.tap(at.x, at.y);
+    await settle(page);
+  }
+  await canvasMatches(page, want.shot, "after the taps");
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// Another device from the query: EGA's 640 x 350 frame shown at 4:3.
+async function otherDevice(browser, site) {
+  const want = native([["shot"]], {}, ["--display=ega"]);
+  const errors = [];
+  const page = await openPage(browser, site.url + "?display=ega&scale=1", errors);
+  const size = await page.$eval("#screen", (c) => [c.width, c.height, c.style.width, c.style.height]);
+  assert.deepEqual(size, [640, 350, "640px", "480px"]);
+  await canvasMatches(page, want.shot, "EGA greeting");
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// Where the page cannot run it says why instead of staying blank.
+async function plainMessages(browser, site) {
+  const page = await browser.newPage();
+  await page.goto("file://" + path.join(repo, "build", "web", "index.html"));
+  assert.match(await page.$eval("#message", (e) => (e.hidden ? "" : e.textContent)), /\.\/web\.sh/);
+  await page.close();
+  const bare = await browser.newPage();
+  await bare.evaluateOnNewDocument(() => {
+    delete window.WebAssembly;
+  });
+  await bare.goto(site.url);
+  assert.match(await bare.$eval("#message", (e) => (e.hidden ? "" : e.textContent)), /needs a browser that runs WebAssembly/);
+  await bare.close();
 }
 
 async function badSwitch(browser, site) {
@@ -272,7 +343,15 @@ async function badSwitch(browser, site) {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer);
   let failed = false;
-  for (const [name, run] of Object.entries({ mainRoad, addedTemplates, mouseRoad, badSwitch })) {
+  for (const [name, run] of Object.entries({
+    mainRoad,
+    addedTemplates,
+    mouseRoad,
+    touchRoad,
+    otherDevice,
+    badSwitch,
+    plainMessages,
+  })) {
     try {
       await run(browser, site);
       console.log("ok   " + name);

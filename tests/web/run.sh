@@ -13,12 +13,6 @@ if ! command -v chromium >/dev/null && [ -z "${ZONKLE_CHROMIUM:-}" ]; then
     exit 77
 fi
 zk_build_web >/dev/null
-modules="$root/build/web-test"
-if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" ||
-    [ ! -d "$modules/node_modules/puppeteer-core" ]; then
-    mkdir -p "$modules"
-    cp "$here/package.json" "$here/package-lock.json" "$modules/"
-    (cd "$modules" && npm ci --no-audit --no-fund --silent)
-fi
+modules=$(zk_web_node_modules)
 cd "$here"
-NODE_PATH="$modules/node_modules" exec node page_test.js "$root" "$exe"
+NODE_PATH="$modules" exec node page_test.js "$root" "$exe"

@@ -110,33 +110,50 @@ void VX_key_bar(const Rect& listRect, MenuList* bar, uint8_t multiSelect, uint8_
     }
 }
 
-void VX_file_dialog(const char* title, const char* subtitle, int16_t x, int16_t y, char* filespec,
-                    char* path, const char* filter, uint8_t multiSelect, uint8_t allowFilespec,
-                    uint8_t allowPath, uint8_t allowSort, uint8_t allowOptions, FileList* list,
-                    int16_t* index, int16_t* count) {
-    const int16_t depth = saveDepth;
+namespace {
+
+enum class Step { Scan, Layout, Draw, Loop, Finish, Failed };
+
+// One run of the file dialog: its settings, what it shows, and a function for
+// each step, each returning the step that follows.
+struct FileDialog {
+    const char* title;
+    const char* subtitle;
+    int16_t x;
+    int16_t y;
+    char* filespec;
+    char* path;
+    const char* filter;
+    uint8_t multiSelect;
+    uint8_t allowFilespec;
+    uint8_t allowPath;
+    uint8_t allowSort;
+    uint8_t allowOptions;
+    FileList* list;
+    int16_t* count;
+
+    int16_t depth = saveDepth;
     int16_t sortKey = 1;
     uint8_t ascending = 1;
     uint8_t filterActive = 0;
     uint8_t scrollable = 0;
     int16_t code = 0;
+    bool done = false;
     MenuList rowMenu{};
     MenuList keyBar{};
     ScrollBar bar{};
     Rect listRect{};
     char work[kWorkSize] = {};
     char filterScratch[kSettingSize] = {};
-    *count = 0;
 
-    enum class Step { Scan, Layout, Draw, Loop, Finish };
-    Step step = Step::Scan;
-    auto free_menus = [&] {
+    void free_menus() {
         VX_menu_free(&rowMenu);
         VX_menu_free(&keyBar);
-    };
-    // Runs the options menu until path and file pattern match a file,
-    // then takes the dialog down for its rebuild.
-    auto options = [&] {
+    }
+
+    // Runs the options menu until path and file pattern match a file, then
+    // takes the dialog down for its rebuild.
+    Step options() {
         uint8_t rescan = 0;
         int16_t listChoice = 0;
         for (;;) {
@@ -154,124 +171,148 @@ void VX_file_dialog(const char* title, const char* subtitle, int16_t x, int16_t 
         free_menus();
         if (rescan != 0) {
             VX_filelist_free(list);
-            step = Step::Scan;
-        } else {
-            step = Step::Layout;
+            return Step::Scan;
         }
-    };
+        return Step::Layout;
+    }
 
-    bool done = false;
+    Step scan() {
+        int16_t status = -1;
+        if (pattern_matches(path, filespec, work)) {
+            VX_scan_files(work, list, &status);
+        }
+        if (status != 0) {
+            inputEvent.keyHit = 0;
+            VX_message_with(work, " not valid.");
+            return Step::Failed;
+        }
+        filterActive = 0;
+        if (filter != nullptr && filter[0] != '\0') {
+            VX_mark_by_filter(filter, list);
+            filterActive = 1;
+        }
+        for (int i = 1; i <= list->entryCount; ++i) {
+            list->filterMarked[i] = list->marked[i] != 0 ? 1 : 0;
+        }
+        return Step::Layout;
+    }
+
+    Step layout() {
+        if (list->entryCount <= kChooserPageRows) {
+            list->pageRows = list->entryCount;
+            scrollable = 0;
+        } else {
+            list->pageRows = kChooserPageRows;
+            scrollable = 1;
+        }
+        if (sortKey == 1) {
+            VX_sort_by_name(list, ascending);
+        } else if (sortKey == 3) {
+            VX_sort_by_datetime(list, path, ascending);
+        }
+        return Step::Draw;
+    }
+
+    Step draw() {
+        VX_draw_file_list(x, y, &rowMenu, list, title, subtitle, 1, list->pageRows, &listRect,
+                          &bar);
+        VX_key_bar(listRect, &keyBar, multiSelect, allowOptions, 1);
+        done = false;
+        code = 0;
+        return Step::Loop;
+    }
+
+    // Drags the dialog's outline and draws it again where it is dropped.
+    Step move() {
+        VX_pop_to(depth);
+        VX_wait_event(4);
+        Rect outline{listRect.left, listRect.top, listRect.right, keyBar.box.bottom};
+        VX_drag_outline(&outline, inputEvent.mouseX, inputEvent.mouseY);
+        x = outline.left;
+        y = outline.top;
+        free_menus();
+        return Step::Draw;
+    }
+
+    // One event: the key bar's buttons first, then the list.
+    Step event() {
+        inputEvent.keyHit = 0;
+        VX_wait_event(4);
+        if (inputEvent.keyHit == 0 && PointInRect(pointer(), keyBar.box)) {
+            VX_button_bar_click(&keyBar);
+        }
+        if (pressed(keyBar, Button::Enter)) {
+            done = true;
+        }
+        if (pressed(keyBar, Button::Esc)) {
+            *count = 0;
+            return Step::Finish;
+        }
+        if (pressed(keyBar, Button::Move)) {
+            return move();
+        }
+        if (allowOptions != 0 && pressed(keyBar, Button::Options)) {
+            return options();
+        }
+        if ((!done && inputEvent.keyHit != 0) || PointInRect(pointer(), listRect)) {
+            VX_list_event(&rowMenu, list, &bar, scrollable, filterActive, &code);
+        }
+        if (code == kListUnhandled) {
+            if (inputEvent.keyKind == KeyEsc) {
+                *count = 0;
+                return Step::Finish;
+            }
+            if (inputEvent.keyChar == 10) {
+                done = true;
+            } else if (allowOptions != 0 &&
+                       (inputEvent.keyChar == 15 ||
+                        (inputEvent.keyChar == 0 && inputEvent.keyCode2 == 24))) {
+                return options();
+            }
+        }
+        *count = marked_count(list);
+        if (multiSelect == 0 && *count >= 1) {
+            done = true;
+        }
+        return done ? Step::Finish : Step::Loop;
+    }
+};
+
+} // namespace
+
+void VX_file_dialog(const char* title, const char* subtitle, int16_t x, int16_t y, char* filespec,
+                    char* path, const char* filter, uint8_t multiSelect, uint8_t allowFilespec,
+                    uint8_t allowPath, uint8_t allowSort, uint8_t allowOptions, FileList* list,
+                    int16_t* index, int16_t* count) {
+    *count = 0;
+    FileDialog d{title,       subtitle,      x,         y,         filespec,     path, filter,
+                 multiSelect, allowFilespec, allowPath, allowSort, allowOptions, list, count};
+    Step step = Step::Scan;
     while (step != Step::Finish) {
         switch (step) {
-        case Step::Scan: {
-            int16_t status = -1;
-            if (pattern_matches(path, filespec, work)) {
-                VX_scan_files(work, list, &status);
-            }
-            if (status != 0) {
-                inputEvent.keyHit = 0;
-                VX_message_with(work, " not valid.");
-                *count = 0;
-                *index = -1;
-                return;
-            }
-            filterActive = 0;
-            if (filter != nullptr && filter[0] != '\0') {
-                VX_mark_by_filter(filter, list);
-                filterActive = 1;
-            }
-            for (int i = 1; i <= list->entryCount; ++i) {
-                list->filterMarked[i] = list->marked[i] != 0 ? 1 : 0;
-            }
-            step = Step::Layout;
+        case Step::Scan:
+            step = d.scan();
             break;
-        }
         case Step::Layout:
-            if (list->entryCount <= kChooserPageRows) {
-                list->pageRows = list->entryCount;
-                scrollable = 0;
-            } else {
-                list->pageRows = kChooserPageRows;
-                scrollable = 1;
-            }
-            if (sortKey == 1) {
-                VX_sort_by_name(list, ascending);
-            } else if (sortKey == 3) {
-                VX_sort_by_datetime(list, path, ascending);
-            }
-            step = Step::Draw;
+            step = d.layout();
             break;
         case Step::Draw:
-            VX_draw_file_list(x, y, &rowMenu, list, title, subtitle, 1, list->pageRows, &listRect,
-                              &bar);
-            VX_key_bar(listRect, &keyBar, multiSelect, allowOptions, 1);
-            done = false;
-            code = 0;
-            step = Step::Loop;
+            step = d.draw();
             break;
-        case Step::Loop: {
-            inputEvent.keyHit = 0;
-            VX_wait_event(4);
-            if (inputEvent.keyHit == 0 && PointInRect(pointer(), keyBar.box)) {
-                VX_button_bar_click(&keyBar);
-            }
-            if (pressed(keyBar, Button::Enter)) {
-                done = true;
-            }
-            if (pressed(keyBar, Button::Esc)) {
-                *count = 0;
-                step = Step::Finish;
-                break;
-            }
-            if (pressed(keyBar, Button::Move)) {
-                VX_pop_to(depth);
-                VX_wait_event(4);
-                Rect outline{listRect.left, listRect.top, listRect.right, keyBar.box.bottom};
-                VX_drag_outline(&outline, inputEvent.mouseX, inputEvent.mouseY);
-                x = outline.left;
-                y = outline.top;
-                free_menus();
-                step = Step::Draw;
-                break;
-            }
-            if (allowOptions != 0 && pressed(keyBar, Button::Options)) {
-                options();
-                break;
-            }
-            if ((!done && inputEvent.keyHit != 0) || PointInRect(pointer(), listRect)) {
-                VX_list_event(&rowMenu, list, &bar, scrollable, filterActive, &code);
-            }
-            if (code == kListUnhandled) {
-                if (inputEvent.keyKind == KeyEsc) {
-                    *count = 0;
-                    step = Step::Finish;
-                    break;
-                }
-                if (inputEvent.keyChar == 10) {
-                    done = true;
-                } else if (allowOptions != 0 &&
-                           (inputEvent.keyChar == 15 ||
-                            (inputEvent.keyChar == 0 && inputEvent.keyCode2 == 24))) {
-                    options();
-                    break;
-                }
-            }
-            *count = marked_count(list);
-            if (multiSelect == 0 && *count >= 1) {
-                done = true;
-            }
-            if (done) {
-                step = Step::Finish;
-            }
+        case Step::Loop:
+            step = d.event();
             break;
-        }
+        case Step::Failed:
+            *count = 0;
+            *index = -1;
+            return;
         case Step::Finish:
             break;
         }
     }
-    *index = code;
-    VX_pop_to(depth);
-    free_menus();
+    *index = d.code;
+    VX_pop_to(d.depth);
+    d.free_menus();
 }
 
 void VX_choose_file(const char* title, const char* pattern, char* result, int16_t* status) {

@@ -1,0 +1,146 @@
+// Figures of the page in headless Chromium: the bytes it loads (as sent and
+// gzipped), the time from navigation to its first frame, the time from a
+// Down key in the chooser to the frame that shows it, and the CPU the page's
+// renderer takes while the greeting waits 10 s. Run by tools/web_figures.sh.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const zlib = require("zlib");
+const puppeteer = require("puppeteer-core");
+const { serve, launch } = require("../tests/web/harness.js");
+
+const root = path.resolve(__dirname, "..", "build", "web");
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+
+// CPU ticks (user + system) of a process, from /proc.
+function ticks(pid) {
+  const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+  const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return Number(f[11]) + Number(f[12]);
+}
+
+// The renderer processes under the browser process.
+function renderers(browserPid) {
+  const parent = new Map();
+  for (const d of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
+      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {}
+  }
+  const under = (pid) => {
+    for (let p = parent.get(pid); p; p = parent.get(p)) if (p === browserPid) return true;
+    return false;
+  };
+  return [...parent.keys()].filter((pid) => {
+    try {
+      return under(pid) && fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
+    } catch {
+      return false;
+    }
+  });
+}
+
+async function firstLoad(browser, site) {
+  const page = await browser.newPage();
+  const files = [];
+  page.on("response", async (r) => {
+    const body = await r.buffer().catch(() => Buffer.alloc(0));
+    files.push({ name: new URL(r.url()).pathname, bytes: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length });
+  });
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.zonkle.frames() > 0 && window.zonkle.settled());
+  const firstFrame = await page.evaluate(() => window.zonkle.firstFrameAt());
+  await sleep(200);
+  await page.close();
+  return { files, firstFrame };
+}
+
+async function keyToFrame(browser, site) {
+  const page = await browser.newPage();
+  // From the key event to the canvas drawn, and to the start of the browser
+  // frame that shows it (the animation frame after the drawing).
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener("keydown", (e) => {
+      window.keyAt = e.timeStamp;
+      window.drawn = window.shown = undefined;
+    }, true);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      put.apply(this, args);
+      if (window.keyAt === undefined || window.drawn !== undefined) return;
+      window.drawn = performance.now() - window.keyAt;
+      requestAnimationFrame(() => (window.shown = performance.now() - window.keyAt));
+    };
+  });
+  await page.goto(site.url);
+  const settle = () => page.waitForFunction(() => window.zonkle.settled(), { polling: 1 });
+  await settle();
+  await page.keyboard.press("Enter");
+  await settle();
+  await page.keyboard.press("c");
+  await settle();
+  const times = [];
+  for (let i = 0; i < 30; ++i) {
+    await page.keyboard.press(i % 8 < 4 ? "ArrowDown" : "ArrowUp");
+    await page.waitForFunction(() => window.shown !== undefined, { polling: 1 });
+    times.push(await page.evaluate(() => [window.drawn, window.shown]));
+    await settle();
+  }
+  await page.close();
+  return times;
+}
+
+// Renderer CPU in two windows of 10 s while the greeting waits: from 1 s
+// after the page settled (WebAssembly is still being optimised in the
+// background then), and after 20 s more.
+async function idleCpu(browser, site) {
+  const page = await browser.newPage();
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.zonkle.settled());
+  const pids = renderers(browser.process().pid);
+  const windowed = async (skipMs) => {
+    await sleep(skipMs);
+    const before = pids.map(ticks);
+    const t0 = process.hrtime.bigint();
+    await sleep(10000);
+    const after = pids.map(ticks);
+    const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
+    return after.reduce((n, t, i) => n + t - before[i], 0) / 100 / seconds * 100;
+  };
+  const early = await windowed(1000);
+  const late = await windowed(10000);
+  await page.close();
+  return { renderers: pids.length, early, late };
+}
+
+(async () => {
+  const site = await serve(root);
+  const browser = await launch(puppeteer);
+  // The first load fills no cache that matters: the server says no-store.
+  const load = await firstLoad(browser, site);
+  const total = load.files.reduce((n, f) => n + f.bytes, 0);
+  const gz = load.files.reduce((n, f) => n + f.gzip, 0);
+  console.log("Bytes the page loads:");
+  for (const f of load.files) console.log(`  ${f.name.padEnd(14)} ${String(f.bytes).padStart(8)} B  gzip ${String(f.gzip).padStart(7)} B`);
+  console.log(`  total          ${String(total).padStart(8)} B  gzip ${String(gz).padStart(7)} B`);
+  console.log(`Navigation to the first frame on the canvas: ${load.firstFrame.toFixed(1)} ms`);
+  const loads = [];
+  for (let i = 0; i < 5; ++i) loads.push((await firstLoad(browser, site)).firstFrame);
+  console.log(`  over 5 more loads: median ${median(loads).toFixed(1)} ms, max ${Math.max(...loads).toFixed(1)} ms`);
+  const k = await keyToFrame(browser, site);
+  const drawn = k.map((t) => t[0]);
+  const painted = k.map((t) => t[1]);
+  console.log(`Down/Up in the chooser (30 keys), key event to canvas drawn: median ${median(drawn).toFixed(2)} ms, max ${Math.max(...drawn).toFixed(2)} ms`);
+  console.log(`  key event to the browser frame showing it: median ${median(painted).toFixed(2)} ms, max ${Math.max(...painted).toFixed(2)} ms`);
+  await browser.close();
+  // A browser of its own, so that only this page's renderers count.
+  const quiet = await launch(puppeteer);
+  const cpu = await idleCpu(quiet, site);
+  console.log(`Renderer CPU while the greeting waits (${cpu.renderers} renderer processes), 10 s from 1 s after start: ${cpu.early.toFixed(2)} % of a core`);
+  console.log(`  10 s from 21 s after start: ${cpu.late.toFixed(2)} % of a core`);
+  await quiet.close();
+  site.server.close();
+})();

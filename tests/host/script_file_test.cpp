@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,12 +23,13 @@ struct Outcome {
 
 class ScriptFile : public testing::Test {
   protected:
-    // Runs zonkle headless in the test's folder with --input=script:PATH.
-    Outcome run(const std::string& path) {
+    // Runs zonkle headless in the test's folder with --input=script:PATH;
+    // `as` goes before the program (setpriv and its switches, say).
+    Outcome run(const std::string& path, const std::string& as = "") {
         const std::string cmd = "cd '" + dir_.path().string() +
-                                "' && timeout 20 env ZONKLE_TIME=1700000000 '" ZK_EXE
-                                "' --video=headless --input=script:'" +
-                                path + "' >out.txt 2>err.txt </dev/null";
+                                "' && timeout 20 env ZONKLE_TIME=1700000000 " + as +
+                                " '" ZK_EXE "' --video=headless --input=script:'" + path +
+                                "' >out.txt 2>err.txt </dev/null";
         const int raw = std::system(cmd.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -66,6 +68,22 @@ TEST_F(ScriptFile, AnythingButARegularFileOfAtMost16MiBIsRefused) {
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.out, "") << c.path;
     }
+}
+
+TEST_F(ScriptFile, AnUnreadableFileIsRefused) {
+    dir_.write("secret.txt", "key Enter\n");
+    std::filesystem::permissions(dir_ / "secret.txt", std::filesystem::perms::none);
+    // The superuser reads anything: the program then runs as nobody.
+    std::string as;
+    if (::geteuid() == 0) {
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        if (std::system(("cd '" + dir_.path().string() + "' && " + as + " true").c_str()) != 0)
+            GTEST_SKIP() << "cannot run as nobody here";
+    }
+    const Outcome o = run("secret.txt", as);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "script: cannot open secret.txt: Permission denied\n");
 }
 
 TEST_F(ScriptFile, ShotIsTakenWhileAButtonIsHeldOnTheBar) {

@@ -18,7 +18,7 @@
 #include "host/keys.h"
 #include "host/screenshot.h"
 #include "host/sdl_audio.h"
-#include "host/x11_lost_display.h"
+#include "host/x11_errors.h"
 #include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
@@ -247,7 +247,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             return no_window("no display server");
         if (std::getenv("DISPLAY"))
-            end_on_lost_x_display();
+            handle_x11_errors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             return no_window(SDL_GetError());
         std::atexit(SDL_Quit);

@@ -11,5 +11,8 @@ source "$here/tools/setup.sh"
 zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db dpkg-dev lintian \
     emscripten node-acorn chromium
 zk_build "$preset"
+# The page is built before the tests run, so its compiler does not compete
+# with them for the cores.
+zk_build_web >/dev/null
 cd "$here"
 ctest --preset "$preset" -j "$(nproc)"

@@ -88,5 +88,10 @@ std::string PrinterMessage(const pc::PrinterFailure& failure,
             return text;
         }
     }
-    return fitting_start(Compose(kGap, failure.reason));
+    // On a narrow screen the reason goes before any trace of the place.
+    std::string gapOnly = Compose(kGap, failure.reason);
+    if (fits(gapOnly)) {
+        return gapOnly;
+    }
+    return fitting_start(Compose({}, failure.reason));
 }

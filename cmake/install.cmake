@@ -35,6 +35,8 @@ configure_file(${ZK_DIST}/zonkle.6.in ${CMAKE_BINARY_DIR}/dist/zonkle.6 @ONLY)
 configure_file(${ZK_DIST}/zonkle.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml @ONLY)
 
+# Relocations resolved at start and then made read-only, as Debian builds programs.
+target_link_options(zonkle PRIVATE -Wl,-z,relro,-z,now)
 install(TARGETS zonkle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${zk_samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates)
 install(FILES ${ZK_DIST}/zonkle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

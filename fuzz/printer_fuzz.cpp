@@ -71,7 +71,7 @@ void check_message(std::size_t room, std::string_view place, std::string_view re
     const std::string end = ": " + std::string(reason);
     const std::string shortest = prefix + "..." + end;
     if (!fits(shortest)) {
-        ZK_CHECK(shortest.starts_with(shown));
+        ZK_CHECK((prefix + std::string(reason)).starts_with(shown));
         return;
     }
     // The reason is whole; the path keeps a start and an end of itself

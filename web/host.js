@@ -17,9 +17,35 @@ function zkMakeHost(canvas, stage) {
   let audio = null;
   let oscillator = null;
   let volume = null;
+  let speakerHz = 0; // what the program's speaker plays
+  let beepTimer = 0;
+
+  // One square wave at hz, or silence for 0. Browsers let a page make sound
+  // only after the user did something with it.
+  function sound(hz) {
+    host.sounds.push(hz);
+    if (hz === 0) {
+      if (volume) volume.gain.value = 0;
+      return;
+    }
+    if (!audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context || !(navigator.userActivation && navigator.userActivation.hasBeenActive)) return;
+      audio = new Context();
+      oscillator = audio.createOscillator();
+      oscillator.type = "square";
+      volume = audio.createGain();
+      volume.gain.value = 0;
+      oscillator.connect(volume).connect(audio.destination);
+      oscillator.start();
+    }
+    oscillator.frequency.value = hz;
+    volume.gain.value = 0.05;
+  }
 
   const host = {
     frames: 0,
+    sounds: [], // every change of the sound, in Hz (0 = silent)
     firstFrameAt: 0,
     lastFrameAt: 0,
 
@@ -60,24 +86,13 @@ function zkMakeHost(canvas, stage) {
       });
     },
     tone(hz) {
-      if (hz === 0) {
-        if (volume) volume.gain.value = 0;
-        return;
-      }
-      // Browsers let a page make sound only after the user did something.
-      if (!audio) {
-        const Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context || !(navigator.userActivation && navigator.userActivation.hasBeenActive)) return;
-        audio = new Context();
-        oscillator = audio.createOscillator();
-        oscillator.type = "square";
-        volume = audio.createGain();
-        volume.gain.value = 0;
-        oscillator.connect(volume).connect(audio.destination);
-        oscillator.start();
-      }
-      oscillator.frequency.value = hz;
-      volume.gain.value = 0.05;
+      speakerHz = hz;
+      sound(hz);
+    },
+    beep(hz, ms) {
+      sound(hz);
+      clearTimeout(beepTimer);
+      beepTimer = setTimeout(() => sound(speakerHz), ms);
     },
 
     // Called by the page.
@@ -93,9 +108,11 @@ function zkMakeHost(canvas, stage) {
       host.push({ type: ZK_RESIZE, a: stage.clientWidth, b: stage.clientHeight, c: 0 });
     },
     stop() {
+      clearTimeout(beepTimer);
       if (audio) audio.close();
       audio = null;
     },
+
   };
   return host;
 }
@@ -122,6 +139,8 @@ function zkKeyEvent(event) {
     (event.altKey ? 2 : 0) |
     (event.shiftKey ? 4 : 0) |
     (event.getModifierState && event.getModifierState("NumLock") ? 8 : 0) |
-    (event.repeat ? 16 : 0);
+    (event.repeat ? 16 : 0) |
+    (event.getModifierState && event.getModifierState("AltGraph") ? 32 : 0) |
+    (event.getModifierState && event.getModifierState("CapsLock") ? 64 : 0);
   return { type: ZK_KEY, a: mods, b: 0, c: 0, code: event.code || "", key: event.key || "" };
 }

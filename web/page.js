@@ -27,6 +27,7 @@
     // performance.now() of the first and the latest frame drawn.
     firstFrameAt: () => (host ? host.firstFrameAt : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
+    sounds: () => (host ? host.sounds.slice() : []),
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
   };
   window.zonkle = zonkle;
@@ -142,14 +143,17 @@
     for (const f of files) await addTemplate(f);
   }
 
-  function finish(status) {
+  // The run is over (its status is in the output when it matters): added
+  // templates wait for the next start.
+  function finish() {
+    if (zonkle.ended) return;
     zonkle.ended = true;
+    module = null;
     if (host) host.stop();
     canvas.hidden = true;
     output.hidden = output.textContent === "";
     ended.hidden = false;
     document.getElementById("start-again").focus();
-    void status;
   }
 
   function start() {
@@ -185,7 +189,7 @@
       onExit: finish,
       onAbort: (what) => {
         text("Zonkle Memo stopped: " + what);
-        finish(1);
+        finish();
       },
     }).catch((e) => {
       say("Zonkle Memo could not start: " + e);

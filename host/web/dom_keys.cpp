@@ -4,8 +4,8 @@
 
 namespace host::web {
 
-std::vector<pc::Keystroke> DomKeyTranslator::strokes(const DomKey& k) {
-    std::vector<pc::Keystroke> out;
+DomStrokes DomKeyTranslator::strokes(const DomKey& k) {
+    DomStrokes out;
     if (k.code == "AltLeft" || k.code == "AltRight") {
         rightAlt_ = k.code == "AltRight";
         return out;
@@ -21,17 +21,21 @@ std::vector<pc::Keystroke> DomKeyTranslator::strokes(const DomKey& k) {
         e.symbol = one->cp;
     e.mods.ctrl = k.ctrl;
     e.mods.shift = k.shift;
-    e.mods.leftAlt = k.alt && !rightAlt_;
-    e.mods.rightAlt = k.alt && rightAlt_;
+    e.mods.leftAlt = k.alt && !rightAlt_ && !k.altGraph;
+    e.mods.rightAlt = k.altGraph || (k.alt && rightAlt_);
     e.mods.numLock = k.numLock;
+    e.mods.capsLock = k.capsLock;
     e.repeat = k.repeat;
     const KeyResult r = translator_.key_down(e);
     if (r.action == KeyAction::Keystroke)
-        out.push_back(r.stroke);
+        out.strokes.push_back(r.stroke);
     if (typesOne) {
-        for (const TextKey& t : translator_.text(k.key))
+        for (const TextKey& t : translator_.text(k.key)) {
             if (t.stroke)
-                out.push_back(*t.stroke);
+                out.strokes.push_back(*t.stroke);
+            else
+                out.missing = true;
+        }
     }
     return out;
 }

@@ -13,17 +13,22 @@ struct DomKey {
     std::string_view code; // the physical key: "KeyA", "Enter", "Numpad8", "AltLeft"
     std::string_view key;  // what it types or names: "a", "A", "Enter", "ArrowUp"
     bool ctrl = false;
-    bool alt = false; // Alt held; its side comes from the last Alt key pressed
+    bool alt = false;      // Alt held; its side comes from the last Alt key pressed
+    bool altGraph = false; // AltGr held (the layout's third level)
     bool shift = false;
     bool numLock = false;
+    bool capsLock = false;
     bool repeat = false;
+};
+
+struct DomStrokes {
+    std::vector<pc::Keystroke> strokes; // none for a lone Shift, one for most keys
+    bool missing = false;               // it typed a character code page 437 does not have
 };
 
 class DomKeyTranslator {
   public:
-    // The keystrokes the press delivers: none for a key the PC has no
-    // keystroke for (a lone Shift), one for most keys.
-    std::vector<pc::Keystroke> strokes(const DomKey& k);
+    DomStrokes strokes(const DomKey& k);
 
   private:
     KeyTranslator translator_;

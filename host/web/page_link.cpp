@@ -37,6 +37,10 @@ EM_ASYNC_JS(void, zk_wait, (int ms, int idle), {
 EM_JS(void, zk_tone, (int hz), {
     Module.zk.tone(hz);
 });
+
+EM_JS(void, zk_beep, (int hz, int ms), {
+    Module.zk.beep(hz, ms);
+});
 // clang-format on
 
 namespace host::web {
@@ -57,6 +61,8 @@ PageEvent next_event(bool keysAllowed) {
         e.shift = (ints[0] & 4) != 0;
         e.numLock = (ints[0] & 8) != 0;
         e.repeat = (ints[0] & 16) != 0;
+        e.altGraph = (ints[0] & 32) != 0;
+        e.capsLock = (ints[0] & 64) != 0;
         break;
     case 2:
         e.kind = PageEvent::Kind::Pointer;
@@ -92,6 +98,10 @@ void wait_for_event(uint32_t ms, bool idle) {
 
 void play_tone(uint32_t hz) {
     zk_tone(static_cast<int>(hz));
+}
+
+void play_beep(uint32_t hz, uint32_t ms) {
+    zk_beep(static_cast<int>(hz), static_cast<int>(ms));
 }
 
 double page_now_ms() {

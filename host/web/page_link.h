@@ -15,6 +15,7 @@ struct PageEvent {
     std::string code;
     std::string key;
     bool ctrl = false, alt = false, shift = false, numLock = false, repeat = false;
+    bool altGraph = false, capsLock = false;
     // Pointer: position in frame pixels and the kit's button bits.
     // Resize: the room the page has for the picture, in CSS pixels.
     int x = 0, y = 0;
@@ -36,7 +37,10 @@ void show_frame(std::span<const uint32_t> rgba, int width, int height, int cssWi
 // left to do (tests wait for that before looking at the screen).
 void wait_for_event(uint32_t ms, bool idle);
 
+// The speaker at hz (0 = silent).
 void play_tone(uint32_t hz);
+// A tone of the page's own for ms, over whatever the speaker plays.
+void play_beep(uint32_t hz, uint32_t ms);
 // Milliseconds since the page started, monotonic, fractional.
 double page_now_ms();
 

@@ -27,6 +27,8 @@ constexpr double kLongestRunMs = 50;
 // Keys wait in the page while the buffer is this full, so none is dropped.
 constexpr int kKeyRoom = 14;
 constexpr int kReadingsPerChange = 2;
+constexpr uint32_t kMissingToneHz = 220;
+constexpr uint32_t kMissingToneMs = 60;
 
 // ZONKLE_TIME (the page sets it from ?time=N): a calendar clock that stays at
 // that second, so a random pick can be repeated.
@@ -168,9 +170,23 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     }
 
     void key(const web::PageEvent& e) {
-        web::DomKey k{e.code, e.key, e.ctrl, e.alt, e.shift, e.numLock, e.repeat};
-        for (const pc::Keystroke& s : keys_.strokes(k))
+        web::DomKey k;
+        k.code = e.code;
+        k.key = e.key;
+        k.ctrl = e.ctrl;
+        k.alt = e.alt;
+        k.altGraph = e.altGraph;
+        k.shift = e.shift;
+        k.numLock = e.numLock;
+        k.capsLock = e.capsLock;
+        k.repeat = e.repeat;
+        const web::DomStrokes d = keys_.strokes(k);
+        for (const pc::Keystroke& s : d.strokes)
             pc::kbd_push(s);
+        // A character the code page lacks is not typed; a short low tone
+        // says so, as in the window.
+        if (d.missing)
+            web::play_beep(kMissingToneHz, kMissingToneMs);
     }
 
     // Queues the pointer's states for the readings to come. A button that

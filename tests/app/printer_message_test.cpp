@@ -31,7 +31,10 @@ TEST(PrinterMessage, APathIsShortenedInItsMiddleBeforeTheReasonIsCut) {
         {"/" + longName + ".prn", "No space left on device", 60,
          "Printer not ready: /ppppp...ppp.prn: No space left on device"},
         // Nothing left of the path: the reason is cut at its end.
-        {"/home/someone/out.prn", "Permission denied", 30, "Printer not ready: ...: Permis"},
+        // No room for a trace of the path: the reason alone, cut at its
+        // end when even that does not fit.
+        {"/home/someone/out.prn", "Permission denied", 37, "Printer not ready: Permission denied"},
+        {"/home/someone/out.prn", "Permission denied", 30, "Printer not ready: Permission "},
         {"", "lp: Error - no default destination available.", 40,
          "Printer not ready: lp: Error - no defaul"},
     };

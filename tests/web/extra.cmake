@@ -1,4 +1,5 @@
-# The page in headless Chromium against this build's program: builds
-# build/web/ (emscripten) and installs the browser driver on the way.
+# The page in headless Chromium against this build's program (test.sh has
+# built build/web/; run.sh builds it too when run alone).
 add_test(NAME web.page COMMAND ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:zonkle>)
-set_tests_properties(web.page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+# Alone, so that a browser starting does not slow the timed window checks.
+set_tests_properties(web.page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE)

@@ -303,6 +303,19 @@ async function otherDevice(browser, site) {
   await page.close();
 }
 
+// A character the code page lacks is not typed and sounds the low tone (a
+// layout with € on the 4 key).
+async function missingCharacter(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, site.url, errors);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: "€", code: "Digit4", text: "€" });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "€", code: "Digit4" });
+  await page.waitForFunction(() => window.zonkle.sounds().join() === "220,0", { timeout: 5000 });
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 // Where the page cannot run it says why instead of staying blank.
 async function plainMessages(browser, site) {
   const page = await browser.newPage();
@@ -350,6 +363,7 @@ async function badSwitch(browser, site) {
     touchRoad,
     otherDevice,
     badSwitch,
+    missingCharacter,
     plainMessages,
   })) {
     try {

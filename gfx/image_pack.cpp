@@ -1,5 +1,7 @@
 #include "gfx/image_pack.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -9,6 +11,25 @@
 
 namespace gfx::detail {
 namespace {
+
+// glibc's memcpy moves blocks from about 2 KiB up with rep movsb, which runs
+// 15 to 20 times slower on some AMD processors when the destination starts 1
+// to 31 bytes past the source modulo 4 KiB, as an image's pixels (10 bytes
+// into its buffer) and the frame's rows often do. Such copies go in pieces
+// below that size.
+void copy_bytes(uint8_t* dst, const uint8_t* src, int n) {
+    constexpr std::size_t kPiece = 2048;
+    const auto size = static_cast<std::size_t>(n);
+    const auto gap =
+        (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) % 4096;
+    if (gap == 0 || gap >= 32) {
+        std::memcpy(dst, src, size);
+        return;
+    }
+    for (std::size_t i = 0; i < size; i += kPiece) {
+        std::memcpy(dst + i, src + i, std::min(kPiece, size - i));
+    }
+}
 
 // The scalar reference every other path must match byte for byte: whole
 // bytes first, then the row's last, partial byte.
@@ -50,7 +71,7 @@ template <int Bpp> void unpack_bits(uint8_t* dst, const uint8_t* src, int n) {
 void pack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     switch (bpp) {
     case 8:
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
+        copy_bytes(dst, src, n);
         break;
     case 4:
         pack_bits<4>(dst, src, n);
@@ -67,7 +88,7 @@ void pack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
 void unpack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     switch (bpp) {
     case 8:
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
+        copy_bytes(dst, src, n);
         break;
     case 4:
         unpack_bits<4>(dst, src, n);

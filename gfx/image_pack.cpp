@@ -81,8 +81,8 @@ void unpack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     }
 }
 
-// A vector kernel converts the first pixels of a row, a whole number of its
-// blocks, and returns how many; the scalar code does the rest.
+// A vector kernel converts the first pixels of a row and returns how many;
+// the scalar code does the rest.
 using Kernel = int (*)(uint8_t* dst, const uint8_t* src, int n);
 
 int no_pixels(uint8_t*, const uint8_t*, int) {
@@ -110,10 +110,27 @@ __attribute__((target("ssse3"), always_inline)) inline void unpack32(uint8_t* ds
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi8(hi, lo));
 }
 
+// A row's last pixels, when the whole blocks leave two or more: one more
+// block ending at the row's last byte, over pixels already done (they get
+// the same bytes again), instead of the scalar code. Blocks start on an even
+// pixel, the first of a byte.
+bool tail_left(int i, int n) {
+    return n >= 32 && i < n - 1;
+}
+
+int tail_start(int n) {
+    return (n - 32) & ~1;
+}
+
 __attribute__((target("ssse3"))) int pack4_ssse3(uint8_t* dst, const uint8_t* src, int n) {
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
+    }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
+        i += 32;
     }
     return i;
 }
@@ -122,6 +139,11 @@ __attribute__((target("ssse3"))) int unpack4_ssse3(uint8_t* dst, const uint8_t* 
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         unpack32(dst + i, src + i / 2);
+    }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
+        unpack32(dst + i, src + i / 2);
+        i += 32;
     }
     return i;
 }
@@ -146,6 +168,11 @@ __attribute__((target("avx2"))) int pack4_avx2(uint8_t* dst, const uint8_t* src,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
         i += 32;
     }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
+        i += 32;
+    }
     return i;
 }
 
@@ -162,6 +189,11 @@ __attribute__((target("avx2"))) int unpack4_avx2(uint8_t* dst, const uint8_t* sr
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 32), _mm256_unpackhi_epi8(hi, lo));
     }
     if (i + 32 <= n) {
+        unpack32(dst + i, src + i / 2);
+        i += 32;
+    }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
         unpack32(dst + i, src + i / 2);
         i += 32;
     }

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "gfx/driver.h"
+#include "host/frame_rect.h"
 #include "host/icon.h"
 #include "host/keys.h"
 #include "host/screenshot.h"
 #include "host/sdl_audio.h"
-#include "host/x11_lost_display.h"
+#include "host/x11_errors.h"
 #include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
@@ -61,6 +62,31 @@ constexpr uint32_t kIdleWaitFirstMs = 1;
 constexpr uint32_t kIdleWaitMaxMs = 30;
 constexpr uint32_t kMissingToneHz = 220;
 constexpr uint32_t kMissingToneMs = 60;
+// Whether a renderer draws on the processor: SDL's own software renderer, or
+// OpenGL through a software rasteriser (Mesa's llvmpipe, softpipe, swrast).
+bool renders_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        return true;
+    if (std::string_view(info.name).substr(0, 6) != "opengl")
+        return false;
+    // The renderer's context is current: ask it who draws.
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    if (name == nullptr)
+        return false;
+    const std::string_view who(reinterpret_cast<const char*>(name));
+    for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (who.find(soft) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 int16_t kit_buttons(Uint32 state) {
     int16_t b = 0;
     if (state & SDL_BUTTON_LMASK)
@@ -129,6 +155,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             SDL_DestroyWindow(window_);
         texture_ = nullptr;
         renderer_ = nullptr;
+        drawsOnSurface_ = false;
         window_ = nullptr;
     }
 
@@ -220,7 +247,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             return no_window("no display server");
         if (std::getenv("DISPLAY"))
-            end_on_lost_x_display();
+            handle_x11_errors();
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             return no_window(SDL_GetError());
         std::atexit(SDL_Quit);
@@ -264,6 +291,20 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             return false;
         set_icon();
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && renders_in_software(renderer_)) {
+            // No GPU: the renderer would redraw the whole window, on threads
+            // of its own, at every present (a caret blink); drawing only what
+            // changed into the window's surface costs far less.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            if (surface && surface->format->format == SDL_PIXELFORMAT_RGB888) {
+                drawsOnSurface_ = true;
+                return true;
+            }
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        }
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_)
@@ -292,16 +333,25 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         return false;
     }
 
+    // The output's size in its own pixels: the renderer's, or the window's
+    // surface, which is in window coordinates.
+    void output_size(int& ow, int& oh) const {
+        if (renderer_)
+            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        else
+            SDL_GetWindowSize(window_, &ow, &oh);
+    }
+
     double output_factor() const {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        output_size(ow, oh);
         return ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
     }
 
     Placement placement() const {
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        output_size(ow, oh);
         return place_frame(width_, height_, ow, oh);
     }
 
@@ -442,7 +492,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     // Presents the frame when it or the pointer changed, at most once per
     // display refresh; a change that must wait is shown by a later hook.
     void present_if_due() {
-        if (!texture_)
+        if (!texture_ && !drawsOnSurface_)
             return;
         end_title_note();
         const uint64_t gen = gfx::frame_generation();
@@ -454,6 +504,18 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             return;
         }
         gfx::compose_rgb(rgb_);
+        if (drawsOnSurface_)
+            present_on_surface();
+        else
+            present_with_renderer();
+        shownGeneration_ = gen;
+        dirty_ = false;
+        presentPending_ = false;
+        presented_ = true;
+        lastPresent_ = now;
+    }
+
+    void present_with_renderer() {
         SDL_UpdateTexture(texture_, nullptr, rgb_.data(),
                           width_ * static_cast<int>(sizeof(uint32_t)));
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -462,11 +524,37 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         const SDL_Rect dst{p.x, p.y, p.w, p.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
-        shownGeneration_ = gen;
-        dirty_ = false;
-        presentPending_ = false;
-        presented_ = true;
-        lastPresent_ = now;
+    }
+
+    // Draws what changed since the last present (everything after a change
+    // of the window) into the window's surface and shows only that.
+    void present_on_surface() {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s || SDL_LockSurface(s) != 0)
+            return;
+        const Placement p = place_frame(width_, height_, s->w, s->h);
+        const Rect all{0, 0, width_, height_};
+        std::optional<Rect> r = all;
+        if (dirty_ || shown_.size() != rgb_.size())
+            SDL_FillRect(s, nullptr, 0);
+        else
+            r = changed_rect(shown_, rgb_, width_, height_);
+        if (r) {
+            auto* pixels = static_cast<uint32_t*>(s->pixels);
+            draw_scaled(rgb_, width_, height_, *r, p, pixels, s->pitch / 4, s->w, s->h);
+        }
+        SDL_UnlockSurface(s);
+        if (!r)
+            return;
+        if (*r == all) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            const Rect o = output_rect(*r, p, width_, height_);
+            const SDL_Rect shown{o.x, o.y, o.w, o.h};
+            SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+        }
+        shown_.swap(rgb_);
+        rgb_.resize(shown_.size());
     }
 
     // Nothing to do: block until the next host event, for a wait that
@@ -502,6 +590,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    bool drawsOnSurface_ = false; // no renderer: the window's surface is drawn on
+    std::vector<uint32_t> shown_; // the frame as the surface shows it
     SdlSpeaker speaker_;
     KeyTranslator keys_;
     std::vector<uint32_t> rgb_;

@@ -1,9 +1,20 @@
 #include "gfx/psf.h"
 
-#include "pc/codepage.h"
+#include <algorithm>
 
 namespace gfx {
 namespace {
+
+constexpr char16_t kNoCharacter = 0xFFFF;
+
+// Until the program names its code page, only the ASCII codes are known.
+std::array<char16_t, 256> fontCharacters = [] {
+    std::array<char16_t, 256> a{};
+    for (int i = 0; i < 256; ++i) {
+        a[i] = i < 128 ? static_cast<char16_t>(i) : kNoCharacter;
+    }
+    return a;
+}();
 
 uint32_t le32(std::span<const uint8_t> b, std::size_t at) {
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
@@ -16,7 +27,7 @@ class UnicodeIndex {
   public:
     void add(uint32_t cp, uint32_t glyph) {
         for (int i = 0; i < 256; ++i) {
-            if (pc::cp437_unicode(static_cast<uint8_t>(i)) == cp && map_[i] == 0xFFFF) {
+            if (fontCharacters[i] == cp && cp != kNoCharacter && map_[i] == 0xFFFF) {
                 map_[i] = static_cast<uint16_t>(glyph);
             }
         }
@@ -190,6 +201,10 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
 }
 
 } // namespace
+
+void set_font_characters(std::span<const char16_t, 256> characters) {
+    std::copy(characters.begin(), characters.end(), fontCharacters.begin());
+}
 
 const char* psf_error_text(PsfError error) {
     switch (error) {

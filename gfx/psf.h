@@ -21,8 +21,9 @@ struct PsfFont {
     std::size_t glyphOffset = 0; // where glyph 0 starts in the bytes
     int16_t height = 0;          // rows per glyph, one byte a row
     uint32_t count = 0;          // glyphs in the file
-    // Glyph for each code page 437 character code: through the font's
-    // unicode table when it has one, else glyph n for code n.
+    // Glyph for each character code: through the font's unicode table and
+    // the characters set_font_characters names when it has one, else glyph n
+    // for code n.
     std::array<uint16_t, 256> map{};
 };
 
@@ -32,6 +33,11 @@ struct PsfResult {
 };
 
 PsfResult parse_psf(std::span<const uint8_t> bytes);
+
+// The unicode character each one-byte code stands for (0xFFFF for none), so
+// that a font with a unicode table is laid out in the program's code page.
+// The kit names its code page at start; until then only ASCII is looked up.
+void set_font_characters(std::span<const char16_t, 256> characters);
 
 // Why a font was refused, in a few words ("not a PSF font"); empty for None.
 const char* psf_error_text(PsfError error);

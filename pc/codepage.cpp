@@ -120,6 +120,10 @@ char32_t cp437_unicode(uint8_t byte) {
     return kCp437[byte];
 }
 
+std::span<const char16_t, 256> cp437_characters() {
+    return kCp437;
+}
+
 std::optional<uint8_t> unicode_to_cp437(char32_t cp) {
     if (cp < 0x80) {
         return static_cast<uint8_t>(cp);

@@ -13,6 +13,8 @@ namespace pc {
 // The unicode code point code page 437 shows for a byte (0x01..0x1F and 0x7F
 // are their picture characters, 0 is U+0000).
 char32_t cp437_unicode(uint8_t byte);
+// The same for all 256 bytes at once.
+std::span<const char16_t, 256> cp437_characters();
 
 // The byte that stands for a code point in text: ASCII (0..127) is itself,
 // anything else one of the upper 128 characters, or none. The picture

@@ -19,11 +19,6 @@ rules='
 ^vx/save/             ^vx/core/kit\.h$    the save stack sits below kit start (its state is in vx/core/metrics.h)
 '
 
-# Includes that break a rule today and are to be moved: path, then the name.
-known='
-gfx/psf.cpp           pc/codepage.h
-'
-
 folders=(app vx gfx pc host main)
 present=()
 for f in "${folders[@]}"; do
@@ -49,9 +44,6 @@ while IFS=$'\t' read -r path line name; do
     [[ -n $path ]] || continue
     while read -r files target why; do
         [[ -n $files && $path =~ $files && $name =~ $target ]] || continue
-        if awk -v p="$path" -v n="$name" '$1 == p && $2 == n { found = 1 } END { exit !found }' <<<"$known"; then
-            continue
-        fi
         echo "$path:$line: includes $name: $why"
         failed=1
     done <<<"$rules"

@@ -206,9 +206,9 @@ TEST_F(KitStart, MetafontFollowsTheFontOrSaysWhyNot) {
         EXPECT_EQ(lineHeight, c.line);
         EXPECT_EQ(charWidth, 8);
         EXPECT_EQ(out, "");
-        EXPECT_EQ(err, c.reason == nullptr
-                           ? std::string()
-                           : "zonkle: " + path(c.metafont).string() + ": " + c.reason + "\n");
+        EXPECT_EQ(err, c.reason == nullptr ? std::string()
+                                           : "zonkle: METAFONT " + path(c.metafont).string() +
+                                                 ": " + c.reason + "\n");
         VX_close();
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/psf.h"
+#include "pc/codepage.h"
 #include "support/temp_folder.h"
 
 using gfx_test::KitTest;
@@ -76,6 +77,7 @@ std::string write_temp(const std::vector<uint8_t>& bytes, const char* name) {
 } // namespace
 
 TEST(PsfParse, AcceptsPsf1AndPsf2AndMapsThroughTheUnicodeTable) {
+    gfx::set_font_characters(pc::cp437_characters());
     auto plain = gfx::parse_psf(psf1(14, false));
     ASSERT_TRUE(plain.font);
     EXPECT_EQ(plain.font->height, 14);

@@ -12,6 +12,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gzip.h"
 #include "gfx/psf.h"
+#include "pc/codepage.h"
 #include "pc/dosfiles.h"
 #include "pc/keyboard.h"
 #include "vx/core/colours.h"
@@ -124,10 +125,11 @@ void VX_init_state() {
 }
 
 void VX_load_font() {
+    gfx::set_font_characters(pc::cp437_characters());
     if (const char* path = pc::dos_getenv("METAFONT"); path != nullptr && *path != '\0') {
         const std::string why = load_font_file(path);
         if (!why.empty()) {
-            std::fprintf(stderr, "zonkle: %s: %s\n", path, why.c_str());
+            std::fprintf(stderr, "zonkle: METAFONT %s: %s\n", path, why.c_str());
         }
     }
     lineHeight = GetPort()->fontCellHeight;

@@ -45,11 +45,13 @@ headless start
 for i in "${!ru_steps[@]}"; do headless "ru$i" "${ru_steps[@]:0:$((i + 1))}"; done
 # The German run, step by step: the xdotool input and the script steps it
 # stands for; each screen is awaited before the next input. The € that
-# code page 437 lacks is not typed (a low tone says so).
-de_input=("key Return" "key r" "type Zoë€" "key Return" "type lamp" "key Return" "key p")
-de_steps=("key Enter" "key r" "type Zoë" "key Enter" "type lamp" "key Enter" "key p")
+# code page 437 lacks is not typed (a low tone says so). xdotool types ë
+# and € on a spare key code that it maps back after the delay: a slow
+# program (a sanitizer build) must have read the key by then.
+de_input=("key Return" "key r" "type --delay 300 Zoë€" "key Return" "type lamp" "key Return" "key p" "key Return")
+de_steps=("key Enter" "key r" "type Zoë" "key Enter" "type lamp" "key Enter" "key p" "key Enter")
 for i in "${!de_steps[@]}"; do headless "de$i" "${de_steps[@]:0:$((i + 1))}"; done
-headless de_print "${de_steps[@]}" "key Enter" "key Enter"
+headless de_print "${de_steps[@]}" "key Enter"
 
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -91,12 +93,10 @@ for i in "${!de_input[@]}"; do
 done
 for _ in $(seq 50); do grep -q '^220 ' tones.log 2>/dev/null && break; sleep 0.1; done
 grep -q '^220 ' tones.log 2>/dev/null || fail "German layout: no low tone for the € (tones: $(cat tones.log 2>/dev/null))"
-# Print is confirmed; the box that follows is closed.
-xdotool key Return
-sleep 0.5
+# Print is confirmed: the box asking for the printer is answered.
 xdotool key Return
 for _ in $(seq 50); do cmp -s window.prn de_print.prn && break; sleep 0.1; done
-cmp -s window.prn de_print.prn || fail "German layout: the printout differs from the headless one"
+cmp -s window.prn de_print.prn || fail "German layout: the printout differs from the headless one: $(cmp window.prn de_print.prn 2>&1; od -c window.prn | head -4)"
 grep -q 'Zoë' window.prn || fail "German layout: no Zoë (UTF-8) in the printout"
 xdotool key ctrl+z
 ends_with_status_0 "German layout, Ctrl+Z"

@@ -1,5 +1,7 @@
 #include "gfx/image_pack.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -9,6 +11,25 @@
 
 namespace gfx::detail {
 namespace {
+
+// glibc's memcpy moves blocks from about 2 KiB up with rep movsb, which runs
+// 15 to 20 times slower on some AMD processors when the destination starts 1
+// to 31 bytes past the source modulo 4 KiB, as an image's pixels (10 bytes
+// into its buffer) and the frame's rows often do. Such copies go in pieces
+// below that size.
+void copy_bytes(uint8_t* dst, const uint8_t* src, int n) {
+    constexpr std::size_t kPiece = 2048;
+    const auto size = static_cast<std::size_t>(n);
+    const auto gap =
+        (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) % 4096;
+    if (gap == 0 || gap >= 32) {
+        std::memcpy(dst, src, size);
+        return;
+    }
+    for (std::size_t i = 0; i < size; i += kPiece) {
+        std::memcpy(dst + i, src + i, std::min(kPiece, size - i));
+    }
+}
 
 // The scalar reference every other path must match byte for byte: whole
 // bytes first, then the row's last, partial byte.
@@ -50,7 +71,7 @@ template <int Bpp> void unpack_bits(uint8_t* dst, const uint8_t* src, int n) {
 void pack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     switch (bpp) {
     case 8:
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
+        copy_bytes(dst, src, n);
         break;
     case 4:
         pack_bits<4>(dst, src, n);
@@ -67,7 +88,7 @@ void pack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
 void unpack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     switch (bpp) {
     case 8:
-        std::memcpy(dst, src, static_cast<std::size_t>(n));
+        copy_bytes(dst, src, n);
         break;
     case 4:
         unpack_bits<4>(dst, src, n);
@@ -81,8 +102,8 @@ void unpack_scalar(uint8_t* dst, const uint8_t* src, int n, int bpp) {
     }
 }
 
-// A vector kernel converts the first pixels of a row, a whole number of its
-// blocks, and returns how many; the scalar code does the rest.
+// A vector kernel converts the first pixels of a row and returns how many;
+// the scalar code does the rest.
 using Kernel = int (*)(uint8_t* dst, const uint8_t* src, int n);
 
 int no_pixels(uint8_t*, const uint8_t*, int) {
@@ -110,10 +131,27 @@ __attribute__((target("ssse3"), always_inline)) inline void unpack32(uint8_t* ds
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi8(hi, lo));
 }
 
+// A row's last pixels, when the whole blocks leave two or more: one more
+// block ending at the row's last byte, over pixels already done (they get
+// the same bytes again), instead of the scalar code. Blocks start on an even
+// pixel, the first of a byte.
+bool tail_left(int i, int n) {
+    return n >= 32 && i < n - 1;
+}
+
+int tail_start(int n) {
+    return (n - 32) & ~1;
+}
+
 __attribute__((target("ssse3"))) int pack4_ssse3(uint8_t* dst, const uint8_t* src, int n) {
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
+    }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
+        i += 32;
     }
     return i;
 }
@@ -122,6 +160,11 @@ __attribute__((target("ssse3"))) int unpack4_ssse3(uint8_t* dst, const uint8_t* 
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         unpack32(dst + i, src + i / 2);
+    }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
+        unpack32(dst + i, src + i / 2);
+        i += 32;
     }
     return i;
 }
@@ -146,6 +189,11 @@ __attribute__((target("avx2"))) int pack4_avx2(uint8_t* dst, const uint8_t* src,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
         i += 32;
     }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i / 2), pack32(src + i));
+        i += 32;
+    }
     return i;
 }
 
@@ -162,6 +210,11 @@ __attribute__((target("avx2"))) int unpack4_avx2(uint8_t* dst, const uint8_t* sr
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 32), _mm256_unpackhi_epi8(hi, lo));
     }
     if (i + 32 <= n) {
+        unpack32(dst + i, src + i / 2);
+        i += 32;
+    }
+    if (tail_left(i, n)) {
+        i = tail_start(n);
         unpack32(dst + i, src + i / 2);
         i += 32;
     }

@@ -111,9 +111,12 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         if (inHook_)
             return;
         HookGuard guard(inHook_);
+        // Pointer changes are fed at mouse readings: only a loop that reads
+        // the mouse too waits for them here.
+        const bool pointerDue = lastHookWasMouse_ && !pointerQueue_.empty();
         lastHookWasMouse_ = false;
         const bool active = pump();
-        if (!active && pointerQueue_.empty() && !pc::kbd_hit())
+        if (!active && !pointerDue && !pc::kbd_hit())
             idle();
         else
             keep_page_live();

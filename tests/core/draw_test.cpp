@@ -31,6 +31,22 @@ class Draw : public zk::test::KitFolder {
     }
     uint8_t px(int x, int y) const { return run_->pixel(x, y); }
     std::vector<uint8_t> grab(const Rect& r) const { return run_->pixels(r); }
+    // Every pixel of r is inside, and every pixel of the ring just around it
+    // outside.
+    void expect_filled(const Rect& r, int inside, int outside) const {
+        auto area = [](const Rect& e) { return (e.right - e.left + 1) * (e.bottom - e.top + 1); };
+        auto at = [](int l, int t, int rr, int b) {
+            return Rect{static_cast<int16_t>(l), static_cast<int16_t>(t), static_cast<int16_t>(rr),
+                        static_cast<int16_t>(b)};
+        };
+        EXPECT_EQ(run_->count(r, inside), area(r));
+        for (const Rect& e : {at(r.left - 1, r.top - 1, r.right + 1, r.top - 1),
+                              at(r.left - 1, r.bottom + 1, r.right + 1, r.bottom + 1),
+                              at(r.left - 1, r.top, r.left - 1, r.bottom),
+                              at(r.right + 1, r.top, r.right + 1, r.bottom)}) {
+            EXPECT_EQ(run_->count(e, outside), area(e));
+        }
+    }
     static void dot(int x, int y, int16_t colour) {
         SetPenColor(colour);
         PaintRect(Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x),
@@ -270,12 +286,7 @@ TEST_F(Draw, HighlightAndGreyItemOfAList) {
     const Rect want{21, 70, 119, 85};
     EXPECT_EQ(r, want);
     EXPECT_EQ(list.highlight, want);
-    EXPECT_EQ(px(21, 70), 7 ^ 15);
-    EXPECT_EQ(px(119, 85), 7 ^ 15);
-    EXPECT_EQ(px(20, 70), 7);
-    EXPECT_EQ(px(120, 85), 7);
-    EXPECT_EQ(px(21, 69), 7);
-    EXPECT_EQ(px(21, 86), 7);
+    expect_filled(want, 7 ^ 15, 7);
     VX_highlight_item(2, &list, &r);
     EXPECT_EQ(px(50, 75), 7);
 
@@ -285,14 +296,7 @@ TEST_F(Draw, HighlightAndGreyItemOfAList) {
     VX_grey_item(&list, 2, 1, 5);
     EXPECT_EQ(PenX(), 3);
     EXPECT_EQ(PenY(), 4);
-    const Rect area{30, 70, 62, 86};
-    for (uint8_t v : grab(area)) {
-        ASSERT_EQ(v, 5);
-    }
-    EXPECT_EQ(px(29, 78), 7);
-    EXPECT_EQ(px(63, 78), 7);
-    EXPECT_EQ(px(40, 69), 7);
-    EXPECT_EQ(px(40, 87), 7);
+    expect_filled(Rect{30, 70, 62, 86}, 5, 7);
     VX_menu_free(&list);
 }
 
@@ -315,12 +319,7 @@ TEST_F(Draw, SaveUnderShadowAndInset) {
     EXPECT_EQ(px(260, 240), 1);
 
     VX_invert_inset(box);
-    EXPECT_EQ(px(204, 203), 1 ^ 15);
-    EXPECT_EQ(px(256, 237), 1 ^ 15);
-    EXPECT_EQ(px(203, 203), 1);
-    EXPECT_EQ(px(204, 202), 1);
-    EXPECT_EQ(px(257, 237), 1);
-    EXPECT_EQ(px(256, 238), 1);
+    expect_filled(Rect{204, 203, 256, 237}, 1 ^ 15, 1);
 
     VX_pop_rect(&kitStatus);
     EXPECT_EQ(saveDepth, depth);

@@ -277,6 +277,28 @@ TEST(ImagePack, EveryPathGivesTheScalarBytesOnRandomRows) {
     }
 }
 
+// 256-colour rows longer than a copy piece, with the destination at every
+// kind of distance past the source modulo 4 KiB.
+TEST(ImagePack, LongEightBitRowsCopyExactlyWhereverTheyLie) {
+    std::mt19937 rng(7);
+    constexpr int kLength = 5000;
+    for (std::size_t gap : {0u, 1u, 10u, 31u, 32u, 2048u, 4095u}) {
+        // Source and destination in one block, the destination gap bytes
+        // past a multiple of 4 KiB from the source.
+        auto block = random_bytes(rng, 8192 + gap + kLength + 64);
+        const uint8_t* src = block.data();
+        uint8_t* dst = block.data() + 8192 + gap;
+        const std::vector<uint8_t> want(src, src + kLength);
+        const uint8_t after = dst[kLength];
+        gfx::detail::pack_row(dst, src, kLength, 8);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), dst)) << "gap " << gap;
+        EXPECT_EQ(dst[kLength], after) << "gap " << gap;
+        std::fill(block.begin(), block.begin() + kLength, 0);
+        gfx::detail::unpack_row(block.data(), dst, kLength, 8);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), block.begin())) << "gap " << gap;
+    }
+}
+
 // Whole images in the 16-colour modes: ReadImage of random frames and
 // WriteImage with every raster op, clipped and unaligned, the same on every path.
 TEST_F(ImageTest, EveryPathReadsAndWritesTheSameImages) {

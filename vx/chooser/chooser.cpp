@@ -1,5 +1,6 @@
 #include "vx/chooser/chooser.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -112,6 +113,7 @@ void VX_key_bar(const Rect& listRect, MenuList* bar, uint8_t multiSelect, uint8_
 
 namespace {
 
+// The first four index the dialog's step functions (kSteps below).
 enum class Step { Scan, Layout, Draw, Loop, Finish, Failed };
 
 // One run of the file dialog: its settings, what it shows, and a function for
@@ -287,28 +289,17 @@ void VX_file_dialog(const char* title, const char* subtitle, int16_t x, int16_t 
     *count = 0;
     FileDialog d{title,       subtitle,      x,         y,         filespec,     path, filter,
                  multiSelect, allowFilespec, allowPath, allowSort, allowOptions, list, count};
+    // The steps in the order of Step.
+    static constexpr std::array<Step (FileDialog::*)(), 4> kSteps{
+        &FileDialog::scan, &FileDialog::layout, &FileDialog::draw, &FileDialog::event};
     Step step = Step::Scan;
     while (step != Step::Finish) {
-        switch (step) {
-        case Step::Scan:
-            step = d.scan();
-            break;
-        case Step::Layout:
-            step = d.layout();
-            break;
-        case Step::Draw:
-            step = d.draw();
-            break;
-        case Step::Loop:
-            step = d.event();
-            break;
-        case Step::Failed:
+        if (step == Step::Failed) {
             *count = 0;
             *index = -1;
             return;
-        case Step::Finish:
-            break;
         }
+        step = (d.*kSteps[static_cast<std::size_t>(step)])();
     }
     *index = d.code;
     VX_pop_to(d.depth);

@@ -438,6 +438,27 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         dirty_ = true;
     }
 
+    void pointer_moved(const SDL_MouseMotionEvent& m) {
+        if (!host_pointer() || !window_)
+            return;
+        to_frame(m.x, m.y);
+        if (buttonChanges_.empty())
+            gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
+        else
+            motionPending_ = true;
+    }
+
+    void button_changed(const SDL_MouseButtonEvent& b) {
+        if (!host_pointer() || !window_)
+            return;
+        to_frame(b.x, b.y);
+        const int16_t bit = kit_buttons(SDL_BUTTON(b.button));
+        hostButtons_ = static_cast<int16_t>(b.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit
+                                                                          : hostButtons_ & ~bit);
+        buttonChanges_.push_back({pointerX_, pointerY_, hostButtons_});
+        motionPending_ = false;
+    }
+
     // Delivers every waiting host event; true when there was any.
     bool pump() {
         bool any = false;
@@ -461,24 +482,11 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
                 text_input(e.text.text);
                 break;
             case SDL_MOUSEMOTION:
-                if (host_pointer() && window_) {
-                    to_frame(e.motion.x, e.motion.y);
-                    if (buttonChanges_.empty())
-                        gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
-                    else
-                        motionPending_ = true;
-                }
+                pointer_moved(e.motion);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (host_pointer() && window_) {
-                    to_frame(e.button.x, e.button.y);
-                    const int16_t bit = kit_buttons(SDL_BUTTON(e.button.button));
-                    hostButtons_ = static_cast<int16_t>(
-                        e.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit : hostButtons_ & ~bit);
-                    buttonChanges_.push_back({pointerX_, pointerY_, hostButtons_});
-                    motionPending_ = false;
-                }
+                button_changed(e.button);
                 break;
             default:
                 break;

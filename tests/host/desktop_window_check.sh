@@ -48,12 +48,15 @@ sleep 0.5
 "$xgrab" "$wid" --save before.png || fail "cannot read the window"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool key F12
-shot=""
+# The title changes once the file is written.
+title=""
 for _ in $(seq 50); do
-    shot=$(ls pictures/zonkle-*.png 2>/dev/null | head -1)
-    [ -n "$shot" ] && break
+    title=$(xdotool getwindowname "$wid")
+    [ "$title" != "Zonkle Memo" ] && break
     sleep 0.1
 done
+shot=$(cd pictures && ls zonkle-*.png 2>/dev/null | head -1)
+[ -n "$shot" ] && shot=pictures/$shot
 [ -n "$shot" ] || fail "F12 saved nothing in XDG_PICTURES_DIR"
 [[ "$(basename "$shot")" =~ ^zonkle-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "screenshot named $shot"
 read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$shot")
@@ -66,7 +69,6 @@ d=$("$xgrab" "$wid" --diff "$shot") || fail "cannot compare the window"
 [ "$d" = 0 ] || fail "the screenshot differs from the window in $d pixels"
 d=$("$xgrab" "$wid" --diff before.png)
 [ "$d" = 0 ] || fail "the screen changed in $d pixels after F12"
-title=$(xdotool getwindowname "$wid")
 [ "$title" = "Saved $work/$shot" ] || fail "title '$title' after F12"
 for _ in $(seq 60); do
     [ "$(xdotool getwindowname "$wid")" = "Zonkle Memo" ] && break

@@ -41,10 +41,17 @@ headless() { # NAME STEPS...: the screen after the steps, and the printout
 # US layout has c, r, x, p and z) and the script step of the Latin letter.
 ru_keys=("Return" "Cyrillic_es" "Escape" "Cyrillic_che" "Escape" "Cyrillic_ze" "Escape" "Cyrillic_ka")
 ru_steps=("key Enter" "key c" "key Esc" "key x" "key Esc" "key p" "key Esc" "key r")
+headless start
 for i in "${!ru_steps[@]}"; do headless "ru$i" "${ru_steps[@]:0:$((i + 1))}"; done
-de_steps=("key Enter" "key r" "type Zoë")
-headless de "${de_steps[@]}"
-headless de_print "${de_steps[@]}" "key Enter" "type lamp" "key Enter" "key p" "key Enter" "key Enter"
+# The German run, step by step: the xdotool input and the script steps it
+# stands for; each screen is awaited before the next input. The € that
+# code page 437 lacks is not typed (a low tone says so). xdotool types ë
+# and € on a spare key code that it maps back after the delay: a slow
+# program (a sanitizer build) must have read the key by then.
+de_input=("key Return" "key r" "type --delay 300 Zoë€" "key Return" "type lamp" "key Return" "key p" "key Return")
+de_steps=("key Enter" "key r" "type Zoë" "key Enter" "type lamp" "key Enter" "key p" "key Enter")
+for i in "${!de_steps[@]}"; do headless "de$i" "${de_steps[@]:0:$((i + 1))}"; done
+headless de_print "${de_steps[@]}" "key Enter"
 
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -64,6 +71,7 @@ zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
 # only once it is set again (it otherwise types on a spare key code).
 setxkbmap -layout ru
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+d=$(zk_wait_shows "$xgrab" "$wid" start.png) || fail "Russian layout: no greeting ($d pixels differ)"
 for i in "${!ru_keys[@]}"; do
     xdotool key "${ru_keys[$i]}"
     d=$(zk_wait_shows "$xgrab" "$wid" "ru$i.png") ||
@@ -76,20 +84,19 @@ setxkbmap -layout de || fail "setxkbmap cannot set the German layout"
 ZONKLE_PRINTER="$work/window.prn" ZONKLE_TONE_LOG="$work/tones.log" zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
 setxkbmap -layout de
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool key Return key r
-# The € that code page 437 lacks is not typed: a low tone says so.
-xdotool type --delay 50 "Zoë€"
-d=$(zk_wait_shows "$xgrab" "$wid" de.png) ||
-    fail "German layout: after typing Zoë€ the window differs from the headless Zoë ($d pixels differ)"
+d=$(zk_wait_shows "$xgrab" "$wid" start.png) || fail "German layout: no greeting ($d pixels differ)"
+for i in "${!de_input[@]}"; do
+    # shellcheck disable=SC2086
+    xdotool ${de_input[$i]}
+    d=$(zk_wait_shows "$xgrab" "$wid" "de$i.png") ||
+        fail "German layout: after '${de_input[$i]}' the window differs from the headless screen ($d pixels differ)"
+done
 for _ in $(seq 50); do grep -q '^220 ' tones.log 2>/dev/null && break; sleep 0.1; done
 grep -q '^220 ' tones.log 2>/dev/null || fail "German layout: no low tone for the € (tones: $(cat tones.log 2>/dev/null))"
-xdotool key Return
-xdotool type --delay 50 lamp
-xdotool key Return key p key Return
-sleep 0.5
+# Print is confirmed: the box asking for the printer is answered.
 xdotool key Return
 for _ in $(seq 50); do cmp -s window.prn de_print.prn && break; sleep 0.1; done
-cmp -s window.prn de_print.prn || fail "German layout: the printout differs from the headless one"
+cmp -s window.prn de_print.prn || fail "German layout: the printout differs from the headless one: $(cmp window.prn de_print.prn 2>&1; od -c window.prn | head -4)"
 grep -q 'Zoë' window.prn || fail "German layout: no Zoë (UTF-8) in the printout"
 xdotool key ctrl+z
 ends_with_status_0 "German layout, Ctrl+Z"

@@ -1,4 +1,5 @@
-# Sourced by the real-window scripts: starts a virtual X server for them.
+# Sourced by the real-window scripts: their common start and end, and a
+# virtual X server for them.
 # zk_xvfb_start DIR [SCREEN]: starts Xvfb (1280x1024x24 unless SCREEN is
 # given) with its log in DIR, sets xvfb_pid and exports DISPLAY for it;
 # returns 1 with the server's log on stderr when it does not start.
@@ -66,4 +67,33 @@ zk_wait_shows() {
     done
     echo "$d"
     return 1
+}
+
+# zk_check_begin TOOL...: the common start of a window script. Exits 77
+# (skipped) when a TOOL is missing; else makes the work folder $work, enters
+# it, and at exit ends the program and the server and removes the folder.
+# The program is killed outright: a quit request at its very start can be lost.
+zk_check_begin() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+    done
+    work=$(mktemp -d)
+    xvfb_pid=""
+    zk_pid=""
+    trap zk_check_end EXIT
+    cd "$work" || exit 1
+}
+
+zk_check_end() {
+    [ -n "$zk_pid" ] && kill -9 "$zk_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+
+# fail MESSAGE: ends the script as failed, with the program's stderr.
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"
+    exit 1
 }

@@ -199,6 +199,31 @@ void BM_DrawString80(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawString80);
 
+// A caret blink (an XOR line 16 pixels high) and then the screen as the
+// user sees it: composed whole (argument 0) or only where it changed (1).
+void BM_CaretBlinkCompose(benchmark::State& state) {
+    start(4);
+    StartMouse(1);
+    ShowCursor();
+    gfx::feed_pointer(400, 50, 0);
+    std::vector<uint32_t> rgb(gfx::frame_pixels().size());
+    gfx::compose_rgb_changed(rgb, true);
+    SetRasterOp(2);
+    SetPenColor(15);
+    for (auto _ : state) {
+        MoveTo(100, 300);
+        LineRel(0, -15);
+        if (state.range(0) == 0)
+            gfx::compose_rgb(rgb);
+        else
+            gfx::compose_rgb_changed(rgb, false);
+        benchmark::DoNotOptimize(rgb.data());
+    }
+    SetRasterOp(0);
+    StopMouse();
+}
+BENCHMARK(BM_CaretBlinkCompose)->Arg(0)->Arg(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -54,13 +54,13 @@ void fill_box(Box b, int pattern) {
         auto colour = static_cast<uint8_t>(((pattern & 31) == 1 ? pen : back) & k.maxColour);
         std::memset(kit().frame.data() + static_cast<std::size_t>(b.top) * k.width, colour,
                     static_cast<std::size_t>(b.bottom - b.top + 1) * k.width);
-        gfx::detail::touch();
+        gfx::detail::touch(0, b.top, k.width - 1, b.bottom);
         return;
     }
     for (int y = b.top; y <= b.bottom; ++y) {
         gfx::detail::fill_span(y, b.left, b.right, pen, back, pat[y & 7], p.penRasterOp);
     }
-    gfx::detail::touch();
+    gfx::detail::touch(b.left, b.top, b.right, b.bottom);
 }
 
 // Marks a line with the pen's size (a pen block centred on every pixel).
@@ -230,7 +230,7 @@ void InvertRect(const Rect& r) {
             row[x] = static_cast<uint8_t>(row[x] ^ k.maxColour);
         }
     }
-    gfx::detail::touch();
+    gfx::detail::touch(b.left, b.top, b.right, b.bottom);
 }
 
 bool PointInRect(const Point& p, const Rect& r) {

@@ -2,6 +2,7 @@
 // What the graphics kit needs of a presentation backend, and what a backend
 // may read from and feed into the graphics kit. Implemented in host/.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace gfx {
@@ -41,6 +42,18 @@ uint64_t frame_generation();
 // The screen as the user sees it: the indexed frame with the pointer drawn
 // over it when visible, expanded to 0x00RRGGBB, width x height pixels.
 void compose_rgb(std::span<uint32_t> out);
+
+// A rectangle of frame pixels.
+struct PixelRect {
+    int x, y, w, h;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// As compose_rgb, but only where the screen changed since the last call: out
+// must hold what that call (or the one with all) left in it. With all, or
+// when out is not the frame's size, the whole screen is composed. Returns the
+// rectangle composed; nothing when nothing changed.
+std::optional<PixelRect> compose_rgb_changed(std::span<uint32_t> out, bool all);
 DeviceInfo current_device();
 
 // The palette of the current mode, 256 entries of 0x00RRGGBB.

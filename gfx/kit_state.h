@@ -75,11 +75,27 @@ struct Kit {
     PortState port{};
     Mouse mouse;
     uint64_t generation = 1;
+    // The frame's area changed since the last compose_rgb_changed, whether
+    // the pointer changed, and the pointer's cell as that compose drew it
+    // (empty when it drew none).
+    bool allChanged = true;
+    bool pointerChanged = true;
+    int changedLeft = 0, changedTop = 0, changedRight = -1, changedBottom = -1;
+    int drawnPointerLeft = 0, drawnPointerTop = 0, drawnPointerRight = -1, drawnPointerBottom = -1;
 };
 
 Kit& kit();
+// The frame (or the palette) may have changed anywhere.
 inline void touch() {
     ++kit().generation;
+    kit().allChanged = true;
+}
+// Only the frame's pixels in the box (edges included) changed.
+void touch(int left, int top, int right, int bottom);
+// Only the pointer changed (place, shape or visibility), not the frame.
+inline void touch_pointer() {
+    ++kit().generation;
+    kit().pointerChanged = true;
 }
 
 // The built-in font for a cell height of 8, 14 or 16.

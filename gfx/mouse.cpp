@@ -26,7 +26,7 @@ bool pointer_visible() {
 // Only what the user can see needs presenting again.
 void touch_if_visible() {
     if (pointer_visible()) {
-        gfx::detail::touch();
+        gfx::detail::touch_pointer();
     }
 }
 
@@ -72,7 +72,7 @@ void feed_pointer(int16_t x, int16_t y, int16_t buttons) {
     m.buttons = static_cast<int16_t>(buttons & 7);
     clamp_pointer();
     if (pointer_visible() && (m.x != oldX || m.y != oldY || m.buttons != oldButtons)) {
-        detail::touch();
+        detail::touch_pointer();
     }
 }
 
@@ -83,7 +83,7 @@ void StartMouse(int16_t inputDevice) {
     m.started = inputDevice != gfx::kInputNone;
     m.device = inputDevice;
     m.level = -1;
-    gfx::detail::touch();
+    gfx::detail::touch_pointer();
 }
 
 void StopMouse() {
@@ -91,7 +91,7 @@ void StopMouse() {
     m.started = false;
     m.level = -1;
     m.follow = false;
-    gfx::detail::touch();
+    gfx::detail::touch_pointer();
 }
 
 void ReadMouse(int16_t* x, int16_t* y, int16_t* cursorLevel, int16_t* buttons) {
@@ -173,7 +173,7 @@ void HideCursor() {
         --m.level;
     }
     if (was != pointer_visible()) {
-        gfx::detail::touch();
+        gfx::detail::touch_pointer();
     }
 }
 
@@ -185,6 +185,6 @@ void ShowCursor() {
         ++m.level;
     }
     if (was != pointer_visible()) {
-        gfx::detail::touch();
+        gfx::detail::touch_pointer();
     }
 }

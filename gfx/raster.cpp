@@ -207,7 +207,7 @@ void PixelMask::apply(uint8_t pen, uint8_t back, int pattern, int op) const {
             fill_span(y, left_ + start, left_ + x - 1, pen, back, pat[y & 7], op);
         }
     }
-    touch();
+    touch(left_, top_, right_, bottom_);
 }
 
 } // namespace gfx::detail

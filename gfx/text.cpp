@@ -96,7 +96,7 @@ void draw_text(std::string_view text) {
         }
     }
     p.pen.x = static_cast<int16_t>(std::clamp(p.pen.x + w, -32768, 32767));
-    gfx::detail::touch();
+    gfx::detail::touch(x0, top, x1, top + h - 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -505,20 +506,30 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             presentPending_ = true;
             return;
         }
-        gfx::compose_rgb(rgb_);
-        if (drawsOnSurface_)
-            present_on_surface();
-        else
-            present_with_renderer();
+        // Only what changed is composed and handed on; the whole frame when
+        // the window itself needs drawing again.
+        const Rect all{0, 0, width_, height_};
+        const std::optional<gfx::PixelRect> changed = gfx::compose_rgb_changed(rgb_, dirty_);
+        bool shown = true;
+        if (changed || dirty_) {
+            const Rect r =
+                dirty_ || !changed ? all : Rect{changed->x, changed->y, changed->w, changed->h};
+            if (drawsOnSurface_)
+                shown = present_on_surface(r);
+            else
+                present_with_renderer(r);
+        }
         shownGeneration_ = gen;
-        dirty_ = false;
+        dirty_ = !shown; // a surface that could not be drawn on is drawn whole later
         presentPending_ = false;
         presented_ = true;
         lastPresent_ = now;
     }
 
-    void present_with_renderer() {
-        SDL_UpdateTexture(texture_, nullptr, rgb_.data(),
+    void present_with_renderer(const Rect& r) {
+        const SDL_Rect changed{r.x, r.y, r.w, r.h};
+        SDL_UpdateTexture(texture_, &changed,
+                          rgb_.data() + static_cast<std::size_t>(r.y) * width_ + r.x,
                           width_ * static_cast<int>(sizeof(uint32_t)));
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -528,35 +539,27 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         SDL_RenderPresent(renderer_);
     }
 
-    // Draws what changed since the last present (everything after a change
-    // of the window) into the window's surface and shows only that.
-    void present_on_surface() {
+    // Draws the frame's rectangle r (the whole frame after a change of the
+    // window) into the window's surface and shows only that; false when the
+    // surface cannot be drawn on.
+    bool present_on_surface(const Rect& r) {
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         if (!s || SDL_LockSurface(s) != 0)
-            return;
+            return false;
         const Placement p = place_frame(width_, height_, s->w, s->h);
-        const Rect all{0, 0, width_, height_};
-        std::optional<Rect> r = all;
-        if (dirty_ || shown_.size() != rgb_.size())
+        if (dirty_)
             SDL_FillRect(s, nullptr, 0);
-        else
-            r = changed_rect(shown_, rgb_, width_, height_);
-        if (r) {
-            auto* pixels = static_cast<uint32_t*>(s->pixels);
-            draw_scaled(rgb_, width_, height_, *r, p, pixels, s->pitch / 4, s->w, s->h);
-        }
+        auto* pixels = static_cast<uint32_t*>(s->pixels);
+        draw_scaled(rgb_, width_, height_, r, p, pixels, s->pitch / 4, s->w, s->h);
         SDL_UnlockSurface(s);
-        if (!r)
-            return;
-        if (*r == all) {
+        if (r == Rect{0, 0, width_, height_}) {
             SDL_UpdateWindowSurface(window_);
         } else {
-            const Rect o = output_rect(*r, p, width_, height_);
+            const Rect o = output_rect(r, p, width_, height_);
             const SDL_Rect shown{o.x, o.y, o.w, o.h};
             SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
         }
-        shown_.swap(rgb_);
-        rgb_.resize(shown_.size());
+        return true;
     }
 
     // Nothing to do: block until the next host event, for a wait that
@@ -589,7 +592,6 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool drawsOnSurface_ = false; // no renderer: the window's surface is drawn on
-    std::vector<uint32_t> shown_; // the frame as the surface shows it
     SdlSpeaker speaker_;
     KeyTranslator keys_;
     std::vector<uint32_t> rgb_;

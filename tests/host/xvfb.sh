@@ -97,3 +97,29 @@ fail() {
     [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"
     exit 1
 }
+
+# zk_headless_shot NAME STEPS...: runs $exe headless on the script steps and
+# takes the screen after them as NAME.png, for a window to be compared with.
+zk_headless_shot() {
+    local name=$1
+    shift
+    { printf '%s\n' "$@"; printf 'shot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
+    "$exe" --video=headless --input=script:"$name.txt" >/dev/null 2>err.txt ||
+        fail "the headless run $name failed"
+    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
+}
+
+# zk_ends_with_status_0 WHAT: the quit key was sent (WHAT names the moment);
+# fails unless the program ends within 10 s with status 0.
+zk_ends_with_status_0() {
+    local _ status
+    for _ in $(seq 100); do
+        kill -0 "$zk_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$zk_pid" 2>/dev/null && fail "$1: zonkle did not end"
+    wait "$zk_pid"
+    status=$?
+    zk_pid=""
+    [ "$status" = 0 ] || fail "$1: zonkle ended with status $status"
+}

@@ -4,20 +4,11 @@
 #include <utility>
 
 #include "host/text.h"
-#include "pc/codepage.h"
 
 namespace host {
 namespace {
 
 using K = pc::HostKey;
-
-// The code page byte of a character one can type; control characters are
-// keys of their own, never text.
-std::optional<uint8_t> typed_437(char32_t cp) {
-    if (cp < 0x20 || cp == 0x7F)
-        return std::nullopt;
-    return pc::unicode_to_cp437(cp);
-}
 
 std::optional<pc::HostKey> named_key(uint16_t code, bool numLock) {
     // With Num Lock off the keypad digits are the cursor keys, as on a PC;
@@ -109,7 +100,7 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
             break;
         utf8.remove_prefix(d->length);
         TextKey t{d->cp, std::nullopt};
-        if (auto ch = typed_437(d->cp)) {
+        if (auto ch = cp437_from_unicode(d->cp)) {
             t.stroke =
                 *ch == ' ' ? pc::translate_key(K::Space, {}) : pc::translate_key(K::Char, {}, *ch);
         }
@@ -121,7 +112,7 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
 std::optional<char> latin_fallback(const KeyEvent& e) {
     if (e.code < usage::kA || e.code > usage::kZ)
         return std::nullopt;
-    if (e.symbol != 0 && typed_437(e.symbol))
+    if (e.symbol != 0 && cp437_from_unicode(e.symbol))
         return std::nullopt;
     return static_cast<char>('a' + (e.code - usage::kA));
 }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "host/frame_rect.h"
 #include "host/icon.h"
 #include "host/keys.h"
+#include "host/pointer_queue.h"
 #include "host/screenshot.h"
 #include "host/sdl_audio.h"
 #include "host/x11_errors.h"
@@ -141,6 +141,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         } else {
             pointerX_ = static_cast<int16_t>(width_ / 2);
             pointerY_ = static_cast<int16_t>(height_ / 2);
+            pointer_.reset({pointerX_, pointerY_, hostButtons_});
             centrePending_ = true;
         }
         return true;
@@ -170,22 +171,14 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             warp_pointer(pointerX_, pointerY_);
         }
         const bool active = pump();
-        // One button change per reading, so a quick click is never missed.
-        if (!buttonChanges_.empty()) {
-            const PointerState p = buttonChanges_.front();
-            buttonChanges_.pop_front();
-            gfx::feed_pointer(p.x, p.y, p.buttons);
-        } else if (motionPending_) {
-            // The pointer moved while button changes were queued.
-            motionPending_ = false;
-            gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
-        }
+        if (const auto p = pointer_.reading())
+            gfx::feed_pointer(p->x, p->y, p->buttons);
         if (script_)
             script_->on_mouse_read(now_ms());
         present_if_due();
         // A loop that reads only the mouse (waiting for a button) idles
         // here; a loop that polls the keyboard too idles at the key test.
-        if (lastHookWasMouse_ && !active && buttonChanges_.empty() && !motionPending_)
+        if (lastHookWasMouse_ && !active && pointer_.empty())
             idle();
         lastHookWasMouse_ = true;
     }
@@ -195,6 +188,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             script_->warped(x, y);
         pointerX_ = x;
         pointerY_ = y;
+        pointer_.warped(x, y);
         if (!window_ || width_ <= 0 || height_ <= 0 || script_)
             return;
         const Placement p = placement();
@@ -208,12 +202,15 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (inHook_)
             return;
         HookGuard guard(inHook_);
+        // Pointer changes are fed at mouse readings: only a loop that reads
+        // the mouse too waits for them here.
+        const bool pointerDue = lastHookWasMouse_ && !pointer_.empty();
         lastHookWasMouse_ = false;
         const bool active = pump();
         if (script_)
             script_->on_key_test(now_ms());
         present_if_due();
-        if (!active && buttonChanges_.empty() && !motionPending_ && !pc::kbd_hit())
+        if (!active && !pointerDue && !pc::kbd_hit())
             idle();
     }
 
@@ -442,10 +439,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (!host_pointer() || !window_)
             return;
         to_frame(m.x, m.y);
-        if (buttonChanges_.empty())
-            gfx::feed_pointer(pointerX_, pointerY_, hostButtons_);
-        else
-            motionPending_ = true;
+        if (const auto p = pointer_.push({pointerX_, pointerY_, hostButtons_}))
+            gfx::feed_pointer(p->x, p->y, p->buttons);
     }
 
     void button_changed(const SDL_MouseButtonEvent& b) {
@@ -455,8 +450,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         const int16_t bit = kit_buttons(SDL_BUTTON(b.button));
         hostButtons_ = static_cast<int16_t>(b.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit
                                                                           : hostButtons_ & ~bit);
-        buttonChanges_.push_back({pointerX_, pointerY_, hostButtons_});
-        motionPending_ = false;
+        pointer_.push({pointerX_, pointerY_, hostButtons_});
     }
 
     // Delivers every waiting host event; true when there was any.
@@ -586,12 +580,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             idleWait_ = std::min(idleWait_ * 2, kIdleWaitMaxMs);
     }
 
-    struct PointerState {
-        int16_t x, y, buttons;
-    };
-
     gfx::DeviceOptions options_;
-    std::deque<PointerState> buttonChanges_;
+    PointerQueue pointer_;
     int16_t hostButtons_ = 0;
     std::unique_ptr<ScriptDevice> script_;
     std::chrono::steady_clock::time_point start_;
@@ -614,7 +604,6 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;
     bool centrePending_ = false;
-    bool motionPending_ = false; // a move to feed once the button changes are fed
     uint32_t idleWait_ = kIdleWaitFirstMs;
     uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name
 };

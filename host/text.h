@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/codepage.h"
+
 namespace host {
 
 // The code page 437 byte for a Unicode code point; nothing when the code
@@ -13,10 +15,7 @@ std::optional<uint8_t> cp437_from_unicode(char32_t cp);
 
 // Decodes the UTF-8 sequence at the start of text: the code point and its
 // length in bytes, or nothing for a malformed or truncated sequence.
-struct Decoded {
-    char32_t cp;
-    std::size_t length;
-};
+using Decoded = pc::Utf8Char;
 std::optional<Decoded> decode_utf8(std::string_view text);
 
 } // namespace host

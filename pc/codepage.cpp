@@ -144,6 +144,17 @@ std::optional<uint8_t> unicode_to_cp437(char32_t cp) {
     return std::nullopt;
 }
 
+std::optional<Utf8Char> first_utf8_char(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t len = sequence_length(bytes);
+    if (len == 0) {
+        return std::nullopt;
+    }
+    return Utf8Char{decode(bytes.first(len)), len};
+}
+
 std::string cp437_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -2,6 +2,7 @@
 // Code page 437, the one-byte character set used everywhere inside, and how it
 // meets UTF-8 outside: templates are read from either, printer jobs leave as
 // UTF-8. ZONKLE_CHARSET=437 keeps both directions byte for byte.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,6 +25,15 @@ std::optional<uint8_t> unicode_to_cp437(char32_t cp);
 
 // Bytes 0x80..0xFF become their UTF-8 form; all others pass unchanged.
 std::string cp437_to_utf8(std::string_view bytes);
+
+// One UTF-8 character at the start of bytes: its code point and length in
+// bytes, or nothing when bytes is empty or starts with a malformed or cut
+// sequence (the same rules as is_utf8_text).
+struct Utf8Char {
+    char32_t cp;
+    std::size_t length;
+};
+std::optional<Utf8Char> first_utf8_char(std::span<const uint8_t> bytes);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates,
 // code points past U+10FFFF or cut sequences) and hold at least one

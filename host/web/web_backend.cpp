@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <optional>
 #include <vector>
 
 #include "gfx/driver.h"
 #include "host/frame_place.h"
+#include "host/pointer_queue.h"
 #include "host/script_device.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_link.h"
@@ -26,7 +26,6 @@ constexpr uint32_t kIdleWaitMaxMs = 30;
 constexpr double kLongestRunMs = 50;
 // Keys wait in the page while the buffer is this full, so none is dropped.
 constexpr int kKeyRoom = 14;
-constexpr int kReadingsPerChange = 2;
 constexpr uint32_t kMissingToneHz = 220;
 constexpr uint32_t kMissingToneMs = 60;
 
@@ -63,8 +62,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         height_ = device.height;
         rgb_.assign(static_cast<std::size_t>(width_) * height_, 0);
         dirty_ = true;
-        pointerQueue_.clear();
-        fed_ = {static_cast<int16_t>(width_ / 2), static_cast<int16_t>(height_ / 2), 0, false};
+        pointer_.reset({static_cast<int16_t>(width_ / 2), static_cast<int16_t>(height_ / 2), 0});
         centrePending_ = true;
         return true;
     }
@@ -78,22 +76,14 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         if (centrePending_) {
             // The pointer starts at the centre once the display start is over.
             centrePending_ = false;
-            gfx::feed_pointer(fed_.x, fed_.y, 0);
+            gfx::feed_pointer(pointer_.fed().x, pointer_.fed().y, 0);
         }
         const bool active = pump();
-        // Each pointer change stays for two readings before the next is fed:
-        // the kit looks at a press once to see it and once more where it
-        // tracks it, so even the quickest click is seen whole.
-        if (!pointerQueue_.empty() && fedReadings_ >= kReadingsPerChange) {
-            fed_ = pointerQueue_.front();
-            pointerQueue_.pop_front();
-            gfx::feed_pointer(fed_.x, fed_.y, fed_.buttons);
-            fedReadings_ = 0;
-        }
-        ++fedReadings_;
+        if (const auto p = pointer_.reading())
+            gfx::feed_pointer(p->x, p->y, p->buttons);
         // A loop that reads only the mouse idles here; one that polls the
         // keyboard too idles at the key test.
-        if (lastHookWasMouse_ && !active && pointerQueue_.empty())
+        if (lastHookWasMouse_ && !active && pointer_.empty())
             idle();
         else
             keep_page_live();
@@ -103,8 +93,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     void warp_pointer(int16_t x, int16_t y) override {
         // The browser cannot move its pointer; the kit's pointer moves alone,
         // and the next host move is judged from there.
-        fed_.x = x;
-        fed_.y = y;
+        pointer_.warped(x, y);
     }
 
     void on_key_test() override {
@@ -113,7 +102,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         HookGuard guard(inHook_);
         // Pointer changes are fed at mouse readings: only a loop that reads
         // the mouse too waits for them here.
-        const bool pointerDue = lastHookWasMouse_ && !pointerQueue_.empty();
+        const bool pointerDue = lastHookWasMouse_ && !pointer_.empty();
         lastHookWasMouse_ = false;
         const bool active = pump();
         if (!active && !pointerDue && !pc::kbd_hit())
@@ -192,27 +181,14 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
             web::play_beep(kMissingToneHz, kMissingToneMs);
     }
 
-    // Queues the pointer's states for the readings to come. A button that
-    // changes somewhere else than the pointer was is a move there first, so
-    // the kit sees where a tap or a click went before the button; moves in a
-    // row become one.
+    // Queues the pointer's states for the readings to come.
     void pointer(const web::PageEvent& e) {
         if (!host_pointer() || width_ <= 0 || height_ <= 0)
             return;
         const PointerState s{static_cast<int16_t>(std::clamp(e.x, 0, width_ - 1)),
-                             static_cast<int16_t>(std::clamp(e.y, 0, height_ - 1)), e.buttons,
-                             false};
-        const PointerState& prev = pointerQueue_.empty() ? fed_ : pointerQueue_.back();
-        if (s.buttons == prev.buttons) {
-            if (!pointerQueue_.empty() && pointerQueue_.back().move)
-                pointerQueue_.back() = {s.x, s.y, s.buttons, true};
-            else if (s.x != prev.x || s.y != prev.y)
-                pointerQueue_.push_back({s.x, s.y, s.buttons, true});
-            return;
-        }
-        if (s.x != prev.x || s.y != prev.y)
-            pointerQueue_.push_back({s.x, s.y, prev.buttons, true});
-        pointerQueue_.push_back(s);
+                             static_cast<int16_t>(std::clamp(e.y, 0, height_ - 1)), e.buttons};
+        if (const auto p = pointer_.push(s))
+            gfx::feed_pointer(p->x, p->y, p->buttons);
     }
 
     // Draws the frame into the page when it or the pointer changed (the
@@ -263,11 +239,6 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
             idleWait_ = std::min(idleWait_ * 2, kIdleWaitMaxMs);
     }
 
-    struct PointerState {
-        int16_t x = 0, y = 0, buttons = 0;
-        bool move = false; // the buttons as before, only the place changed
-    };
-
     gfx::DeviceOptions options_;
     double start_;
     std::optional<int64_t> fixedTime_;
@@ -277,9 +248,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     int roomW_ = 0, roomH_ = 0;
     uint64_t shownGeneration_ = 0;
     bool dirty_ = false;
-    std::deque<PointerState> pointerQueue_;
-    PointerState fed_;                     // what the kit was given last
-    int fedReadings_ = kReadingsPerChange; // readings that have sampled it
+    PointerQueue pointer_;
     bool centrePending_ = false;
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;

@@ -9,21 +9,7 @@ set -uo pipefail
 exe=$1
 xgrab=$2
 source "$(dirname "$0")/xvfb.sh"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-zk_pid=""
-cleanup() {
-    [ -n "$zk_pid" ] && kill "$zk_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"; exit 1; }
-cd "$work"
+zk_check_begin Xvfb xdotool
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 

@@ -10,20 +10,7 @@ set -uo pipefail
 exe=$1
 rounds=${2:-20}
 source "$(dirname "$0")/xvfb.sh"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-zk_pid=""
-cleanup() {
-    [ -n "$zk_pid" ] && kill -9 "$zk_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+zk_check_begin Xvfb xdotool
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # gone_within_2s: true once the program has ended (a zombie counts as ended:

@@ -10,21 +10,7 @@ set -uo pipefail
 exe=$1
 xgrab=$2
 source "$(dirname "$0")/xvfb.sh"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-zk_pid=""
-cleanup() {
-    [ -n "$zk_pid" ] && kill "$zk_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"; exit 1; }
-cd "$work"
+zk_check_begin Xvfb xdotool
 
 # The screens as the program draws them, from headless runs: at start, and
 # after a click at (100, 200).
@@ -33,16 +19,8 @@ cd "$work"
 # keypad arrow.
 actions=("click 1" "key x" "key Escape" "key Right" "key KP_Left")
 steps=("click 100 200" "key x" "key Esc" "key Right" "key Left")
-headless() { # NAME STEPS...
-    local name=$1
-    shift
-    { printf '%s\n' "$@"; printf 'shot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
-    "$exe" --video=headless --input=script:"$name.txt" >/dev/null 2>err.txt ||
-        fail "the headless run $name failed"
-    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
-}
-headless ref
-for i in "${!steps[@]}"; do headless "after$i" "${steps[@]:0:$((i + 1))}"; done
+zk_headless_shot ref
+for i in "${!steps[@]}"; do zk_headless_shot "after$i" "${steps[@]:0:$((i + 1))}"; done
 
 zk_xvfb_start "$work" || exit 1
 # Under AddressSanitizer: the display libraries SDL loads (D-Bus, GL
@@ -96,11 +74,6 @@ xdotool mouseup 1
 
 # Ctrl+Z, the quit key, ends the program.
 xdotool key ctrl+z
-for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$zk_pid" 2>/dev/null && fail "zonkle did not end on Ctrl+Z"
-wait "$zk_pid"
-status=$?
-zk_pid=""
-[ "$status" = 0 ] || fail "zonkle ended with status $status"
+zk_ends_with_status_0 "after Ctrl+Z"
 [ -s out.txt ] && fail "zonkle wrote to stdout: $(cat out.txt)"
 echo "window check passed"

@@ -1,4 +1,5 @@
-# Sourced by the real-window scripts: starts a virtual X server for them.
+# Sourced by the real-window scripts: their common start and end, and a
+# virtual X server for them.
 # zk_xvfb_start DIR [SCREEN]: starts Xvfb (1280x1024x24 unless SCREEN is
 # given) with its log in DIR, sets xvfb_pid and exports DISPLAY for it;
 # returns 1 with the server's log on stderr when it does not start.
@@ -66,4 +67,59 @@ zk_wait_shows() {
     done
     echo "$d"
     return 1
+}
+
+# zk_check_begin TOOL...: the common start of a window script. Exits 77
+# (skipped) when a TOOL is missing; else makes the work folder $work, enters
+# it, and at exit ends the program and the server and removes the folder.
+# The program is killed outright: a quit request at its very start can be lost.
+zk_check_begin() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+    done
+    work=$(mktemp -d)
+    xvfb_pid=""
+    zk_pid=""
+    trap zk_check_end EXIT
+    cd "$work" || exit 1
+}
+
+zk_check_end() {
+    [ -n "$zk_pid" ] && kill -9 "$zk_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+
+# fail MESSAGE: ends the script as failed, with the program's stderr.
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"
+    exit 1
+}
+
+# zk_headless_shot NAME STEPS...: runs $exe headless on the script steps and
+# takes the screen after them as NAME.png, for a window to be compared with.
+zk_headless_shot() {
+    local name=$1
+    shift
+    { printf '%s\n' "$@"; printf 'shot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
+    "$exe" --video=headless --input=script:"$name.txt" >/dev/null 2>err.txt ||
+        fail "the headless run $name failed"
+    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
+}
+
+# zk_ends_with_status_0 WHAT: the quit key was sent (WHAT names the moment);
+# fails unless the program ends within 10 s with status 0.
+zk_ends_with_status_0() {
+    local _ status
+    for _ in $(seq 100); do
+        kill -0 "$zk_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$zk_pid" 2>/dev/null && fail "$1: zonkle did not end"
+    wait "$zk_pid"
+    status=$?
+    zk_pid=""
+    [ "$status" = 0 ] || fail "$1: zonkle ended with status $status"
 }

@@ -6,9 +6,11 @@
 zk_xvfb_start() {
     local dir=$1 screen=${2:-1280x1024x24}
     # The server picks a free display number and writes it to fd 3; a file
-    # left by an earlier server in DIR must not be read as this one's.
+    # left by an earlier server in DIR must not be read as this one's. Without
+    # -noreset the server resets when its last client goes, and a program
+    # started just then is refused.
     rm -f "$dir/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local _
     for _ in $(seq 100); do

@@ -7,22 +7,14 @@
 #include <vector>
 
 #include "copy_reference.h"
-#include "gfx/driver.h"
 #include "gfx/frame.h"
 #include "gfx/gfx.h"
+#include "null_display.h"
 #include "pack_path.h"
 
 namespace {
 
-class BenchDriver : public gfx::DisplayDriver {
-  public:
-    bool open(const gfx::DeviceInfo&) override { return true; }
-    void close() override {}
-    void on_mouse_read() override {}
-    void warp_pointer(int16_t, int16_t) override {}
-};
-
-BenchDriver driver;
+bench_support::NullDisplay driver;
 
 Rect start(int16_t code) {
     gfx::set_display_driver(&driver);
@@ -89,8 +81,8 @@ void image_modes(benchmark::internal::Benchmark* b) {
     }
 }
 
-void BM_ReadWriteImageFullScreen(benchmark::State& state) {
-    Rect r = start(static_cast<int16_t>(state.range(0)));
+// ReadImage then WriteImage of r, round and round.
+void read_write_image(benchmark::State& state, const Rect& r) {
     if (!bench_support::use_path(state, 1)) {
         return;
     }
@@ -103,23 +95,16 @@ void BM_ReadWriteImageFullScreen(benchmark::State& state) {
     }
     frame_bytes(state, image.size());
 }
+
+void BM_ReadWriteImageFullScreen(benchmark::State& state) {
+    read_write_image(state, start(static_cast<int16_t>(state.range(0))));
+}
 BENCHMARK(BM_ReadWriteImageFullScreen)->Apply(image_modes);
 
 // A window's worth, row by row: an odd width at an odd column.
 void BM_ReadWriteImageWindow(benchmark::State& state) {
     start(static_cast<int16_t>(state.range(0)));
-    if (!bench_support::use_path(state, 1)) {
-        return;
-    }
-    SetRasterOp(0);
-    const Rect r{37, 50, 37 + 401, 50 + 300};
-    std::vector<uint8_t> image(static_cast<std::size_t>(ImageSize(r)));
-    for (auto _ : state) {
-        ReadImage(r, image.data());
-        WriteImage(r, image.data());
-        benchmark::DoNotOptimize(image.data());
-    }
-    frame_bytes(state, image.size());
+    read_write_image(state, Rect{37, 50, 37 + 401, 50 + 300});
 }
 BENCHMARK(BM_ReadWriteImageWindow)->Apply(image_modes);
 
@@ -153,10 +138,8 @@ void BM_WriteImageFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteImageFullScreen)->Apply(image_modes);
 
-// One memcpy of the image's bytes, the yardstick for the round trip.
-void BM_MemcpyImageBytes(benchmark::State& state) {
-    Rect r = start(static_cast<int16_t>(state.range(0)));
-    bench_support::CopyPair copy(static_cast<std::size_t>(ImageSize(r)));
+void memcpy_bytes(benchmark::State& state, std::size_t bytes) {
+    bench_support::CopyPair copy(bytes);
     for (auto _ : state) {
         std::memcpy(copy.to(), copy.from(), copy.size());
         benchmark::DoNotOptimize(copy.to());
@@ -164,19 +147,19 @@ void BM_MemcpyImageBytes(benchmark::State& state) {
     }
     frame_bytes(state, copy.size());
 }
+
+// One memcpy of the image's bytes, the yardstick for the round trip.
+void BM_MemcpyImageBytes(benchmark::State& state) {
+    Rect r = start(static_cast<int16_t>(state.range(0)));
+    memcpy_bytes(state, static_cast<std::size_t>(ImageSize(r)));
+}
 BENCHMARK(BM_MemcpyImageBytes)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(7);
 
 // One memcpy of the frame's bytes: what a round trip in a mode below 8 bits
 // per pixel must at least read and write.
 void BM_MemcpyFrameBytes(benchmark::State& state) {
     start(static_cast<int16_t>(state.range(0)));
-    bench_support::CopyPair copy(gfx::frame_pixels().size());
-    for (auto _ : state) {
-        std::memcpy(copy.to(), copy.from(), copy.size());
-        benchmark::DoNotOptimize(copy.to());
-        benchmark::ClobberMemory();
-    }
-    frame_bytes(state, copy.size());
+    memcpy_bytes(state, gfx::frame_pixels().size());
 }
 BENCHMARK(BM_MemcpyFrameBytes)->Arg(1)->Arg(2)->Arg(4);
 

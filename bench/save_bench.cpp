@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "copy_reference.h"
-#include "gfx/driver.h"
 #include "gfx/gfx.h"
+#include "null_display.h"
 #include "pack_path.h"
 #include "pc/ems.h"
 #include "vx/core/kit.h"
@@ -18,15 +18,7 @@
 
 namespace {
 
-class NullDisplay : public gfx::DisplayDriver {
-  public:
-    bool open(const gfx::DeviceInfo&) override { return true; }
-    void close() override {}
-    void on_mouse_read() override {}
-    void warp_pointer(int16_t, int16_t) override {}
-};
-
-NullDisplay display;
+bench_support::NullDisplay display;
 
 // Starts the display and the save stack in the storage mode asked for, with
 // random pixels on the screen.

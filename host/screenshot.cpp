@@ -75,18 +75,26 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = bytes.data() + y * static_cast<std::size_t>(width) * 3;
 
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+    // Written beside the target and renamed over it, so that whoever watches
+    // for the file never reads a half-written picture.
+    const std::string partial = path + ".part";
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(partial.c_str(), "wb"));
     if (!f) {
         error = std::strerror(errno);
         return false;
     }
-    if (!encode(f.get(), width, height, rows, error))
-        return false;
-    if (std::fclose(f.release()) != 0) {
+    bool written = encode(f.get(), width, height, rows, error);
+    if (std::fclose(f.release()) != 0 && written) {
         error = std::strerror(errno);
-        return false;
+        written = false;
     }
-    return true;
+    if (written && std::rename(partial.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        written = false;
+    }
+    if (!written)
+        std::remove(partial.c_str());
+    return written;
 }
 
 bool write_screenshot(const std::string& path, std::string& error) {

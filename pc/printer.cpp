@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 extern char** environ;
 
@@ -61,8 +62,10 @@ class Fd {
   public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&&) = delete;
     int get() const { return fd_; }
     void reset() {
         if (fd_ >= 0)
@@ -199,10 +202,157 @@ std::string first_line(std::string_view text) {
     return std::string(text);
 }
 
+// Starts the program reading from stdinFd; the spooler's error output goes to
+// errFd, a command's to ours. The child gets the signals' default actions
+// back. Returns 0 or the error number.
+int spawn_reader(const Program& p, int stdinFd, int errFd, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+    if (p.spooler) {
+        // The program keeps its standard output empty; lp's "request id"
+        // line goes nowhere.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    }
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawn(&pid, p.exe, &actions, &attr, p.argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return rc;
+}
+
+// A started reader of the job: its exit status once reaped, and the first
+// 4 KiB of what a spooler wrote on its error output.
+class Reader {
+  public:
+    Reader(pid_t pid, Fd errors) : pid_(pid), errors_(std::move(errors)) {
+        if (errors_.get() >= 0)
+            ::fcntl(errors_.get(), F_SETFL, O_NONBLOCK);
+    }
+    int errors_fd() const { return errors_.get(); }
+    const std::string& error_text() const { return errText_; }
+    int status() const { return status_; }
+
+    // True once the error output has reached its end (or there is none).
+    bool drain_errors() {
+        if (errors_.get() < 0)
+            return true;
+        char buf[512];
+        for (;;) {
+            const ssize_t n = ::read(errors_.get(), buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n == 0;
+            if (errText_.size() < 4096)
+                errText_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    // True once the program has ended (reaped without waiting).
+    bool try_reap() {
+        if (!reaped_) {
+            pid_t r;
+            while ((r = ::waitpid(pid_, &status_, WNOHANG)) < 0 && errno == EINTR) {
+            }
+            reaped_ = r == pid_ || r < 0;
+        }
+        return reaped_;
+    }
+    // Reads the error output to its end or until the program has ended, then
+    // waits for it. Returns 0 or the error number of the wait.
+    int finish() {
+        while (!drain_errors() && !try_reap()) {
+            pollfd fd{errors_.get(), POLLIN, 0};
+            ::poll(&fd, 1, 20);
+        }
+        drain_errors();
+        while (!reaped_ && ::waitpid(pid_, &status_, 0) < 0) {
+            if (errno != EINTR)
+                return errno;
+        }
+        reaped_ = true;
+        return 0;
+    }
+
+  private:
+    pid_t pid_;
+    Fd errors_;
+    std::string errText_;
+    int status_ = 0;
+    bool reaped_ = false;
+};
+
+struct Fed {
+    std::size_t written = 0;
+    int error = 0; // the write's error number, 0 = none
+};
+
+// Writes the job while the program is there to read; a full pipe is waited
+// out (reading the spooler's errors meanwhile) until it has room or the
+// program has ended.
+Fed feed(Reader& reader, Fd& input, std::string_view job) {
+    ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+    Fed fed;
+    while (fed.written < job.size()) {
+        const ssize_t n = ::write(input.get(), job.data() + fed.written, job.size() - fed.written);
+        if (n > 0) {
+            fed.written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            fed.error = errno;
+            break;
+        }
+        if (reader.try_reap())
+            break;
+        pollfd fds[2] = {{input.get(), POLLOUT, 0}, {reader.errors_fd(), POLLIN, 0}};
+        ::poll(fds, reader.errors_fd() >= 0 ? 2 : 1, 20);
+        reader.drain_errors();
+    }
+    input.reset();
+    return fed;
+}
+
+// The job was delivered when the program succeeded, every write went through
+// and it read every byte.
+Outcome judge(const Program& p, const Reader& reader, const Fed& fed, std::size_t accepted,
+              std::size_t size) {
+    const int status = reader.status();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (const std::string reason = p.spooler ? first_line(reader.error_text()) : "";
+            !reason.empty())
+            return failed("", reason);
+        if (WIFEXITED(status))
+            return failed("", std::string(p.what) + " failed with status " +
+                                  std::to_string(WEXITSTATUS(status)));
+        if (WIFSIGNALED(status))
+            return failed("", std::string(p.what) + " killed by signal " +
+                                  std::to_string(WTERMSIG(status)));
+        return failed("", std::string(p.what) + " failed");
+    }
+    if (fed.error != 0)
+        return failed("", std::string(p.what) + ": " + std::strerror(fed.error));
+    if (accepted < size)
+        return failed("", std::string(p.what) + " read only " + std::to_string(accepted) + " of " +
+                              std::to_string(size) + " bytes");
+    return std::nullopt;
+}
+
 // Runs the program with the job on its standard input and waits for it. The
-// job is delivered only when the program read every byte of it and then
-// succeeded. The program's end of the pipe is also held here, so that the
-// bytes it left unread can be counted once it is gone.
+// program's end of the pipe is also held here, so that the bytes it left
+// unread can be counted once it is gone.
 Outcome deliver_to_program(const Program& p, std::string_view job) {
     int in[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
@@ -213,122 +363,22 @@ Outcome deliver_to_program(const Program& p, std::string_view job) {
         return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(errno));
     Fd errRead(err[0]), errWrite(err[1]);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inRead.get(), STDIN_FILENO);
-    if (p.spooler) {
-        // The program keeps its standard output empty; lp's "request id"
-        // line goes nowhere.
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
-    } else {
-        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    }
-    // The child gets the signals' default actions back.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, p.exe, &actions, &attr, p.argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const int rc = spawn_reader(p, inRead.get(), errWrite.get(), pid);
     errWrite.reset();
     if (rc != 0)
         return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(rc));
 
-    std::string errText;
-    auto drain_errors = [&] {
-        char buf[512];
-        for (;;) {
-            const ssize_t n = ::read(errRead.get(), buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n == 0; // end of the output
-            if (errText.size() < 4096)
-                errText.append(buf, static_cast<std::size_t>(n));
-        }
-    };
-    if (p.spooler)
-        ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);
-    ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
-
-    int status = 0;
-    bool reaped = false;
-    auto try_reap = [&] {
-        if (!reaped) {
-            pid_t r;
-            while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
-            }
-            reaped = r == pid || r < 0;
-        }
-        return reaped;
-    };
-    // Writes while the program is there to read; a full pipe is waited out
-    // (reading the spooler's errors meanwhile) until it has room or the
-    // program has ended.
-    std::size_t written = 0;
-    int writeError = 0;
-    while (written < job.size()) {
-        const ssize_t n = ::write(inWrite.get(), job.data() + written, job.size() - written);
-        if (n > 0) {
-            written += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN) {
-            writeError = errno;
-            break;
-        }
-        if (try_reap())
-            break;
-        pollfd fds[2] = {{inWrite.get(), POLLOUT, 0}, {errRead.get(), POLLIN, 0}};
-        ::poll(fds, p.spooler ? 2 : 1, 20);
-        if (p.spooler)
-            drain_errors();
-    }
-    inWrite.reset();
-    // The spooler's errors are read to their end or until it has ended.
-    while (p.spooler && !drain_errors() && !try_reap()) {
-        pollfd fd{errRead.get(), POLLIN, 0};
-        ::poll(&fd, 1, 20);
-    }
-    if (p.spooler)
-        drain_errors();
-    while (!reaped && ::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return failed("", std::string(p.what) +
-                                  " could not be waited for: " + std::strerror(errno));
-    }
+    Reader reader(pid, std::move(errRead));
+    const Fed fed = feed(reader, inWrite, job);
+    if (const int waitError = reader.finish(); waitError != 0)
+        return failed("", std::string(p.what) +
+                              " could not be waited for: " + std::strerror(waitError));
     int unread = 0;
     if (::ioctl(inRead.get(), FIONREAD, &unread) != 0)
         unread = 0;
-    const std::size_t accepted = written - std::min<std::size_t>(written, unread);
-
-    const std::string reason = p.spooler ? first_line(errText) : std::string();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (!reason.empty())
-            return failed("", reason);
-        if (WIFEXITED(status))
-            return failed("", std::string(p.what) + " failed with status " +
-                                  std::to_string(WEXITSTATUS(status)));
-        if (WIFSIGNALED(status))
-            return failed("", std::string(p.what) + " killed by signal " +
-                                  std::to_string(WTERMSIG(status)));
-        return failed("", std::string(p.what) + " failed");
-    }
-    if (writeError != 0)
-        return failed("", std::string(p.what) + ": " + std::strerror(writeError));
-    if (accepted < job.size())
-        return failed("", std::string(p.what) + " read only " + std::to_string(accepted) + " of " +
-                              std::to_string(job.size()) + " bytes");
-    return std::nullopt;
+    const std::size_t accepted = fed.written - std::min<std::size_t>(fed.written, unread);
+    return judge(p, reader, fed, accepted, job.size());
 }
 
 bool blank(std::string_view s) {

@@ -10,8 +10,12 @@
 #include "gfx/font_data.h"
 #include "scenario.h"
 
+using scenario::Body;
 using scenario::Folder;
 using scenario::Image;
+using scenario::kGreeting;
+using scenario::kPrintAndExit;
+using scenario::RandomLoad;
 
 namespace {
 
@@ -19,28 +23,6 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 // vga: the memo body starts at x 174 on the cells from y 93, 8 x 16 each.
 constexpr int kBodyLeft = 174, kBodyTop = 93, kCell = 16;
-
-const std::string kGreeting = "key Enter\n";
-const std::string kPrintAndExit = "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n";
-const std::string kExit = "key x\nkey Enter\n";
-
-std::string Answers(const std::vector<std::string>& answers) {
-    std::string s;
-    for (const auto& a : answers) {
-        s += a.empty() ? "key Enter\n" : "type " + a + "\nkey Enter\n";
-    }
-    return s;
-}
-
-std::string RandomLoad(const std::string& company, const std::vector<std::string>& answers = {}) {
-    return "key r\n" + Answers({company}) + Answers(answers);
-}
-
-std::string Body(const std::string& printout) {
-    const std::string headingEnd = "Inter-Office Memo\n\r\n\r";
-    const auto at = printout.find(headingEnd);
-    return at == std::string::npos ? std::string() : printout.substr(at + headingEnd.size());
-}
 
 // True when the body cell at column col shows the built-in 8 x 16 glyph of
 // the code page 437 byte in black on white.

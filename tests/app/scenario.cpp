@@ -71,4 +71,22 @@ std::string Folder::Printout() const {
     return ReadFile(path() / "out.prn");
 }
 
+std::string Answers(const std::vector<std::string>& answers) {
+    std::string s;
+    for (const auto& a : answers) {
+        s += a.empty() ? "key Enter\n" : "type " + a + "\nkey Enter\n";
+    }
+    return s;
+}
+
+std::string RandomLoad(const std::string& company, const std::vector<std::string>& answers) {
+    return "key r\n" + Answers({company}) + Answers(answers);
+}
+
+std::string Body(const std::string& printout) {
+    const std::string headingEnd = "Inter-Office Memo\n\r\n\r";
+    const auto at = printout.find(headingEnd);
+    return at == std::string::npos ? std::string() : printout.substr(at + headingEnd.size());
+}
+
 } // namespace scenario

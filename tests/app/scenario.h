@@ -45,4 +45,17 @@ class Folder {
 
 std::string ReadFile(const std::filesystem::path& file);
 
+// Script steps shared by the scenarios. Dismisses the greeting:
+inline const std::string kGreeting = "key Enter\n";
+// Print confirmed, the printer message acknowledged, then eXit confirmed:
+inline const std::string kPrintAndExit = "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n";
+inline const std::string kExit = "key x\nkey Enter\n";
+
+// Each answer typed and entered; an empty one is Enter alone.
+std::string Answers(const std::vector<std::string>& answers);
+// Random on the folder's templates, then the company name and the answers.
+std::string RandomLoad(const std::string& company, const std::vector<std::string>& answers = {});
+// The memo's body: the printout after its heading (empty when there is none).
+std::string Body(const std::string& printout);
+
 } // namespace scenario

@@ -12,8 +12,14 @@
 #include "pc/dosfiles.h"
 #include "scenario.h"
 
+using scenario::Answers;
+using scenario::Body;
 using scenario::Folder;
 using scenario::Image;
+using scenario::kExit;
+using scenario::kGreeting;
+using scenario::kPrintAndExit;
+using scenario::RandomLoad;
 
 namespace {
 
@@ -21,32 +27,8 @@ const std::string kData = ZK_SOURCE_DIR "/tests/app/data/";
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
-// Dismisses the greeting.
-const std::string kGreeting = "key Enter\n";
-// Print confirmed, the printer message acknowledged, then eXit confirmed.
-const std::string kPrintAndExit = "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n";
-const std::string kExit = "key x\nkey Enter\n";
 // Keeps the pointer in the same corner in every shot.
 const std::string kPointerAway = "move 639 479\n";
-
-std::string Answers(const std::vector<std::string>& answers) {
-    std::string s;
-    for (const auto& a : answers) {
-        s += a.empty() ? "key Enter\n" : "type " + a + "\nkey Enter\n";
-    }
-    return s;
-}
-
-// Random on the folder's templates, then the company name and the answers.
-std::string RandomLoad(const std::string& company, const std::vector<std::string>& answers = {}) {
-    return "key r\n" + Answers({company}) + Answers(answers);
-}
-
-std::string Body(const std::string& printout) {
-    const std::string headingEnd = "Inter-Office Memo\n\r\n\r";
-    const auto at = printout.find(headingEnd);
-    return at == std::string::npos ? std::string() : printout.substr(at + headingEnd.size());
-}
 
 // The smallest box holding every pixel where the two images differ; empty
 // (width 0) when they are equal.

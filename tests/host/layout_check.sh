@@ -42,15 +42,6 @@ headless de_print "${de_steps[@]}" "key Enter"
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-ends_with_status_0() { # the quit key was sent: the program ends, status 0
-    for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$zk_pid" 2>/dev/null && fail "$1: zonkle did not end"
-    wait "$zk_pid"
-    local status=$?
-    zk_pid=""
-    [ "$status" = 0 ] || fail "$1: zonkle ended with status $status"
-}
-
 setxkbmap -layout ru || fail "setxkbmap cannot set the Russian layout"
 zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
 # Under Xvfb xdotool finds the keys of a layout set before any client ran
@@ -64,7 +55,7 @@ for i in "${!ru_keys[@]}"; do
         fail "Russian layout: after '${ru_steps[$i]}' the window differs from the headless screen ($d pixels differ)"
 done
 xdotool key ctrl+Cyrillic_ya
-ends_with_status_0 "Russian layout, Ctrl+Z"
+zk_ends_with_status_0 "Russian layout, Ctrl+Z"
 
 setxkbmap -layout de || fail "setxkbmap cannot set the German layout"
 ZONKLE_PRINTER="$work/window.prn" ZONKLE_TONE_LOG="$work/tones.log" zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
@@ -85,5 +76,5 @@ for _ in $(seq 50); do cmp -s window.prn de_print.prn && break; sleep 0.1; done
 cmp -s window.prn de_print.prn || fail "German layout: the printout differs from the headless one: $(cmp window.prn de_print.prn 2>&1; od -c window.prn | head -4)"
 grep -q 'Zoë' window.prn || fail "German layout: no Zoë (UTF-8) in the printout"
 xdotool key ctrl+z
-ends_with_status_0 "German layout, Ctrl+Z"
+zk_ends_with_status_0 "German layout, Ctrl+Z"
 echo "layout check passed"

@@ -13,17 +13,9 @@ zk_check_begin Xvfb xdotool
 
 # The greeting's answer line, then Random on the bar (its prompt opens).
 places=("320 258" "100 16")
-headless() { # NAME STEPS...
-    local name=$1
-    shift
-    { printf '%s\n' "$@"; printf 'shot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
-    "$exe" --video=headless --input=script:"$name.txt" >/dev/null 2>err.txt ||
-        fail "the headless run $name failed"
-    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
-}
-headless ref
-headless after0 "click ${places[0]}"
-headless after1 "click ${places[0]}" "click ${places[1]}"
+zk_headless_shot ref
+zk_headless_shot after0 "click ${places[0]}"
+zk_headless_shot after1 "click ${places[0]}" "click ${places[1]}"
 
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -39,10 +31,5 @@ for i in "${!places[@]}"; do
 done
 
 xdotool key ctrl+z
-for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$zk_pid" 2>/dev/null && fail "zonkle did not end on Ctrl+Z"
-wait "$zk_pid"
-status=$?
-zk_pid=""
-[ "$status" = 0 ] || fail "zonkle ended with status $status"
+zk_ends_with_status_0 "after Ctrl+Z"
 echo "quick click check passed"

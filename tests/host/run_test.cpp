@@ -1,21 +1,17 @@
 // The zonkle executable end to end on the headless backend: the script's
 // exit statuses and messages, and a scenario that checks screenshots.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using zk::test::Outcome;
 
 class Run : public testing::Test {
   protected:
@@ -24,15 +20,8 @@ class Run : public testing::Test {
     Outcome run(const std::string& switches, const std::string& script,
                 const std::string& env = "") {
         dir_.write("script.txt", script);
-        const std::string cmd = "cd '" + dir_.path().string() + "' && env " + env +
-                                " ZONKLE_TIME=1700000000 '" ZK_EXE "' " + switches +
-                                " >out.txt 2>err.txt </dev/null";
-        const int raw = std::system(cmd.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = dir_.read("out.txt");
-        o.err = dir_.read("err.txt");
-        return o;
+        return zk::test::run_in(dir_,
+                                "env " + env + " ZONKLE_TIME=1700000000 '" ZK_EXE "' " + switches);
     }
 
     // A folder of each test's own: runs of the suite side by side never share one.

@@ -12,30 +12,21 @@
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using zk::test::Outcome;
 
 class ScriptFile : public testing::Test {
   protected:
     // Runs zonkle headless in the test's folder with --input=script:PATH;
     // `as` goes before the program (setpriv and its switches, say).
     Outcome run(const std::string& path, const std::string& as = "") {
-        const std::string cmd = "cd '" + dir_.path().string() +
-                                "' && timeout 20 env ZONKLE_TIME=1700000000 " + as +
-                                " '" ZK_EXE "' --video=headless --input=script:'" + path +
-                                "' >out.txt 2>err.txt </dev/null";
-        const int raw = std::system(cmd.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = dir_.read("out.txt");
-        o.err = dir_.read("err.txt");
-        return o;
+        return zk::test::run_in(dir_, "timeout 20 env ZONKLE_TIME=1700000000 " + as +
+                                          " '" ZK_EXE "' --video=headless --input=script:'" + path +
+                                          "'");
     }
 
     zk::test::TempFolder dir_{"zk_scriptfile"};

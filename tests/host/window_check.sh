@@ -19,16 +19,8 @@ zk_check_begin Xvfb xdotool
 # keypad arrow.
 actions=("click 1" "key x" "key Escape" "key Right" "key KP_Left")
 steps=("click 100 200" "key x" "key Esc" "key Right" "key Left")
-headless() { # NAME STEPS...
-    local name=$1
-    shift
-    { printf '%s\n' "$@"; printf 'shot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
-    "$exe" --video=headless --input=script:"$name.txt" >/dev/null 2>err.txt ||
-        fail "the headless run $name failed"
-    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
-}
-headless ref
-for i in "${!steps[@]}"; do headless "after$i" "${steps[@]:0:$((i + 1))}"; done
+zk_headless_shot ref
+for i in "${!steps[@]}"; do zk_headless_shot "after$i" "${steps[@]:0:$((i + 1))}"; done
 
 zk_xvfb_start "$work" || exit 1
 # Under AddressSanitizer: the display libraries SDL loads (D-Bus, GL
@@ -82,11 +74,6 @@ xdotool mouseup 1
 
 # Ctrl+Z, the quit key, ends the program.
 xdotool key ctrl+z
-for _ in $(seq 100); do kill -0 "$zk_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$zk_pid" 2>/dev/null && fail "zonkle did not end on Ctrl+Z"
-wait "$zk_pid"
-status=$?
-zk_pid=""
-[ "$status" = 0 ] || fail "zonkle ended with status $status"
+zk_ends_with_status_0 "after Ctrl+Z"
 [ -s out.txt ] && fail "zonkle wrote to stdout: $(cat out.txt)"
 echo "window check passed"

@@ -6,9 +6,11 @@
 zk_xvfb_start() {
     local dir=$1 screen=${2:-1280x1024x24}
     # The server picks a free display number and writes it to fd 3; a file
-    # left by an earlier server in DIR must not be read as this one's.
+    # left by an earlier server in DIR must not be read as this one's. Without
+    # -noreset the server resets when its last client goes, and a program
+    # started just then is refused.
     rm -f "$dir/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local _
     for _ in $(seq 100); do
@@ -96,4 +98,30 @@ fail() {
     echo "FAIL: $*"
     [ -f "$work/err.txt" ] && sed 's/^/zonkle: /' "$work/err.txt"
     exit 1
+}
+
+# zk_headless_shot NAME STEPS...: runs $exe headless on the script steps and
+# takes the screen after them as NAME.png, for a window to be compared with.
+zk_headless_shot() {
+    local name=$1
+    shift
+    { printf '%s\n' "$@"; printf 'shot %s.png\nkey Ctrl+Z\n' "$name"; } >"$name.txt"
+    "$exe" --video=headless --input=script:"$name.txt" >/dev/null 2>err.txt ||
+        fail "the headless run $name failed"
+    [ -f "$name.png" ] || fail "the headless run $name took no screenshot"
+}
+
+# zk_ends_with_status_0 WHAT: the quit key was sent (WHAT names the moment);
+# fails unless the program ends within 10 s with status 0.
+zk_ends_with_status_0() {
+    local _ status
+    for _ in $(seq 100); do
+        kill -0 "$zk_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$zk_pid" 2>/dev/null && fail "$1: zonkle did not end"
+    wait "$zk_pid"
+    status=$?
+    zk_pid=""
+    [ "$status" = 0 ] || fail "$1: zonkle ended with status $status"
 }

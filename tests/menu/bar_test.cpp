@@ -250,10 +250,7 @@ TEST(MenuBar, BarsOfAnySizeArePickedSafelyAndLeaveNoTrace) {
         SCOPED_TRACE(n);
         Kit kit("key Left\nkey Right\nkey Right\nclick 300 15\n");
         MenuList bar{};
-        int16_t status = 1;
-        VX_menu_alloc(n, &bar, &status);
-        for (int16_t i = 1; i <= n; ++i)
-            VX_menu_set_text(&bar, i, std::string(79, static_cast<char>('A' + i % 26)));
+        fill_long_list(&bar, n);
         bar.left = shadowDX;
         bar.top = shadowDY;
         bar.right = screenRect.right;

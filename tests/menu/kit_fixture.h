@@ -53,6 +53,14 @@ inline void fill_list(MenuList* list, std::initializer_list<std::string_view> it
         VX_menu_set_text(list, i++, text);
 }
 
+// n entries of 79 characters, the longest an entry holds (letters by number).
+inline void fill_long_list(MenuList* list, int16_t n) {
+    int16_t status = 1;
+    VX_menu_alloc(n, list, &status);
+    for (int16_t i = 1; i <= n; ++i)
+        VX_menu_set_text(list, i, std::string(79, static_cast<char>('A' + i % 26)));
+}
+
 // The memo program's three menus.
 struct MemoMenus {
     MenuList bar{};

@@ -262,10 +262,7 @@ TEST(PullDown, ListsOfAnySizeAreDrawnAndChosenSafely) {
         SCOPED_TRACE(n);
         Kit kit("key Up\nkey Enter\n");
         MenuList list{};
-        int16_t status = 1;
-        VX_menu_alloc(n, &list, &status);
-        for (int16_t i = 1; i <= n; ++i)
-            VX_menu_set_text(&list, i, std::string(79, static_cast<char>('A' + i % 26)));
+        fill_long_list(&list, n);
         list.left = 50;
         list.top = 40;
         menuMouseMode = 0;

@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 
 #include "pc/printer.h"
+#include "printer_fixture.h"
 #include "temp_folder.h"
 
 namespace {
@@ -12,24 +13,9 @@ namespace {
 using pc_test::read_file;
 using pc_test::TempFolder;
 
-class PrinterCharset : public ::testing::Test {
+class PrinterCharset : public pc_test::PrinterFixture {
   protected:
-    void SetUp() override {
-        const char* p = std::getenv("PATH");
-        old_path_ = p != nullptr ? p : "";
-        ::unsetenv("ZONKLE_CHARSET");
-        pc::printer_take_error();
-    }
-    void TearDown() override {
-        pc::printer_flush();
-        pc::printer_take_error();
-        ::unsetenv("ZONKLE_PRINTER");
-        ::unsetenv("ZONKLE_CHARSET");
-        ::setenv("PATH", old_path_.c_str(), 1);
-    }
-
-    TempFolder dir_;
-    std::string old_path_;
+    PrinterCharset() : PrinterFixture(nullptr) {}
 };
 
 // "Café Noir", a box corner and the control bytes of a printed page.
@@ -38,8 +24,7 @@ constexpr std::string_view kUtf8Job = "Caf\u00E9 Noir\n\r\u2554\u2550\f";
 
 TEST_F(PrinterCharset, EveryDestinationReceivesUtf8) {
     const std::string lp_out = dir_ / "spooled";
-    dir_.write("lp", "#!/bin/sh\n/bin/cat >> '" + lp_out + "'\n");
-    std::filesystem::permissions(dir_ / "lp", std::filesystem::perms::owner_all);
+    script(dir_, "lp", "/bin/cat >> '" + lp_out + "'");
     ::setenv("PATH", dir_.path().c_str(), 1);
     struct Case {
         std::string dest; // ZONKLE_PRINTER

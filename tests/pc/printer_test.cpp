@@ -15,6 +15,7 @@
 #include <set>
 
 #include "fake_link.h"
+#include "printer_fixture.h"
 #include "temp_folder.h"
 
 namespace {
@@ -22,31 +23,10 @@ namespace {
 using pc_test::read_file;
 using pc_test::TempFolder;
 
-class Printer : public ::testing::Test {
+// Delivery is checked byte for byte here; printer_charset_test checks UTF-8.
+class Printer : public pc_test::PrinterFixture {
   protected:
-    void SetUp() override {
-        const char* p = std::getenv("PATH");
-        old_path_ = p != nullptr ? p : "";
-        // Delivery is checked byte for byte here; printer_charset_test checks UTF-8.
-        ::setenv("ZONKLE_CHARSET", "437", 1);
-        pc::printer_take_error();
-    }
-    void TearDown() override {
-        pc::printer_flush();
-        pc::printer_take_error();
-        ::unsetenv("ZONKLE_PRINTER");
-        ::unsetenv("ZONKLE_CHARSET");
-        ::setenv("PATH", old_path_.c_str(), 1);
-    }
-    static void print_to(const std::string& dest) { ::setenv("ZONKLE_PRINTER", dest.c_str(), 1); }
-    // An executable script `name` in the folder.
-    static void script(const TempFolder& dir, const char* name, const std::string& body) {
-        dir.write(name, "#!/bin/sh\n" + body + "\n");
-        std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
-    }
-
-    TempFolder dir_;
-    std::string old_path_;
+    Printer() : PrinterFixture("437") {}
 };
 
 std::string every_byte() {

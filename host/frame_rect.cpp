@@ -1,37 +1,8 @@
 #include "host/frame_rect.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace host {
-
-std::optional<Rect> changed_rect(std::span<const uint32_t> before, std::span<const uint32_t> after,
-                                 int width, int height) {
-    const auto w = static_cast<std::size_t>(width);
-    if (width <= 0 || height <= 0 || before.size() < w * height || after.size() < w * height)
-        return std::nullopt;
-    int top = -1, bottom = -1, left = width, right = -1;
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* a = &before[y * w];
-        const uint32_t* b = &after[y * w];
-        if (std::memcmp(a, b, w * sizeof(uint32_t)) == 0)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        int x = 0;
-        while (a[x] == b[x])
-            ++x;
-        left = std::min(left, x);
-        x = width - 1;
-        while (a[x] == b[x])
-            --x;
-        right = std::max(right, x);
-    }
-    if (top < 0)
-        return std::nullopt;
-    return Rect{left, top, right - left + 1, bottom - top + 1};
-}
 
 namespace {
 

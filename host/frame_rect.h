@@ -1,9 +1,8 @@
 #pragma once
-// Presenting only what changed: the rectangle of a frame that differs from
-// the frame shown before, and that rectangle scaled into an output buffer
-// the way the whole frame is placed (place_frame), nearest pixel.
+// Presenting only what changed: a rectangle of the frame scaled into an
+// output buffer the way the whole frame is placed (place_frame), nearest
+// pixel.
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "host/frame_place.h"
@@ -14,11 +13,6 @@ struct Rect {
     int x, y, w, h;
     friend bool operator==(const Rect&, const Rect&) = default;
 };
-
-// The smallest rectangle holding every pixel where two frames of width x
-// height differ; nothing when they are the same.
-std::optional<Rect> changed_rect(std::span<const uint32_t> before, std::span<const uint32_t> after,
-                                 int width, int height);
 
 // The output pixels that show the frame's rectangle r when the frame is
 // drawn at p (as place_frame gives it).

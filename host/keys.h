@@ -55,6 +55,9 @@ struct KeyEvent {
     bool repeat = false; // held down and repeated by the host
 };
 
+constexpr uint32_t kMissingCharacterToneHz = 220;
+constexpr uint32_t kMissingCharacterToneMs = 60;
+
 enum class KeyAction {
     None,             // nothing for the program (the key may still eat its text)
     Keystroke,        // push stroke into the keyboard buffer
@@ -77,7 +80,7 @@ struct KeyResult {
 KeyResult translate_key_down(const KeyEvent& e);
 
 // One character of host text: its keystroke, or nothing when code page 437
-// has no such character (the window then sounds a low tone).
+// has no such character (the backend then sounds this short low tone).
 struct TextKey {
     char32_t cp = 0;
     std::optional<pc::Keystroke> stroke;

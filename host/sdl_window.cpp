@@ -15,6 +15,7 @@
 #include "gfx/driver.h"
 #include "host/frame_rect.h"
 #include "host/icon.h"
+#include "host/idle_wait.h"
 #include "host/keys.h"
 #include "host/pointer_queue.h"
 #include "host/screenshot.h"
@@ -59,10 +60,6 @@ namespace {
 
 constexpr const char* kTitle = "Zonkle Memo";
 constexpr uint64_t kTitleNoteMs = 3000;
-constexpr uint32_t kIdleWaitFirstMs = 1;
-constexpr uint32_t kIdleWaitMaxMs = 30;
-constexpr uint32_t kMissingToneHz = 220;
-constexpr uint32_t kMissingToneMs = 60;
 // Whether a renderer draws on the processor: SDL's own software renderer, or
 // OpenGL through a software rasteriser (Mesa's llvmpipe, softpipe, swrast).
 bool renders_in_software(SDL_Renderer* renderer) {
@@ -404,8 +401,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
 
     // A character the code page lacks is not typed; a short low tone says so.
     static void missing_character_tone() {
-        pc::sound(kMissingToneHz);
-        SDL_Delay(kMissingToneMs);
+        pc::sound(kMissingCharacterToneHz);
+        SDL_Delay(kMissingCharacterToneMs);
         pc::nosound();
     }
 
@@ -488,7 +485,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
             }
         }
         if (any)
-            idleWait_ = kIdleWaitFirstMs;
+            idleWait_.woken();
         return any;
     }
 
@@ -565,7 +562,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     // Nothing to do: block until the next host event, for a wait that
     // starts short and grows while nothing happens.
     void idle() {
-        uint64_t wait = idleWait_;
+        uint64_t wait = idleWait_.ms();
         if (presentPending_) {
             const uint64_t now = now_ms();
             wait = std::min<uint64_t>(
@@ -578,9 +575,9 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (wait == 0)
             return;
         if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) == 1)
-            idleWait_ = kIdleWaitFirstMs;
+            idleWait_.woken();
         else
-            idleWait_ = std::min(idleWait_ * 2, kIdleWaitMaxMs);
+            idleWait_.slept();
     }
 
     gfx::DeviceOptions options_;
@@ -606,7 +603,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;
     bool centrePending_ = false;
-    uint32_t idleWait_ = kIdleWaitFirstMs;
+    IdleWait idleWait_;
     uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name
 };
 

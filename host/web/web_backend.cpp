@@ -10,6 +10,8 @@
 
 #include "gfx/driver.h"
 #include "host/frame_place.h"
+#include "host/idle_wait.h"
+#include "host/keys.h"
 #include "host/pointer_queue.h"
 #include "host/script_device.h"
 #include "host/web/dom_keys.h"
@@ -20,14 +22,10 @@
 namespace host {
 namespace {
 
-constexpr uint32_t kIdleWaitFirstMs = 1;
-constexpr uint32_t kIdleWaitMaxMs = 30;
 // The browser gets the thread at least this often, even from a busy loop.
 constexpr double kLongestRunMs = 50;
 // Keys wait in the page while the buffer is this full, so none is dropped.
 constexpr int kKeyRoom = 14;
-constexpr uint32_t kMissingToneHz = 220;
-constexpr uint32_t kMissingToneMs = 60;
 
 // ZONKLE_TIME (the page sets it from ?time=N): a calendar clock that stays at
 // that second, so a random pick can be repeated.
@@ -157,7 +155,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
             }
         }
         if (any)
-            idleWait_ = kIdleWaitFirstMs;
+            idleWait_.woken();
         return any;
     }
 
@@ -178,7 +176,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         // A character the code page lacks is not typed; a short low tone
         // says so, as in the window.
         if (d.missing)
-            web::play_beep(kMissingToneHz, kMissingToneMs);
+            web::play_beep(kMissingCharacterToneHz, kMissingCharacterToneMs);
     }
 
     // Queues the pointer's states for the readings to come.
@@ -231,12 +229,12 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     // Nothing to do: wait for the next page event, for a wait that starts
     // short and grows while nothing happens.
     void idle() {
-        const uint32_t wait = idleWait_;
+        const uint32_t wait = idleWait_.ms();
         yield(wait, true);
         if (web::event_waiting(true))
-            idleWait_ = kIdleWaitFirstMs;
+            idleWait_.woken();
         else
-            idleWait_ = std::min(idleWait_ * 2, kIdleWaitMaxMs);
+            idleWait_.slept();
     }
 
     gfx::DeviceOptions options_;
@@ -252,7 +250,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     bool centrePending_ = false;
     bool inHook_ = false;
     bool lastHookWasMouse_ = false;
-    uint32_t idleWait_ = kIdleWaitFirstMs;
+    IdleWait idleWait_;
     double lastYield_ = 0;
 };
 

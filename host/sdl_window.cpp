@@ -174,11 +174,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (script_)
             script_->on_mouse_read(now_ms());
         present_if_due();
-        // A loop that reads only the mouse (waiting for a button) idles
-        // here; a loop that polls the keyboard too idles at the key test.
-        if (lastHookWasMouse_ && !active && pointer_.empty())
+        if (idleWait_.idle_at_mouse_read(active, !pointer_.empty()))
             idle();
-        lastHookWasMouse_ = true;
     }
 
     void warp_pointer(int16_t x, int16_t y) override {
@@ -200,15 +197,11 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         if (inHook_)
             return;
         HookGuard guard(inHook_);
-        // Pointer changes are fed at mouse readings: only a loop that reads
-        // the mouse too waits for them here.
-        const bool pointerDue = lastHookWasMouse_ && !pointer_.empty();
-        lastHookWasMouse_ = false;
         const bool active = pump();
         if (script_)
             script_->on_key_test(now_ms());
         present_if_due();
-        if (!active && !pointerDue && !pc::kbd_hit())
+        if (idleWait_.idle_at_key_test(active, !pointer_.empty(), pc::kbd_hit()))
             idle();
     }
 
@@ -601,7 +594,6 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool presentPending_ = false;
     bool dirty_ = false;
     bool inHook_ = false;
-    bool lastHookWasMouse_ = false;
     bool centrePending_ = false;
     IdleWait idleWait_;
     uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name

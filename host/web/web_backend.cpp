@@ -79,13 +79,10 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         const bool active = pump();
         if (const auto p = pointer_.reading())
             gfx::feed_pointer(p->x, p->y, p->buttons);
-        // A loop that reads only the mouse idles here; one that polls the
-        // keyboard too idles at the key test.
-        if (lastHookWasMouse_ && !active && pointer_.empty())
+        if (idleWait_.idle_at_mouse_read(active, !pointer_.empty()))
             idle();
         else
             keep_page_live();
-        lastHookWasMouse_ = true;
     }
 
     void warp_pointer(int16_t x, int16_t y) override {
@@ -98,12 +95,8 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         if (inHook_)
             return;
         HookGuard guard(inHook_);
-        // Pointer changes are fed at mouse readings: only a loop that reads
-        // the mouse too waits for them here.
-        const bool pointerDue = lastHookWasMouse_ && !pointer_.empty();
-        lastHookWasMouse_ = false;
         const bool active = pump();
-        if (!active && !pointerDue && !pc::kbd_hit())
+        if (idleWait_.idle_at_key_test(active, !pointer_.empty(), pc::kbd_hit()))
             idle();
         else
             keep_page_live();
@@ -249,7 +242,6 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     PointerQueue pointer_;
     bool centrePending_ = false;
     bool inHook_ = false;
-    bool lastHookWasMouse_ = false;
     IdleWait idleWait_;
     double lastYield_ = 0;
 };

@@ -67,8 +67,9 @@ async function press(page, name) {
   }
 }
 
-async function clickFrame(page, x, y) {
-  const at = await page.evaluate(
+// The page's point that shows frame pixel (x, y) at the canvas's scale.
+async function framePoint(page, x, y) {
+  return page.evaluate(
     (fx, fy) => {
       const c = document.getElementById("screen");
       const r = c.getBoundingClientRect();
@@ -77,7 +78,16 @@ async function clickFrame(page, x, y) {
     x,
     y,
   );
+}
+
+async function clickFrame(page, x, y) {
+  const at = await framePoint(page, x, y);
   await page.mouse.click(at.x, at.y);
+}
+
+async function tapFrame(page, x, y) {
+  const at = await framePoint(page, x, y);
+  await page.touchscreen.tap(at.x, at.y);
 }
 
 // Plays the road in the page; resolves at its shot step.
@@ -87,6 +97,7 @@ async function play(page, road) {
     if (step[0] === "key") await press(page, step[1]);
     if (step[0] === "type") await page.keyboard.type(step.slice(1).join(" "));
     if (step[0] === "click") await clickFrame(page, Number(step[1]), Number(step[2]));
+    if (step[0] === "tap") await tapFrame(page, Number(step[1]), Number(step[2]));
     await settle(page);
   }
 }
@@ -131,14 +142,14 @@ async function canvasMatches(page, png, what) {
   assert.deepEqual(diff, { differ: 0, first: null }, what);
 }
 
-async function openPage(browser, url, errors) {
+async function openPage(browser, url, errors, viewport = {}) {
   const page = await browser.newPage();
   page.on("console", (m) => {
     if (m.type() === "error" || m.type() === "warning") errors.push(`console ${m.type()}: ${m.text()}`);
   });
   page.on("pageerror", (e) => errors.push("page error: " + e.message));
   page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
-  await page.setViewport({ width: 1400, height: 1100 });
+  await page.setViewport({ width: 1400, height: 1100, ...viewport });
   await page.goto(url);
   await page.waitForFunction(() => window.zonkle.frames() > 0, { timeout: 20000 });
   await settle(page);
@@ -242,54 +253,24 @@ async function addedTemplates(browser, site) {
   await page.close();
 }
 
-async function mouseRoad(browser, site) {
-  // The greeting's answer line, then Random on the bar: the company prompt.
-  const road = [
-    ["click", "320", "258"],
-    ["click", "100", "16"],
-    ["shot"],
+// The greeting's answer line, then Random on the bar, by mouse clicks or by
+// touch taps: the company prompt.
+async function pointerRoad(browser, site, how) {
+  const at = [
+    ["320", "258"],
+    ["100", "16"],
   ];
-  const want = native(road);
+  const want = native([...at.map((p) => ["click", ...p]), ["shot"]]);
   const errors = [];
-  const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
-  await play(page, road);
-  await canvasMatches(page, want.shot, "after the clicks");
+  const page = await openPage(browser, site.url + "?time=" + fixedTime, errors, { hasTouch: how === "tap" });
+  await play(page, [...at.map((p) => [how, ...p]), ["shot"]]);
+  await canvasMatches(page, want.shot, `after the ${how}s`);
   assert.deepEqual(errors, []);
   await page.close();
 }
 
-async function touchRoad(browser, site) {
-  // A tap on the greeting's answer line, then on Random.
-  const road = [
-    ["click", "320", "258"],
-    ["click", "100", "16"],
-    ["shot"],
-  ];
-  const want = native(road);
-  const errors = [];
-  const page = await browser.newPage();
-  page.on("pageerror", (e) => errors.push(e.message));
-  await page.setViewport({ width: 1400, height: 1100, hasTouch: true });
-  await page.goto(site.url + "?time=" + fixedTime);
-  await page.waitForFunction(() => window.zonkle.frames() > 0);
-  await settle(page);
-  for (const [, x, y] of road.slice(0, 2)) {
-    const at = await page.evaluate(
-      (fx, fy) => {
-        const c = document.getElementById("screen");
-        const r = c.getBoundingClientRect();
-        return { x: r.left + ((fx + 0.5) * r.width) / c.width, y: r.top + ((fy + 0.5) * r.height) / c.height };
-      },
-      Number(x),
-      Number(y),
-    );
-    await page.touchscreen.tap(at.x, at.y);
-    await settle(page);
-  }
-  await canvasMatches(page, want.shot, "after the taps");
-  assert.deepEqual(errors, []);
-  await page.close();
-}
+const mouseRoad = (browser, site) => pointerRoad(browser, site, "click");
+const touchRoad = (browser, site) => pointerRoad(browser, site, "tap");
 
 // Another device from the query: EGA's 640 x 350 frame shown at 4:3.
 async function otherDevice(browser, site) {

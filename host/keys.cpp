@@ -100,7 +100,7 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
             break;
         utf8.remove_prefix(d->length);
         TextKey t{d->cp, std::nullopt};
-        if (auto ch = cp437_from_unicode(d->cp)) {
+        if (auto ch = page_byte_from_unicode(d->cp)) {
             t.stroke =
                 *ch == ' ' ? pc::translate_key(K::Space, {}) : pc::translate_key(K::Char, {}, *ch);
         }
@@ -112,7 +112,7 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
 std::optional<char> latin_fallback(const KeyEvent& e) {
     if (e.code < usage::kA || e.code > usage::kZ)
         return std::nullopt;
-    if (e.symbol != 0 && cp437_from_unicode(e.symbol))
+    if (e.symbol != 0 && page_byte_from_unicode(e.symbol))
         return std::nullopt;
     return static_cast<char>('a' + (e.code - usage::kA));
 }

@@ -90,7 +90,7 @@ std::optional<pc::Keystroke> typed(uint8_t ch) {
 // A key name; a name that is one non-ASCII character is that character.
 std::optional<pc::Keystroke> key_name(std::string_view name) {
     if (auto d = decode_utf8(name); d && d->cp >= 0x80 && d->length == name.size()) {
-        if (auto ch = cp437_from_unicode(d->cp))
+        if (auto ch = page_byte_from_unicode(d->cp))
             return typed(*ch);
         return std::nullopt;
     }
@@ -152,7 +152,7 @@ void parse_line(std::string_view text, int line, std::vector<ScriptStep>& out) {
             auto d = decode_utf8(rest);
             if (!d)
                 throw LineError{"type: the text is not valid UTF-8"};
-            auto ch = cp437_from_unicode(d->cp);
+            auto ch = page_byte_from_unicode(d->cp);
             std::optional<pc::Keystroke> k = ch ? typed(*ch) : std::nullopt;
             if (!k)
                 throw LineError{"type: '" + shown(rest.substr(0, d->length)) + "' cannot be typed"};

@@ -1,5 +1,5 @@
 #pragma once
-// Host text (UTF-8) to the PC's code page 437, shared by the script device
+// Host text (UTF-8) to the program's code page, shared by the script device
 // and the window backend's text input.
 #include <cstdint>
 #include <optional>
@@ -9,9 +9,9 @@
 
 namespace host {
 
-// The code page 437 byte for a Unicode code point; nothing when the code
-// page has no such printable character (control characters are refused).
-std::optional<uint8_t> cp437_from_unicode(char32_t cp);
+// The code page byte for a Unicode code point; nothing when the code page
+// has no such printable character (control characters are refused).
+std::optional<uint8_t> page_byte_from_unicode(char32_t cp);
 
 // Decodes the UTF-8 sequence at the start of text: the code point and its
 // length in bytes, or nothing for a malformed or truncated sequence.

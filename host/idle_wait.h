@@ -1,23 +1,47 @@
 #pragma once
 // Where and how long an interactive backend waits for the next host event
-// while the program is idle: short at first, so input lands at once, and
-// growing while nothing happens, so a dialog waiting for the user costs next
-// to no CPU.
+// while the program is idle. Any host event ends a wait at once; the length
+// only bounds how often an idle program wakes. With no timed work known the
+// wait starts short and grows to a tenth of a second or so; when the program
+// has said when its next timed work is due (the caret's next blink), the wait
+// lasts until then.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace host {
 
 class IdleWait {
   public:
     static constexpr uint32_t kFirstMs = 1;
-    static constexpr uint32_t kLongestMs = 30;
+    // Without a known deadline: about eight wake-ups a second at most.
+    static constexpr uint32_t kLongestMs = 125;
+    // Toward a known deadline; also what a deadline that a jump of the clock
+    // put far ahead costs at most before it is asked for again.
+    static constexpr uint32_t kLongestToDeadlineMs = 500;
 
     uint32_t ms() const { return ms_; }
     // Something happened: the next wait is short again.
     void woken() { ms_ = kFirstMs; }
     // A wait ran out with nothing: the next one is twice as long.
     void slept() { ms_ = std::min(ms_ * 2, kLongestMs); }
+
+    // How long to sleep at `now` (milliseconds of a monotonic clock) when the
+    // program's next timed work is due at `due`: until then, or the growing
+    // wait when nothing is due. 0 = do not sleep. A deadline already passed
+    // is not slept for once; given again, the work it stood for did not
+    // happen, and it counts as none, so the wait never spins on it.
+    uint32_t sleep_ms(uint64_t now, std::optional<uint64_t> due) {
+        const bool passed = due && *due <= now;
+        const bool again = passed && havePassed_ && passedDue_ == *due;
+        havePassed_ = passed;
+        passedDue_ = passed ? *due : 0;
+        if (!due || again)
+            return ms_;
+        if (passed)
+            return 0;
+        return static_cast<uint32_t>(std::min<uint64_t>(*due - now, kLongestToDeadlineMs));
+    }
 
     // Where the program idles: a loop that reads only the mouse (waiting for
     // a button) at its mouse reading, one that polls the keyboard too at the
@@ -36,6 +60,8 @@ class IdleWait {
 
   private:
     uint32_t ms_ = kFirstMs;
+    bool havePassed_ = false; // the last deadline given had passed: passedDue_
+    uint64_t passedDue_ = 0;
     bool lastHookWasMouse_ = false;
 };
 

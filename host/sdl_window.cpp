@@ -552,17 +552,20 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         return true;
     }
 
-    // Nothing to do: block until the next host event, for a wait that
-    // starts short and grows while nothing happens.
+    // Nothing to do: block until the next host event, until the program's
+    // next timed work (the caret's blink) or for a wait that starts short
+    // and grows while nothing happens; cut short for a frame that waits for
+    // the next refresh, the title's note and a script step.
     void idle() {
-        uint64_t wait = idleWait_.ms();
-        if (presentPending_) {
-            const uint64_t now = now_ms();
-            wait = std::min<uint64_t>(
-                wait, lastPresent_ + refreshMs_ > now ? lastPresent_ + refreshMs_ - now : 0);
-        }
+        const uint64_t now = now_ms();
+        uint64_t wait = idleWait_.sleep_ms(now, pc::take_wake_deadline());
+        const auto until = [now](uint64_t at) { return at > now ? at - now : 0; };
+        if (presentPending_)
+            wait = std::min(wait, until(lastPresent_ + refreshMs_));
+        if (titleNoteUntil_ != 0)
+            wait = std::min(wait, until(titleNoteUntil_));
         if (script_) {
-            if (auto due = script_->due_in(now_ms()))
+            if (auto due = script_->due_in(now))
                 wait = std::min<uint64_t>(wait, *due);
         }
         if (wait == 0)

@@ -44,33 +44,81 @@ void end_tone() {
     log_tone(g_tone.hz, now >= g_tone.start_ms ? now - g_tone.start_ms : 0);
 }
 
-} // namespace
-
-void clock_link_changed() {
-    g_base.valid = false;
+// 1193182 / 65536 ticks a second: 0x1800B0 ticks in a whole day.
+uint32_t ticks_of(uint64_t msOfDay) {
+    return static_cast<uint32_t>(msOfDay * 1193182 / (65536ull * 1000));
 }
 
-uint32_t bios_ticks() {
+// The first millisecond of the day at which the counter shows the tick.
+uint64_t ms_of_tick(uint32_t tick) {
+    return (uint64_t{tick} * 65536000 + 1193181) / 1193182;
+}
+
+// The host clock now and the local time of day it stands for, in ms.
+struct TimeOfDay {
+    uint64_t hostMs = 0;
+    uint64_t msOfDay = 0;
+    bool valid = false;
+};
+
+TimeOfDay time_of_day() {
     HostLink& link = host_link();
-    uint64_t now = link.now_ms();
+    const uint64_t now = link.now_ms();
     // A clock that went backwards (a new backend) starts a new base.
     if (!g_base.valid || now < g_base.host_ms) {
         g_base.calendar = link.calendar_time();
         g_base.host_ms = now;
         g_base.valid = true;
     }
-    uint64_t elapsed = now - g_base.host_ms;
+    const uint64_t elapsed = now - g_base.host_ms;
     auto seconds = static_cast<std::time_t>(g_base.calendar + static_cast<int64_t>(elapsed / 1000));
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr)
-        return 0;
-    uint64_t ms_of_day =
+        return {now, 0, false};
+    const uint64_t msOfDay =
         (static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
          static_cast<uint64_t>(local.tm_sec)) *
             1000 +
         elapsed % 1000;
-    // 1193182 / 65536 ticks a second: 0x1800B0 ticks in a whole day.
-    return static_cast<uint32_t>(ms_of_day * 1193182 / (65536ull * 1000));
+    return {now, msOfDay, true};
+}
+
+struct WakeTick {
+    bool asked = false;
+    uint32_t tick = 0;
+};
+WakeTick g_wake;
+
+} // namespace
+
+void clock_link_changed() {
+    g_base.valid = false;
+    g_wake = WakeTick{};
+}
+
+uint32_t bios_ticks() {
+    const TimeOfDay t = time_of_day();
+    return t.valid ? ticks_of(t.msOfDay) : 0;
+}
+
+void wake_at_tick(uint32_t tick) {
+    if (!g_wake.asked || static_cast<int32_t>(tick - g_wake.tick) < 0)
+        g_wake = WakeTick{true, tick};
+}
+
+std::optional<uint64_t> take_wake_deadline() {
+    if (!g_wake.asked)
+        return std::nullopt;
+    const uint32_t tick = g_wake.tick;
+    g_wake = WakeTick{};
+    const TimeOfDay t = time_of_day();
+    // The counter's own clock is the host's monotonic one from its base on,
+    // so a change of the system time moves no deadline. A tick the counter
+    // has reached, or one behind it (the day began again), is due now.
+    if (!t.valid || static_cast<int32_t>(tick - ticks_of(t.msOfDay)) <= 0)
+        return t.hostMs;
+    const uint64_t at = ms_of_tick(tick);
+    return at > t.msOfDay ? t.hostMs + (at - t.msOfDay) : t.hostMs;
 }
 
 uint64_t clock_ms() {

@@ -1,11 +1,19 @@
 #pragma once
 // BIOS tick counter, millisecond delay and PC speaker.
 #include <cstdint>
+#include <optional>
 
 namespace pc {
 
 // Ticks since local midnight at 1193182 / 65536 Hz.
 uint32_t bios_ticks();
+// The program has timed work at this tick (the caret's next blink): the
+// backend's idle wait ends by then instead of waking to look. Cheap; the
+// earliest tick asked for since the last take_wake_deadline() counts.
+void wake_at_tick(uint32_t tick);
+// The host clock's millisecond at which the tick asked for is reached (now
+// when it is, or when it lies behind the counter), or none; forgets it.
+std::optional<uint64_t> take_wake_deadline();
 // Milliseconds of the program's clock (monotonic; virtual when headless).
 uint64_t clock_ms();
 void delay_ms(uint32_t ms);

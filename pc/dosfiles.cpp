@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,14 +25,22 @@ namespace {
 
 constexpr int kNoMoreFiles = 18; // the DOS error of a search that found nothing (more)
 
-struct Entry {
-    std::string host;           // host file name in its folder
-    std::array<char, 13> dos{}; // upper-case 8.3 name or alias
-    Fcb key{};                  // the same in directory form, for look-ups and matching
+// What a search reports of a file beside its name; read from its status
+// only when a search finds it.
+struct Status {
     uint16_t date = 0;
     uint16_t time = 0;
     uint32_t size = 0;
     uint8_t attrib = 0;
+};
+
+struct Entry {
+    std::string host;           // host file name in its folder
+    std::array<char, 13> dos{}; // upper-case 8.3 name or alias
+    Fcb key{};                  // the same in directory form, for look-ups and matching
+    // Kept once read while the cache sees files rewritten in place (a
+    // rewrite makes the listing be read again).
+    mutable std::optional<Status> status;
 };
 
 } // namespace
@@ -94,15 +104,44 @@ void dos_date_time(time_t t, uint16_t& date, uint16_t& time) {
     time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
-void fill_stat(Entry& e, const struct stat& st) {
-    dos_date_time(st.st_mtim.tv_sec, e.date, e.time);
-    e.size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
-                                                         : static_cast<uint32_t>(st.st_size);
-    // Archive, plus read-only when nobody may write the file.
-    e.attrib = static_cast<uint8_t>(0x20 | ((st.st_mode & 0222) == 0 ? 0x01 : 0));
+uint64_t g_status_reads = 0;
+
+// Every status the DOS files read goes through here, so tests can count them.
+int read_status(int dirfd, const char* name, struct stat& st) {
+    ++g_status_reads;
+    // Links are followed: a link to a regular file is one; a broken link is nothing.
+    return ::fstatat(dirfd, name, &st, 0);
 }
 
-// Null when out of descriptors or memory, so that the folder is read again next time.
+Status status_of(const struct stat& st) {
+    Status s;
+    dos_date_time(st.st_mtim.tv_sec, s.date, s.time);
+    s.size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
+                                                         : static_cast<uint32_t>(st.st_size);
+    // Archive, plus read-only when nobody may write the file.
+    s.attrib = static_cast<uint8_t>(0x20 | ((st.st_mode & 0222) == 0 ? 0x01 : 0));
+    return s;
+}
+
+// Whether a directory entry is a regular file: its type from the directory
+// read where the file system gives it, the status only for a link or an
+// entry of unknown type.
+bool is_regular(int dirfd, const dirent& d) {
+    switch (d.d_type) {
+    case DT_REG:
+        return true;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st {};
+        return read_status(dirfd, d.d_name, st) == 0 && S_ISREG(st.st_mode);
+    }
+    default:
+        return false;
+    }
+}
+
+// Null when out of descriptors or memory, so that the folder is read again
+// next time. Names and types only: no file's status is read here.
 std::shared_ptr<const Listing> read_listing(int dirfd, const std::string& folder) {
     int fd = ::dup(dirfd);
     if (fd < 0)
@@ -115,15 +154,10 @@ std::shared_ptr<const Listing> read_listing(int dirfd, const std::string& folder
     auto listing = std::make_shared<Listing>();
     listing->folder = folder;
     while (const dirent* d = ::readdir(dir)) {
-        if (d->d_name[0] == '.')
-            continue;
-        struct stat st {};
-        // Links are followed: a link to a regular file is one; a broken link is nothing.
-        if (::fstatat(dirfd, d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+        if (d->d_name[0] == '.' || !is_regular(dirfd, *d))
             continue;
         Entry e;
         e.host = d->d_name;
-        fill_stat(e, st);
         listing->entries.push_back(std::move(e));
     }
     ::closedir(dir);
@@ -225,25 +259,25 @@ constexpr uint32_t kSearchSlots = 32;
 std::array<Search, kSearchSlots> g_searches;
 uint32_t g_next_search = 0;
 
-// Fills out from the entry; false when the file is gone (looked at again only
-// when the cache cannot learn of files changed in place).
+// Fills out from the entry and the file's status, read now (kept while the
+// cache sees rewrites); false when the file is gone or no longer a regular one.
 bool report(const Listing& l, const Entry& e, FindData* out) {
-    Entry fresh;
-    const Entry* src = &e;
-    if (!cache().sees_rewrites()) {
+    const bool keep = cache().sees_rewrites();
+    if (!keep || !e.status) {
         struct stat st {};
-        std::string path = l.folder + "/" + e.host;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (read_status(AT_FDCWD, (l.folder + "/" + e.host).c_str(), st) != 0 ||
+            !S_ISREG(st.st_mode))
             return false;
-        fresh = e;
-        fill_stat(fresh, st);
-        src = &fresh;
+        e.status = status_of(st);
     }
-    std::memcpy(out->name, src->dos.data(), sizeof out->name);
-    out->attrib = src->attrib;
-    out->time = src->time;
-    out->date = src->date;
-    out->size = src->size;
+    const Status s = *e.status;
+    if (!keep)
+        e.status.reset();
+    std::memcpy(out->name, e.dos.data(), sizeof out->name);
+    out->attrib = s.attrib;
+    out->time = s.time;
+    out->date = s.date;
+    out->size = s.size;
     return true;
 }
 
@@ -312,32 +346,13 @@ DosFile::~DosFile() {
     std::fclose(file_);
 }
 
-std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
-    if (name == nullptr || *name == '\0')
-        return nullptr;
-    std::string_view folder, base;
-    split_path(name, folder, base);
-    std::string path;
-    Fcb pattern{};
-    bool wild = false;
-    if (parse_pattern(base, pattern, wild) && !wild) {
-        std::string scratch;
-        if (const std::string* host = host_folder(folder, scratch)) {
-            if (const auto& listing = cache().get(*host)) {
-                if (const Entry* e = listing->find(pattern))
-                    path = *host + "/" + e->host;
-            }
-        }
-    }
-    if (path.empty()) {
-        path = name;
-        std::replace(path.begin(), path.end(), '\\', '/');
-    }
+std::unique_ptr<DosFile> DosFile::open_path(const std::string& path, OpenMode mode) {
     // Non-blocking, so that a FIFO given by its host path cannot hang the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st {};
+    ++g_status_reads;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return nullptr;
@@ -349,6 +364,47 @@ std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode) {
         return nullptr;
     }
     return std::unique_ptr<DosFile>(new DosFile(f, mode));
+}
+
+std::unique_ptr<DosFile> DosFile::open(const char* name, OpenMode mode, Lookup how) {
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    std::string_view folder, base;
+    split_path(name, folder, base);
+    std::string path;
+    Fcb pattern{};
+    bool wild = false;
+    if (parse_pattern(base, pattern, wild) && !wild) {
+        std::string scratch;
+        if (const std::string* host = host_folder(folder, scratch)) {
+            if (how == Lookup::Spelling) {
+                std::string upper(base), lower(base);
+                for (char& c : upper)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                for (char& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string spellings[] = {std::string(base), upper, lower};
+                for (size_t i = 0; i < std::size(spellings); ++i) {
+                    const bool tried =
+                        std::find(spellings, spellings + i, spellings[i]) != spellings + i;
+                    if (!tried) {
+                        if (auto f = open_path(*host + "/" + spellings[i], mode))
+                            return f;
+                    }
+                }
+                return nullptr;
+            }
+            if (const auto& listing = cache().get(*host)) {
+                if (const Entry* e = listing->find(pattern))
+                    path = *host + "/" + e->host;
+            }
+        }
+    }
+    if (path.empty()) {
+        path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+    }
+    return open_path(path, mode);
 }
 
 int DosFile::getc() {
@@ -398,6 +454,10 @@ int dos_chdir(const char* path) {
     // The system resolves a relative path, ".." and links: ask it once.
     g_working.known = false;
     return 0;
+}
+
+uint64_t dos_files_status_reads() {
+    return g_status_reads;
 }
 
 void dos_files_watch_changes(ChangeWatch how) {

@@ -39,10 +39,19 @@ int dos_chdir(const char* path);
 
 enum class OpenMode { Text, Binary };
 
+// How a name is looked up: as a DOS name (any letter case, or an alias: the
+// folder is listed, once, to know them), or by its spelling alone: the host
+// file of that name as given, else in upper case, else in lower case, one
+// look-up of one name each and no listing. The program's own files at start
+// (the colour file, the cursor files) are looked up by spelling, so a start
+// in a folder of many files reads none of them.
+enum class Lookup { DosName, Spelling };
+
 // A file opened by DOS name (8.3 or alias, any letter case) or host path.
 class DosFile {
   public:
-    static std::unique_ptr<DosFile> open(const char* name, OpenMode mode);
+    static std::unique_ptr<DosFile> open(const char* name, OpenMode mode,
+                                         Lookup how = Lookup::DosName);
     ~DosFile();
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -55,10 +64,15 @@ class DosFile {
 
   private:
     DosFile(std::FILE* f, OpenMode mode);
+    static std::unique_ptr<DosFile> open_path(const std::string& path, OpenMode mode);
     std::FILE* file_;
     OpenMode mode_;
     bool ended_ = false;
 };
+
+// How many times the DOS files have read a file's status (stat) since the
+// process started; for tests.
+uint64_t dos_files_status_reads();
 
 // How the cached folder listings learn of changes (pc/folder_cache.h); for tests.
 enum class ChangeWatch;

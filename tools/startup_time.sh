@@ -4,14 +4,15 @@
 # folder holds them), starts zonkle there with a script that leaves at the
 # greeting, and reports the best and the median wall time of RUNS runs, next
 # to the same run in an empty folder and to `ls -U` of the big folder.
-# Exit status 1 when the best run in the big folder is over LIMIT seconds.
+# Exit status 1 when the best run in the big folder takes more than LIMIT
+# times the best `ls -U`.
 # Usage: tools/startup_time.sh [ZONKLE_EXE] [COUNT] [RUNS] [LIMIT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:-$here/build/release/zonkle}")
 count=${2:-50000}
 runs=${3:-5}
-limit=${4:-0.5}
+limit=${4:-1.5}
 [ -x "$exe" ] || { echo "startup_time: no program at $exe (build it first)" >&2; exit 2; }
 
 work=$(mktemp -d)
@@ -54,7 +55,9 @@ read -r big_best big_median < <(measure "$work/big" run_zonkle)
 read -r empty_best empty_median < <(measure "$work/empty" run_zonkle)
 read -r ls_best ls_median < <(measure "$work/big" list_folder)
 echo "start-up to the greeting, best / median of $runs runs:"
-echo "  folder of $count long-named files: $big_best s / $big_median s (limit $limit s)"
+echo "  folder of $count long-named files: $big_best s / $big_median s"
 echo "  empty folder:                     $empty_best s / $empty_median s"
 echo "  ls -U of the $count files:         $ls_best s / $ls_median s"
-awk -v t="$big_best" -v limit="$limit" 'BEGIN { exit (t > limit) ? 1 : 0 }'
+awk -v t="$big_best" -v ls="$ls_best" -v limit="$limit" 'BEGIN {
+    printf "  big folder / ls -U: %.2fx (limit %.2fx)\n", t / ls, limit
+    exit (t > limit * ls) ? 1 : 0 }'

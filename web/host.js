@@ -57,24 +57,39 @@ function zkMakeHost(canvas, stage) {
     waiting(keysAllowed) {
       return queue.length > 0 && (keysAllowed || queue[0].type !== ZK_KEY);
     },
-    show(bytes, width, height, cssWidth, cssHeight) {
+    // bytes: the whole frame, R, G, B, A; only its rectangle (x, y, w, h)
+    // changed and is put into the canvas (all of it after a change of size).
+    show(bytes, width, height, x, y, w, h, cssWidth, cssHeight) {
       if (canvas.width !== width || canvas.height !== height || !image) {
         canvas.width = width;
         canvas.height = height;
         image = context.createImageData(width, height);
+        x = 0;
+        y = 0;
+        w = width;
+        h = height;
       }
       if (cssWidth > 0 && cssHeight > 0) {
         canvas.style.width = cssWidth + "px";
         canvas.style.height = cssHeight + "px";
       }
-      image.data.set(bytes);
-      context.putImageData(image, 0, 0);
+      if (w === width && h === height) {
+        image.data.set(bytes);
+      } else {
+        for (let row = y; row < y + h; row += 1) {
+          const from = (row * width + x) * 4;
+          image.data.set(bytes.subarray(from, from + w * 4), from);
+        }
+      }
+      if (w > 0 && h > 0) context.putImageData(image, 0, 0, x, y, w, h);
       host.frames += 1;
       host.lastFrameAt = performance.now();
       if (host.frames === 1) host.firstFrameAt = host.lastFrameAt;
     },
     wait(ms, nothingToDo) {
       idle = nothingToDo && queue.length === 0;
+      // An event that came in before the wait began ends it at once.
+      if (nothingToDo && queue.length > 0) ms = 0;
       return new Promise((resolve) => {
         const timer = setTimeout(done, ms);
         function done() {

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 
 // The page's side of these calls is the object web/host.js passes to the
@@ -26,8 +27,8 @@ EM_JS(int, zk_event_waiting, (int keysAllowed), {
     return Module.zk.waiting(keysAllowed != 0) ? 1 : 0;
 });
 
-EM_JS(void, zk_show, (const void* px, int w, int h, int cw, int ch), {
-    Module.zk.show(HEAPU8.subarray(px, px + w * h * 4), w, h, cw, ch);
+EM_JS(void, zk_show, (const void* px, int w, int h, int x, int y, int rw, int rh, int cw, int ch), {
+    Module.zk.show(HEAPU8.subarray(px, px + w * h * 4), w, h, x, y, rw, rh, cw, ch);
 });
 
 EM_ASYNC_JS(void, zk_wait, (int ms, int idle), {
@@ -85,11 +86,16 @@ bool event_waiting(bool keysAllowed) {
     return zk_event_waiting(keysAllowed ? 1 : 0) != 0;
 }
 
-void show_frame(std::span<const uint32_t> rgba, int width, int height, int cssWidth,
-                int cssHeight) {
+void show_frame(std::span<const uint32_t> rgba, int width, int height, FrameRect changed,
+                int cssWidth, int cssHeight) {
     if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return;
-    zk_show(rgba.data(), width, height, cssWidth, cssHeight);
+    // Only a rectangle inside the frame reaches the page.
+    const int x = std::clamp(changed.x, 0, width);
+    const int y = std::clamp(changed.y, 0, height);
+    const int w = std::clamp(changed.w, 0, width - x);
+    const int h = std::clamp(changed.h, 0, height - y);
+    zk_show(rgba.data(), width, height, x, y, w, h, cssWidth, cssHeight);
 }
 
 void wait_for_event(uint32_t ms, bool idle) {

@@ -28,9 +28,15 @@ PageEvent next_event(bool keysAllowed);
 // True when an event is queued (keys counted only when keysAllowed).
 bool event_waiting(bool keysAllowed);
 
-// Shows a frame of width x height pixels, bytes R, G, B, A in memory order,
-// drawn in the page at cssWidth x cssHeight.
-void show_frame(std::span<const uint32_t> rgba, int width, int height, int cssWidth, int cssHeight);
+// Shows the rectangle (x, y, w, h) of a frame of width x height pixels, bytes
+// R, G, B, A in memory order; the rest of the canvas stays as it was (all of
+// it is drawn when the frame's size changed). The frame is drawn in the page
+// at cssWidth x cssHeight.
+struct FrameRect {
+    int x, y, w, h;
+};
+void show_frame(std::span<const uint32_t> rgba, int width, int height, FrameRect changed,
+                int cssWidth, int cssHeight);
 
 // Gives the browser the thread for up to ms milliseconds; an event queued
 // meanwhile ends the wait early. idle tells the page the program has nothing

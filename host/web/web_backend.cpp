@@ -16,6 +16,7 @@
 #include "host/script_device.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_link.h"
+#include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
 
@@ -182,18 +183,31 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
             gfx::feed_pointer(p->x, p->y, p->buttons);
     }
 
-    // Draws the frame into the page when it or the pointer changed (the
-    // browser paints it when it gets the thread back).
+    // Draws what changed of the frame into the page when it or the pointer
+    // changed (the browser paints it when it gets the thread back): only
+    // the changed rectangle is composed, turned into canvas bytes and put
+    // into the canvas; all of it when the page's room changed.
     void present() {
         if (width_ <= 0 || height_ <= 0)
             return;
         const uint64_t gen = gfx::frame_generation();
         if (gen == shownGeneration_ && !dirty_)
             return;
-        gfx::compose_rgb(rgb_);
+        const std::optional<gfx::PixelRect> changed = gfx::compose_rgb_changed(rgb_, dirty_);
+        shownGeneration_ = gen;
+        if (!changed && !dirty_)
+            return;
+        const gfx::PixelRect r =
+            dirty_ || !changed ? gfx::PixelRect{0, 0, width_, height_} : *changed;
+        rgba_.resize(rgb_.size());
         // 0x00RRGGBB to the canvas's R, G, B, A bytes.
-        for (uint32_t& p : rgb_)
-            p = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * width_;
+            for (std::size_t i = row + r.x; i < row + r.x + r.w; ++i) {
+                const uint32_t p = rgb_[i];
+                rgba_[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            }
+        }
         Placement css = picture_size(width_, height_);
         if (options_.scale > 0) {
             css.w *= options_.scale;
@@ -201,8 +215,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         } else if (roomW_ > 0 && roomH_ > 0) {
             css = place_frame(width_, height_, roomW_, roomH_);
         }
-        web::show_frame(rgb_, width_, height_, css.w, css.h);
-        shownGeneration_ = gen;
+        web::show_frame(rgba_, width_, height_, {r.x, r.y, r.w, r.h}, css.w, css.h);
         dirty_ = false;
     }
 
@@ -219,10 +232,11 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
             yield(0, false);
     }
 
-    // Nothing to do: wait for the next page event, for a wait that starts
-    // short and grows while nothing happens.
+    // Nothing to do: wait for the next page event, until the program's next
+    // timed work (the caret's blink) or for a wait that starts short and
+    // grows while nothing happens.
     void idle() {
-        const uint32_t wait = idleWait_.ms();
+        const uint32_t wait = idleWait_.sleep_ms(now_ms(), pc::take_wake_deadline());
         yield(wait, true);
         if (web::event_waiting(true))
             idleWait_.woken();
@@ -234,7 +248,8 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     double start_;
     std::optional<int64_t> fixedTime_;
     web::DomKeyTranslator keys_;
-    std::vector<uint32_t> rgb_;
+    std::vector<uint32_t> rgb_;  // the screen as compose_rgb_changed keeps it
+    std::vector<uint32_t> rgba_; // the same as canvas bytes
     int width_ = 0, height_ = 0;
     int roomW_ = 0, roomH_ = 0;
     uint64_t shownGeneration_ = 0;

@@ -8,6 +8,7 @@
 
 #include "gfx/gfx.h"
 #include "kit_fixture.h"
+#include "pc/dosfiles.h"
 #include "pc/keyboard.h"
 #include "support/gzip_bytes.h"
 #include "support/headless_run.h"
@@ -115,6 +116,29 @@ TEST_F(KitStart, ColourFileRecordsByColourCount) {
         EXPECT_EQ(run.pixel(320 % (screenRect.right + 1), 100), c.desktop & (colourCount - 1));
         VX_close();
     }
+}
+
+// The colour and cursor files are looked up by name, not by listing the
+// folder, so a start among many files reads no file's status.
+TEST_F(KitStart, StartAmongManyFilesReadsNoFilesStatus) {
+    for (int i = 0; i < 300; ++i)
+        write_file("Office memo " + std::to_string(i) + ".zk", {});
+    {
+        const uint64_t before = pc::dos_files_status_reads();
+        HeadlessRun run("vga");
+        VX_open(run.argc(), run.argv());
+        VX_close();
+        EXPECT_EQ(pc::dos_files_status_reads() - before, 0u);
+    }
+    // The colour file spelled as a DOS disk carries it is found too: one
+    // status read, the open's own.
+    write_file("VXCOLORS.CFG", colour_record(2, 3, 4));
+    const uint64_t before = pc::dos_files_status_reads();
+    HeadlessRun run("vga");
+    VX_open(run.argc(), run.argv());
+    EXPECT_EQ(colours.titleBack, 2);
+    VX_close();
+    EXPECT_EQ(pc::dos_files_status_reads() - before, 1u);
 }
 
 TEST_F(KitStart, ShortColourFileKeepsTheRest) {

@@ -2,6 +2,7 @@
 // tests, and how long it waits.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "host/idle_wait.h"
@@ -49,16 +50,57 @@ TEST(IdleWait, IdlesWhereTheWaitingLoopLooks) {
     }
 }
 
-TEST(IdleWait, GrowsFromOneMsToThirtyAndStartsAgainWhenWoken) {
+TEST(IdleWait, GrowsFromOneMsToItsLongestAndStartsAgainWhenWoken) {
     host::IdleWait w;
     std::vector<uint32_t> seen;
-    for (int i = 0; i < 7; ++i) {
-        seen.push_back(w.ms());
+    for (int i = 0; i < 9; ++i) {
+        seen.push_back(w.sleep_ms(1000, std::nullopt));
         w.slept();
     }
-    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4, 8, 16, 30, 30}));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4, 8, 16, 32, 64, 125, 125}));
     w.woken();
-    EXPECT_EQ(w.ms(), 1u);
+    EXPECT_EQ(w.sleep_ms(1000, std::nullopt), 1u);
+}
+
+// How long a wait sleeps by the deadline of the program's next timed work,
+// on a clock the test sets: a step after a run of empty waits (grown to the
+// longest), or right after an event.
+TEST(IdleWait, SleepsUntilTheNextDeadlineAndNeverSpinsOnOne) {
+    struct Step {
+        uint64_t now;
+        std::optional<uint64_t> due;
+        uint32_t sleeps;
+    };
+    struct Case {
+        const char* what;
+        bool grown;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the caret's next blink, in 330 ms: one sleep to it", true, {{1000, 1330, 330}}},
+        {"right after a key the wait still runs to the blink", false, {{1000, 1330, 330}}},
+        {"a deadline 1 ms away", true, {{1000, 1001, 1}}},
+        {"a deadline reached: no sleep", true, {{1000, 1000, 0}}},
+        {"a deadline far ahead (the clock jumped back): no longer than the longest",
+         true,
+         {{1000, 3'601'000, host::IdleWait::kLongestToDeadlineMs}}},
+        {"a deadline behind (the clock jumped on): at once, then the plain wait",
+         true,
+         {{5000, 1330, 0}, {5000, 1330, host::IdleWait::kLongestMs}, {5200, 1330, 125}}},
+        {"a passed deadline given again after a new one counts again",
+         true,
+         {{1000, 900, 0}, {1000, 1200, 200}, {1300, 900, 0}}},
+        {"no deadline: the growing wait", true, {{1000, std::nullopt, host::IdleWait::kLongestMs}}},
+        {"no deadline right after an event: short", false, {{1000, std::nullopt, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::IdleWait w;
+        for (int i = 0; c.grown && i < 10; ++i)
+            w.slept();
+        for (const Step& s : c.steps)
+            EXPECT_EQ(w.sleep_ms(s.now, s.due), s.sleeps) << "at " << s.now;
+    }
 }
 
 } // namespace

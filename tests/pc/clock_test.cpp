@@ -74,3 +74,43 @@ TEST(Calendar, ComesFromTheHost) {
 }
 
 } // namespace
+
+// The host millisecond at which the tick asked for is reached, on an injected
+// clock: the system time set back or forward meanwhile moves nothing, since
+// the counter runs on the host's monotonic clock from its base on.
+TEST(WakeDeadline, IsWhenTheCounterReachesTheTickAskedFor) {
+    pc_test::FakeLink link;
+    link.ms = 7000;
+    link.calendar = local_time_of_day(13, 20, 10) - 7;
+    const uint32_t now = pc::bios_ticks();
+    EXPECT_FALSE(pc::take_wake_deadline()) << "nothing asked";
+
+    pc::wake_at_tick(now + 6);
+    pc::wake_at_tick(now + 9); // the earliest asked counts
+    link.calendar -= 3600;     // the system time set back an hour
+    const auto due = pc::take_wake_deadline();
+    ASSERT_TRUE(due);
+    EXPECT_FALSE(pc::take_wake_deadline()) << "taken once";
+    EXPECT_GT(*due, 7000u + 5 * 54);
+    EXPECT_LT(*due, 7000u + 6 * 55 + 1);
+    link.ms = *due - 1;
+    EXPECT_EQ(pc::bios_ticks(), now + 5);
+    link.ms = *due;
+    EXPECT_EQ(pc::bios_ticks(), now + 6);
+
+    link.calendar += 7200; // and forward
+    pc::wake_at_tick(now + 6);
+    EXPECT_EQ(pc::take_wake_deadline(), *due) << "reached: now";
+    pc::wake_at_tick(now + 2);
+    EXPECT_EQ(pc::take_wake_deadline(), *due) << "behind the counter: now";
+}
+
+TEST(WakeDeadline, ATickPastMidnightIsDueAfterIt) {
+    pc_test::FakeLink link;
+    link.calendar = local_time_of_day(23, 59, 59);
+    pc::wake_at_tick(pc::bios_ticks() + 30); // 1.6 s on, in the next day
+    const auto due = pc::take_wake_deadline();
+    ASSERT_TRUE(due);
+    EXPECT_GT(*due, 1000u);
+    EXPECT_LT(*due, 1700u);
+}

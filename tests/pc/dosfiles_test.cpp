@@ -138,6 +138,63 @@ TEST(DosFind, ReportsNameSizeAndDosDateTime) {
     EXPECT_EQ(fd.time, 0);
 }
 
+// A listing reads names and types from the directory; a file's status is
+// read only for a file a search reports (and for a link, to know whether it
+// leads to a regular file).
+TEST(DosFind, ReadsTheStatusOfTheFilesFoundAlone) {
+    TempFolder dir;
+    for (int i = 0; i < 200; ++i)
+        dir.write("note " + std::to_string(i) + (i < 3 ? ".zk" : ".txt"), "x");
+    std::filesystem::create_symlink(dir / "note 0.zk", dir / "link.txt");
+    struct Case {
+        const char* what;
+        std::string spec;
+        size_t found;
+        uint64_t reads;
+    };
+    const Case cases[] = {
+        {"the first search lists the folder: the link's status only", "*.doc", 0, 1},
+        {"three found: three", "*.zk", 3, 3},
+        {"one name: one", "LINK.TXT", 1, 1},
+        {"none found: none", "*.pdf", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = pc::dos_files_status_reads();
+        EXPECT_EQ(find_all(dir.prefix() + c.spec).size(), c.found);
+        EXPECT_EQ(pc::dos_files_status_reads() - before, c.reads);
+    }
+}
+
+TEST(DosFile, LookUpBySpellingListsNoFolder) {
+    TempFolder dir;
+    dir.write("lower.cfg", "lower");
+    dir.write("UPPER.CFG", "upper");
+    dir.write("Mixed.cfg", "mixed");
+    struct Case {
+        const char* name;
+        const char* contents; // null: not found
+    };
+    const Case cases[] = {
+        {"lower.cfg", "lower"}, {"LOWER.CFG", "lower"}, {"upper.cfg", "upper"},
+        {"Mixed.cfg", "mixed"}, {"MIXED.CFG", nullptr}, {"missing.cfg", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = pc::dos_files_status_reads();
+        auto f = pc::DosFile::open((dir.prefix() + c.name).c_str(), pc::OpenMode::Binary,
+                                   pc::Lookup::Spelling);
+        ASSERT_EQ(f != nullptr, c.contents != nullptr);
+        EXPECT_EQ(pc::dos_files_status_reads() - before, f ? 1u : 0u);
+        if (f) {
+            std::array<uint8_t, 16> buf{};
+            const std::size_t n = f->read(buf);
+            EXPECT_EQ(std::string(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n)),
+                      c.contents);
+        }
+    }
+}
+
 TEST(DosFind, BadPatternsAndMissingFoldersFindNothing) {
     TempFolder dir;
     dir.write("abcdefgh.zk", "x");

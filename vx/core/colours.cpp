@@ -134,7 +134,10 @@ void VX_load_colours(int16_t count) {
     std::array<uint8_t, 3 * kColourRecordBytes> image{};
     std::size_t length = 0;
     bool opened = false;
-    if (auto file = pc::DosFile::open(kColourFileName, pc::OpenMode::Binary)) {
+    // One look-up of the name, not a listing of a folder that may hold
+    // thousands of files.
+    if (auto file =
+            pc::DosFile::open(kColourFileName, pc::OpenMode::Binary, pc::Lookup::Spelling)) {
         opened = true;
         length = file->read(
             std::span(image).first(static_cast<std::size_t>(records) * kColourRecordBytes));

@@ -37,8 +37,10 @@ CursorShape VX_parse_cursor(std::span<const uint8_t> bytes) {
     return shape;
 }
 
-void VX_load_cursor(const char* path, int16_t shape, int16_t* status) {
-    auto file = pc::DosFile::open(path, pc::OpenMode::Binary);
+namespace {
+
+void load_cursor(const char* path, int16_t shape, int16_t* status, pc::Lookup how) {
+    auto file = pc::DosFile::open(path, pc::OpenMode::Binary, how);
     if (!file) {
         *status = -1;
         return;
@@ -53,6 +55,12 @@ void VX_load_cursor(const char* path, int16_t shape, int16_t* status) {
     SetCursorTable(kIdentity);
 }
 
+} // namespace
+
+void VX_load_cursor(const char* path, int16_t shape, int16_t* status) {
+    load_cursor(path, shape, status, pc::Lookup::DosName);
+}
+
 void VX_start_mouse(const char* path, int16_t shape) {
     Rect r;
     ScreenRect(&r);
@@ -62,6 +70,8 @@ void VX_start_mouse(const char* path, int16_t shape) {
     LimitMouse(r.left, r.top, r.right, r.bottom);
     ShowCursor();
     inputEvent.keyHit = 0;
-    VX_load_cursor(kCursorFileNoButton, 0, &kitStatus);
-    VX_load_cursor(path, shape, &kitStatus);
+    // The files of the start are looked up by their names alone, so that a
+    // start lists no folder.
+    load_cursor(kCursorFileNoButton, 0, &kitStatus, pc::Lookup::Spelling);
+    load_cursor(path, shape, &kitStatus, pc::Lookup::Spelling);
 }

@@ -60,9 +60,10 @@ bool is_quit_key(const InputEvent& e) {
 // Every sixth tick. The counter starts again from 0 at midnight: a last
 // blink that lies ahead of it is due at once, or the caret would stand still
 // for a day.
+constexpr uint32_t kTicksPerBlink = 6;
 bool blink_due() {
     const auto sinceBlink = static_cast<int32_t>(VX_ticks() - lastBlink);
-    return sinceBlink > 5 || sinceBlink < 0;
+    return sinceBlink >= static_cast<int32_t>(kTicksPerBlink) || sinceBlink < 0;
 }
 
 [[noreturn]] void quit() {
@@ -115,6 +116,10 @@ int16_t VX_poll() {
         caretShown = caretShown != 0 ? 0 : 1;
         VX_draw_caret();
         MoveTo(x, y);
+    }
+    if (blinkOn != 0) {
+        // The backend may sleep until the next blink instead of waking to look.
+        pc::wake_at_tick(lastBlink + kTicksPerBlink);
     }
     if (pollHookAfter != nullptr) {
         pollHookAfter();

@@ -2,6 +2,7 @@
 // bytes, and text drawing per glyph.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -107,6 +108,36 @@ void BM_ReadWriteImageWindow(benchmark::State& state) {
     read_write_image(state, Rect{37, 50, 37 + 401, 50 + 300});
 }
 BENCHMARK(BM_ReadWriteImageWindow)->Apply(image_modes);
+
+// A full 256-colour screen read and written with the image's pixels placed
+// at a chosen distance past the frame modulo 4 KiB (in the benchmark above
+// the distance is wherever the allocator put the buffer, so figures of two
+// builds need not be comparable). 10: where an image at a page boundary lies.
+void BM_ReadWriteImageFullScreenAtDistance(benchmark::State& state) {
+    const Rect r = start(6);
+    SetRasterOp(0);
+    constexpr std::size_t kHeader = 10;
+    const auto size = static_cast<std::size_t>(ImageSize(r));
+    std::vector<uint8_t> block(size + 2 * 4096);
+    const auto frame = reinterpret_cast<std::uintptr_t>(gfx::frame_pixels().data());
+    const auto base = reinterpret_cast<std::uintptr_t>(block.data()) + kHeader;
+    const auto want = static_cast<std::uintptr_t>(state.range(0));
+    // The smallest step into the block that puts the pixels `want` past the frame.
+    const std::size_t step = (frame + want - base) % 4096;
+    uint8_t* image = block.data() + step;
+    for (auto _ : state) {
+        ReadImage(r, image);
+        WriteImage(r, image);
+        benchmark::DoNotOptimize(image);
+    }
+    frame_bytes(state, size);
+}
+BENCHMARK(BM_ReadWriteImageFullScreenAtDistance)
+    ->ArgName("distance")
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(64)
+    ->Arg(4086);
 
 void BM_ReadImageFullScreen(benchmark::State& state) {
     Rect r = start(static_cast<int16_t>(state.range(0)));

@@ -12,13 +12,15 @@
 namespace gfx::detail {
 namespace {
 
-// glibc's memcpy moves blocks from about 2 KiB up with rep movsb, which runs
-// 15 to 20 times slower on some AMD processors when the destination starts 1
-// to 31 bytes past the source modulo 4 KiB, as an image's pixels (10 bytes
-// into its buffer) and the frame's rows often do. Such copies go in pieces
-// below that size.
+// glibc's memcpy runs 4 to 25 times slower on some AMD processors when the
+// destination starts 1 to 31 bytes past the source modulo 4 KiB, as an
+// image's pixels (10 bytes into its buffer) and the frame's rows often do:
+// its rep movsb from about 2 KiB up, and its vector loops below that (so
+// copying in 2 KiB pieces still cost 3.5 times a plain copy). Such copies go
+// in fixed 64-byte moves, which the compiler makes plain vector loads and
+// stores, as fast at any distance.
 void copy_bytes(uint8_t* dst, const uint8_t* src, int n) {
-    constexpr std::size_t kPiece = 2048;
+    constexpr std::size_t kMove = 64;
     const auto size = static_cast<std::size_t>(n);
     const auto gap =
         (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) % 4096;
@@ -26,9 +28,10 @@ void copy_bytes(uint8_t* dst, const uint8_t* src, int n) {
         std::memcpy(dst, src, size);
         return;
     }
-    for (std::size_t i = 0; i < size; i += kPiece) {
-        std::memcpy(dst + i, src + i, std::min(kPiece, size - i));
-    }
+    std::size_t i = 0;
+    for (; i + kMove <= size; i += kMove)
+        std::memcpy(dst + i, src + i, kMove);
+    std::memcpy(dst + i, src + i, size - i);
 }
 
 // The scalar reference every other path must match byte for byte: whole

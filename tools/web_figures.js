@@ -1,7 +1,11 @@
 // Figures of the page in headless Chromium: the bytes it loads (as sent and
 // gzipped), the time from navigation to its first frame, the time from a
 // Down key in the chooser to the frame that shows it, and the CPU the page's
-// renderer takes while the greeting waits 10 s. Run by tools/web_figures.sh.
+// renderer takes while the greeting waits 10 s; then the idle figures: the
+// whole browser's CPU (browser, GPU and renderer processes) while the page
+// waits at the greeting and at the text prompt, beside a page that does
+// nothing but wake every 30 ms, in the same run, and a typed letter's key to
+// frame. Run by tools/web_figures.sh.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -116,6 +120,124 @@ async function idleCpu(browser, site) {
   return { renderers: pids.length, early, late };
 }
 
+// Nanoseconds on a processor of every thread of the browser process and all
+// processes under it (renderers, GPU, utilities).
+function browserNs(browserPid) {
+  const parent = new Map();
+  for (const d of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
+      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {}
+  }
+  const under = (pid) => {
+    for (let p = pid; p; p = parent.get(p)) if (p === browserPid) return true;
+    return false;
+  };
+  let ns = 0;
+  for (const pid of parent.keys()) {
+    if (!under(pid)) continue;
+    try {
+      for (const t of fs.readdirSync(`/proc/${pid}/task`))
+        ns += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, "utf8").split(" ")[0]);
+    } catch {}
+  }
+  return ns;
+}
+
+// Per cent of a core the whole browser takes over ms.
+async function browserCpu(browser, ms) {
+  const pid = browser.process().pid;
+  const before = browserNs(pid);
+  const t0 = process.hrtime.bigint();
+  await sleep(ms);
+  const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
+  return ((browserNs(pid) - before) / 1e9 / seconds) * 100;
+}
+
+// The page at rest in the greeting and in the text prompt (its caret
+// blinking), each for 10 s once the WebAssembly has been optimised; a browser
+// of its own, so that only this page counts.
+async function idleStates(site) {
+  const browser = await launch(puppeteer);
+  const page = await browser.newPage();
+  await page.goto(site.url);
+  const settle = () => page.waitForFunction(() => window.zonkle.settled(), { polling: 5 });
+  await settle();
+  await sleep(10000);
+  const greeting = await browserCpu(browser, 10000);
+  await page.keyboard.press("Enter");
+  await settle();
+  await page.keyboard.press("r");
+  await settle();
+  await sleep(1000);
+  const framesBefore = await page.evaluate(() => window.zonkle.frames());
+  const prompt = await browserCpu(browser, 10000);
+  const blinks = (await page.evaluate(() => window.zonkle.frames())) - framesBefore;
+  await browser.close();
+  return { greeting, prompt, blinks };
+}
+
+// The yardstick: a page whose only work is a timer every 30 ms.
+async function timerPage() {
+  const browser = await launch(puppeteer);
+  const page = await browser.newPage();
+  await page.goto("about:blank");
+  await page.evaluate(() => {
+    const tick = () => setTimeout(tick, 30);
+    tick();
+  });
+  await sleep(2000);
+  const cpu = await browserCpu(browser, 10000);
+  await browser.close();
+  return cpu;
+}
+
+// From a letter's key event to the canvas drawn, in the text prompt.
+async function typedLetterToFrame(site) {
+  const browser = await launch(puppeteer);
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener("keydown", (e) => {
+      window.keyAt = e.timeStamp;
+      window.drawn = undefined;
+    }, true);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      put.apply(this, args);
+      if (window.keyAt !== undefined && window.drawn === undefined) window.drawn = performance.now() - window.keyAt;
+    };
+  });
+  await page.goto(site.url);
+  const settle = () => page.waitForFunction(() => window.zonkle.settled(), { polling: 1 });
+  await settle();
+  await page.keyboard.press("Enter");
+  await settle();
+  await page.keyboard.press("r");
+  await settle();
+  const times = [];
+  for (let i = 0; i < 20; ++i) {
+    await page.keyboard.press(i % 2 ? "Backspace" : "a");
+    await page.waitForFunction(() => window.drawn !== undefined, { polling: 1 });
+    times.push(await page.evaluate(() => window.drawn));
+    await settle();
+  }
+  await browser.close();
+  return times;
+}
+
+async function idleFigures(site) {
+  const states = await idleStates(site);
+  const timer = await timerPage();
+  console.log("Whole browser at rest, 10 s each, beside a page that only wakes every 30 ms:");
+  console.log(`  greeting:    ${states.greeting.toFixed(3)} % of a core (${(states.greeting / timer).toFixed(2)}x the timer page)`);
+  console.log(`  text prompt: ${states.prompt.toFixed(3)} % of a core (${(states.prompt / timer).toFixed(2)}x; ${states.blinks} caret blinks drawn)`);
+  console.log(`  30 ms timer page: ${timer.toFixed(3)} % of a core`);
+  const letters = await typedLetterToFrame(site);
+  console.log(`A letter or Backspace in the text prompt (20 keys), key event to canvas drawn: median ${median(letters).toFixed(2)} ms, max ${Math.max(...letters).toFixed(2)} ms`);
+}
+
 (async () => {
   const site = await serve(root);
   const browser = await launch(puppeteer);
@@ -142,5 +264,6 @@ async function idleCpu(browser, site) {
   console.log(`Renderer CPU while the greeting waits (${cpu.renderers} renderer processes), 10 s from 1 s after start: ${cpu.early.toFixed(2)} % of a core`);
   console.log(`  10 s from 21 s after start: ${cpu.late.toFixed(2)} % of a core`);
   await quiet.close();
+  await idleFigures(site);
   site.server.close();
 })();

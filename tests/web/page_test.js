@@ -202,6 +202,30 @@ async function mainRoad(browser, site) {
   await page.close();
 }
 
+// The caret blinks by a changed rectangle put into the canvas: after every
+// blink the canvas equals a whole frame of the native program, pixel for
+// pixel, with the caret shown or not, and both are seen.
+async function caretBlinks(browser, site) {
+  const road = [["key", "Enter"], ["key", "r"], ["type", "Acme"]];
+  const phases = [native([...road, ["shot"]]).shot, native([...road, ["wait", "400"], ["shot"]]).shot];
+  assert.notDeepEqual(phases[0], phases[1], "the native shots show both states of the caret");
+  const errors = [];
+  const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
+  await play(page, road);
+  const seen = new Set();
+  for (let blink = 0; blink < 4; ++blink) {
+    const frames = await page.evaluate(() => window.zonkle.frames());
+    await page.waitForFunction((n) => window.zonkle.frames() > n, { timeout: 2000, polling: 5 }, frames);
+    const diffs = [await canvasDiff(page, phases[0]), await canvasDiff(page, phases[1])];
+    const match = diffs.findIndex((d) => d.differ === 0);
+    assert.ok(match >= 0, `blink ${blink}: the canvas is neither whole frame: ${JSON.stringify(diffs)}`);
+    seen.add(match);
+  }
+  assert.equal(seen.size, 2, "both states of the caret were drawn");
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 async function addedTemplates(browser, site) {
   const name = "Quarterly review notice.zk";
   const text = "To the //team// team: the review is on //day//.\r\n";
@@ -339,6 +363,7 @@ async function badSwitch(browser, site) {
   let failed = false;
   for (const [name, run] of Object.entries({
     mainRoad,
+    caretBlinks,
     addedTemplates,
     mouseRoad,
     touchRoad,

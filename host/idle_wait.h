@@ -2,7 +2,7 @@
 // Where and how long an interactive backend waits for the next host event
 // while the program is idle. Any host event ends a wait at once; the length
 // only bounds how often an idle program wakes. With no timed work known the
-// wait starts short and grows to a tenth of a second or so; when the program
+// wait starts short and grows to a quarter of a second; when the program
 // has said when its next timed work is due (the caret's next blink), the wait
 // lasts until then.
 #include <algorithm>
@@ -14,8 +14,9 @@ namespace host {
 class IdleWait {
   public:
     static constexpr uint32_t kFirstMs = 1;
-    // Without a known deadline: about eight wake-ups a second at most.
-    static constexpr uint32_t kLongestMs = 125;
+    // Without a known deadline: four wake-ups a second at most. A browser
+    // page costs about 0.03 % of a core for each wake-up a second.
+    static constexpr uint32_t kLongestMs = 250;
     // Toward a known deadline; also what a deadline that a jump of the clock
     // put far ahead costs at most before it is asked for again.
     static constexpr uint32_t kLongestToDeadlineMs = 500;

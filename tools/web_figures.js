@@ -121,7 +121,8 @@ async function idleCpu(browser, site) {
 }
 
 // Nanoseconds on a processor of every thread of the browser process and all
-// processes under it (renderers, GPU, utilities).
+// processes under it (renderers, GPU, utilities); `ui` of them in the
+// renderer of the browser's own user interface (--top-chrome-webui).
 function browserNs(browserPid) {
   const parent = new Map();
   for (const d of fs.readdirSync("/proc")) {
@@ -135,37 +136,45 @@ function browserNs(browserPid) {
     for (let p = pid; p; p = parent.get(p)) if (p === browserPid) return true;
     return false;
   };
-  let ns = 0;
+  let all = 0;
+  let ui = 0;
   for (const pid of parent.keys()) {
     if (!under(pid)) continue;
     try {
+      let ns = 0;
       for (const t of fs.readdirSync(`/proc/${pid}/task`))
         ns += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, "utf8").split(" ")[0]);
+      all += ns;
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--top-chrome-webui")) ui += ns;
     } catch {}
   }
-  return ns;
+  return { all, ui };
 }
 
-// Per cent of a core the whole browser takes over ms.
+// Per cent of a core the whole browser takes over ms, and of that its own
+// user interface's renderer.
 async function browserCpu(browser, ms) {
   const pid = browser.process().pid;
   const before = browserNs(pid);
   const t0 = process.hrtime.bigint();
   await sleep(ms);
   const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
-  return ((browserNs(pid) - before) / 1e9 / seconds) * 100;
+  const after = browserNs(pid);
+  const pct = (ns) => (ns / 1e9 / seconds) * 100;
+  return { all: pct(after.all - before.all), ui: pct(after.ui - before.ui) };
 }
 
 // The page at rest in the greeting and in the text prompt (its caret
-// blinking), each for 10 s once the WebAssembly has been optimised; a browser
-// of its own, so that only this page counts.
+// blinking), each for 10 s once the WebAssembly has been optimised (for
+// some 30 s after the load the browser still compiles it in the background);
+// a browser of its own, so that only this page counts.
 async function idleStates(site) {
   const browser = await launch(puppeteer);
   const page = await browser.newPage();
   await page.goto(site.url);
   const settle = () => page.waitForFunction(() => window.zonkle.settled(), { polling: 5 });
   await settle();
-  await sleep(10000);
+  await sleep(30000);
   const greeting = await browserCpu(browser, 10000);
   await page.keyboard.press("Enter");
   await settle();
@@ -230,10 +239,13 @@ async function typedLetterToFrame(site) {
 async function idleFigures(site) {
   const states = await idleStates(site);
   const timer = await timerPage();
+  const line = (name, c, extra = "") =>
+    console.log(`  ${name.padEnd(17)} ${c.all.toFixed(3)} % of a core (${(c.all / timer.all).toFixed(2)}x the timer page${extra}); ` +
+      `without the browser's own UI renderer ${(c.all - c.ui).toFixed(3)} % (${((c.all - c.ui) / (timer.all - timer.ui)).toFixed(2)}x)`);
   console.log("Whole browser at rest, 10 s each, beside a page that only wakes every 30 ms:");
-  console.log(`  greeting:    ${states.greeting.toFixed(3)} % of a core (${(states.greeting / timer).toFixed(2)}x the timer page)`);
-  console.log(`  text prompt: ${states.prompt.toFixed(3)} % of a core (${(states.prompt / timer).toFixed(2)}x; ${states.blinks} caret blinks drawn)`);
-  console.log(`  30 ms timer page: ${timer.toFixed(3)} % of a core`);
+  line("greeting:", states.greeting);
+  line("text prompt:", states.prompt, `; ${states.blinks} caret blinks drawn`);
+  console.log(`  30 ms timer page: ${timer.all.toFixed(3)} % of a core (its UI renderer ${timer.ui.toFixed(3)} %)`);
   const letters = await typedLetterToFrame(site);
   console.log(`A letter or Backspace in the text prompt (20 keys), key event to canvas drawn: median ${median(letters).toFixed(2)} ms, max ${Math.max(...letters).toFixed(2)} ms`);
 }

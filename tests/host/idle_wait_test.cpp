@@ -53,11 +53,11 @@ TEST(IdleWait, IdlesWhereTheWaitingLoopLooks) {
 TEST(IdleWait, GrowsFromOneMsToItsLongestAndStartsAgainWhenWoken) {
     host::IdleWait w;
     std::vector<uint32_t> seen;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         seen.push_back(w.sleep_ms(1000, std::nullopt));
         w.slept();
     }
-    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4, 8, 16, 32, 64, 125, 125}));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4, 8, 16, 32, 64, 128, 250, 250}));
     w.woken();
     EXPECT_EQ(w.sleep_ms(1000, std::nullopt), 1u);
 }
@@ -86,7 +86,7 @@ TEST(IdleWait, SleepsUntilTheNextDeadlineAndNeverSpinsOnOne) {
          {{1000, 3'601'000, host::IdleWait::kLongestToDeadlineMs}}},
         {"a deadline behind (the clock jumped on): at once, then the plain wait",
          true,
-         {{5000, 1330, 0}, {5000, 1330, host::IdleWait::kLongestMs}, {5200, 1330, 125}}},
+         {{5000, 1330, 0}, {5000, 1330, host::IdleWait::kLongestMs}, {5200, 1330, 250}}},
         {"a passed deadline given again after a new one counts again",
          true,
          {{1000, 900, 0}, {1000, 1200, 200}, {1300, 900, 0}}},

@@ -165,42 +165,51 @@ async function browserCpu(browser, ms) {
 }
 
 // The page at rest in the greeting and in the text prompt (its caret
-// blinking), each for 10 s once the WebAssembly has been optimised (for
-// some 30 s after the load the browser still compiles it in the background);
-// a browser of its own, so that only this page counts.
-async function idleStates(site) {
-  const browser = await launch(puppeteer);
-  const page = await browser.newPage();
-  await page.goto(site.url);
-  const settle = () => page.waitForFunction(() => window.zonkle.settled(), { polling: 5 });
-  await settle();
-  await sleep(30000);
-  const greeting = await browserCpu(browser, 10000);
-  await page.keyboard.press("Enter");
-  await settle();
-  await page.keyboard.press("r");
-  await settle();
-  await sleep(1000);
-  const framesBefore = await page.evaluate(() => window.zonkle.frames());
-  const prompt = await browserCpu(browser, 10000);
-  const blinks = (await page.evaluate(() => window.zonkle.frames())) - framesBefore;
-  await browser.close();
-  return { greeting, prompt, blinks };
-}
+// blinking) and the yardstick, a page whose only work is a timer every 30 ms:
+// each in a browser of its own, so that only that page counts, all three
+// side by side and measured over the same 10 s, 50 s after their start. Until
+// then the WebAssembly is still being optimised in the background, and some
+// 30 to 45 s after its start the browser's own UI renderer works for a while,
+// whatever page it shows.
+const kRestAfterMs = 50000;
 
-// The yardstick: a page whose only work is a timer every 30 ms.
-async function timerPage() {
+async function atRest(setup) {
+  const started = Date.now();
   const browser = await launch(puppeteer);
   const page = await browser.newPage();
-  await page.goto("about:blank");
-  await page.evaluate(() => {
-    const tick = () => setTimeout(tick, 30);
-    tick();
-  });
-  await sleep(2000);
+  await setup(page);
+  await sleep(Math.max(0, kRestAfterMs - (Date.now() - started)));
+  const framesBefore = await page.evaluate(() => (window.zonkle ? window.zonkle.frames() : 0));
   const cpu = await browserCpu(browser, 10000);
+  cpu.frames = (await page.evaluate(() => (window.zonkle ? window.zonkle.frames() : 0))) - framesBefore;
   await browser.close();
   return cpu;
+}
+
+async function restStates(site) {
+  const settle = (page) => page.waitForFunction(() => window.zonkle.settled(), { polling: 5 });
+  const open = async (page) => {
+    await page.goto(site.url);
+    await settle(page);
+  };
+  const [greeting, prompt, timer] = await Promise.all([
+    atRest(open),
+    atRest(async (page) => {
+      await open(page);
+      await page.keyboard.press("Enter");
+      await settle(page);
+      await page.keyboard.press("r");
+      await settle(page);
+    }),
+    atRest(async (page) => {
+      await page.goto("about:blank");
+      await page.evaluate(() => {
+        const tick = () => setTimeout(tick, 30);
+        tick();
+      });
+    }),
+  ]);
+  return { greeting, prompt, timer };
 }
 
 // From a letter's key event to the canvas drawn, in the text prompt.
@@ -237,15 +246,14 @@ async function typedLetterToFrame(site) {
 }
 
 async function idleFigures(site) {
-  const states = await idleStates(site);
-  const timer = await timerPage();
+  const { greeting, prompt, timer } = await restStates(site);
   const line = (name, c, extra = "") =>
-    console.log(`  ${name.padEnd(17)} ${c.all.toFixed(3)} % of a core (${(c.all / timer.all).toFixed(2)}x the timer page${extra}); ` +
-      `without the browser's own UI renderer ${(c.all - c.ui).toFixed(3)} % (${((c.all - c.ui) / (timer.all - timer.ui)).toFixed(2)}x)`);
-  console.log("Whole browser at rest, 10 s each, beside a page that only wakes every 30 ms:");
-  line("greeting:", states.greeting);
-  line("text prompt:", states.prompt, `; ${states.blinks} caret blinks drawn`);
-  console.log(`  30 ms timer page: ${timer.all.toFixed(3)} % of a core (its UI renderer ${timer.ui.toFixed(3)} %)`);
+    console.log(`  ${name.padEnd(17)} ${c.all.toFixed(3)} % of a core, ${(c.all / timer.all).toFixed(2)}x the timer page${extra}` +
+      ` (the browser's own UI renderer ${c.ui.toFixed(3)} %)`);
+  console.log(`Whole browser at rest, 10 s from ${kRestAfterMs / 1000} s after its start, beside a page that only wakes every 30 ms:`);
+  line("greeting:", greeting);
+  line("text prompt:", prompt, `, ${prompt.frames} caret blinks drawn`);
+  line("30 ms timer page:", timer);
   const letters = await typedLetterToFrame(site);
   console.log(`A letter or Backspace in the text prompt (20 keys), key event to canvas drawn: median ${median(letters).toFixed(2)} ms, max ${Math.max(...letters).toFixed(2)} ms`);
 }

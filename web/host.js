@@ -10,7 +10,9 @@ const ZK_RESIZE = 3;
 
 function zkMakeHost(canvas, stage) {
   const queue = [];
-  const context = canvas.getContext("2d", { alpha: false });
+  // desynchronized: the canvas is shown without a compositor frame for
+  // every change, which made each caret blink cost the browser some 5 ms.
+  const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
   let image = null;
   let wake = null;
   let idle = false;

@@ -121,4 +121,18 @@ std::vector<uint32_t> draw_icon(int size) {
     return c.take();
 }
 
+std::vector<uint32_t> draw_maskable_icon(int size) {
+    size = std::max(size, 8);
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(size) * size, kLightGrey);
+    // A square of side 0.56 fits in a circle of diameter 0.8.
+    const int inner = std::max(8, size * 56 / 100);
+    const int at = (size - inner) / 2;
+    const std::vector<uint32_t> icon = draw_icon(inner);
+    for (int y = 0; y < inner; ++y)
+        for (int x = 0; x < inner; ++x)
+            if (const uint32_t p = icon[static_cast<std::size_t>(y) * inner + x]; p != 0)
+                pixels[static_cast<std::size_t>(y + at) * size + x + at] = p;
+    return pixels;
+}
+
 } // namespace host

@@ -14,4 +14,9 @@ inline constexpr int kWindowIconSize = 64;
 // size is at least 8.
 std::vector<uint32_t> draw_icon(int size);
 
+// The same drawing for a platform that crops icons to its own shape: opaque,
+// on the kit's light grey screen, the sheet inside the middle circle of 80 %
+// that every such crop keeps.
+std::vector<uint32_t> draw_maskable_icon(int size);
+
 } // namespace host

@@ -30,8 +30,9 @@ function scriptOf(road, shot) {
   return lines.join("\n");
 }
 
-// The road in the native program (headless), in a copy of the samples.
-function native(road, extraFiles = {}, args = []) {
+// The road in the native program (headless), in a copy of the samples;
+// env may add to the program's environment.
+function native(road, extraFiles = {}, args = [], env = {}) {
   const dir = fs.mkdtempSync(path.join(work, "native-"));
   for (const f of fs.readdirSync(templates)) fs.copyFileSync(path.join(templates, f), path.join(dir, f));
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, name), text);
@@ -39,9 +40,9 @@ function native(road, extraFiles = {}, args = []) {
   const shot = path.join(dir, "shot.png");
   const printer = path.join(dir, "printer.prn");
   fs.writeFileSync(script, scriptOf(road, shot) + "\n");
-  const env = { ...process.env, ZONKLE_TIME: fixedTime, ZONKLE_PRINTER: printer };
-  delete env.METAPARM;
-  execFileSync(exe, [...args, "--video=headless", "--input=script:" + script], { cwd: dir, env, stdio: "pipe" });
+  const all = { ...process.env, ZONKLE_TIME: fixedTime, ZONKLE_PRINTER: printer, ...env };
+  delete all.METAPARM;
+  execFileSync(exe, [...args, "--video=headless", "--input=script:" + script], { cwd: dir, env: all, stdio: "pipe" });
   return {
     shot: fs.readFileSync(shot),
     printed: fs.existsSync(printer) ? fs.readFileSync(printer) : Buffer.alloc(0),
@@ -333,7 +334,10 @@ async function badSwitch(browser, site) {
   await page.close();
 }
 
-(async () => {
+// The other browser tests play their roads with these.
+module.exports = { fixedTime, work, native, settle, press, play, canvasDiff, canvasMatches, openPage, answers, blanksOf };
+
+if (require.main === module) (async () => {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer);
   let failed = false;

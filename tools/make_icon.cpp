@@ -44,9 +44,9 @@ int write_page_icons(const std::filesystem::path& folder) {
         int size;
         bool maskable;
     };
-    for (const PageIcon i : {PageIcon{"favicon.png", 32, false}, PageIcon{"icon-192.png", 192, false},
-                             PageIcon{"icon-512.png", 512, false},
-                             PageIcon{"icon-maskable-512.png", 512, true}})
+    for (const PageIcon i :
+         {PageIcon{"favicon.png", 32, false}, PageIcon{"icon-192.png", 192, false},
+          PageIcon{"icon-512.png", 512, false}, PageIcon{"icon-maskable-512.png", 512, true}})
         if (!write_icon(folder / i.name, i.size, i.maskable))
             return 1;
     return 0;

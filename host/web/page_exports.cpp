@@ -24,7 +24,8 @@ std::vector<std::string> folder_files() {
     for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         struct stat st {};
-        if (!name.empty() && name[0] != '.' && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (!name.empty() && name[0] != '.' && ::stat(name.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
             names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
@@ -38,7 +39,8 @@ extern "C" {
 // A print job as it left for the printer, as the text file of the folder
 // destination; the bytes stay valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* zk_memo_text(const char* job, int length) {
-    g_answer = pc::text_for_people(std::string_view(job, static_cast<std::size_t>(std::max(length, 0))));
+    g_answer =
+        pc::text_for_people(std::string_view(job, static_cast<std::size_t>(std::max(length, 0))));
     return g_answer.data();
 }
 

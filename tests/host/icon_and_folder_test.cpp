@@ -2,6 +2,7 @@
 // folder is found.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "host/icon.h"
@@ -27,6 +28,28 @@ TEST(Icon, EverySizeIsTheSheetInTheKitsColoursOnClearCorners) {
         for (uint32_t c :
              {0xFFFFFFFFu, 0xFFAAAAAAu, 0xFF000000u, 0xFF0000AAu, 0xFFFF5555u, 0xFF55FFFFu})
             EXPECT_TRUE(used.count(c)) << std::hex << c;
+    }
+}
+
+TEST(Icon, MaskableIsOpaqueWithTheSheetInsideTheMiddleCircle) {
+    for (int size : {192, 512}) {
+        SCOPED_TRACE(size);
+        const auto px = host::draw_maskable_icon(size);
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(size * size));
+        const double centre = (size - 1) / 2.0;
+        bool blue = false;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const uint32_t p = px[static_cast<std::size_t>(y) * size + x];
+                ASSERT_EQ(p >> 24, 0xFFu);
+                const double r = std::hypot(x - centre, y - centre);
+                if (r > 0.4 * size) {
+                    ASSERT_EQ(p, 0xFFAAAAAAu) << x << "," << y;
+                }
+                blue = blue || p == 0xFF0000AAu;
+            }
+        }
+        EXPECT_TRUE(blue);
     }
 }
 

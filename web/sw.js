@@ -12,8 +12,9 @@ self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(kCache);
-      // Past any HTTP cache: the files must be this build's.
-      await cache.addAll(kFiles.map((f) => new Request(f, { cache: "reload" })));
+      // A versioned name is this build's file wherever it comes from, so the
+      // HTTP cache may give it; the others are asked of the server.
+      await cache.addAll(kFiles.map((f) => new Request(f, { cache: f.includes("?v=") ? "default" : "no-cache" })));
       await self.skipWaiting();
     })(),
   );

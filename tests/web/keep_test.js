@@ -2,7 +2,7 @@
 // launches: a template added in the first is listed and loads with Choose in
 // the next, and by ?template=; records damaged in storage are dropped with a
 // line (or load as stored); Remove takes one away for good; with storage
-// refused a template is still taken for the run.
+// refused, or a write refused, a template is still taken for the run.
 // Usage: node keep_test.js REPO ZONKLE_EXE   (build/web/ must be built)
 const assert = require("assert/strict");
 const fs = require("fs");
@@ -139,9 +139,38 @@ async function storageRefused(site) {
   );
 }
 
+// A write the browser refuses (its quota reached): the template is added
+// for the run, and a line says it is not kept.
+async function writeRefused(site) {
+  await withBrowser(
+    site,
+    async (browser) => {
+      const errors = [];
+      const page = await browser.newPage();
+      page.on("pageerror", (e) => errors.push(e.message));
+      await page.evaluateOnNewDocument(() => {
+        IDBObjectStore.prototype.put = () => {
+          throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        };
+      });
+      await page.goto(site.url + "?time=" + fixedTime);
+      await page.waitForFunction(() => window.zonkle.frames() > 0 && window.zonkle.settled());
+      await upload(page, name, text);
+      await page.waitForFunction(() => document.querySelectorAll("#notes li").length === 2);
+      assert.deepEqual(await notes(page), [
+        `"${name}" was added to the templates.`,
+        `"${name}" could not be kept in the browser (The quota has been exceeded.); it stays until the page is closed.`,
+      ]);
+      assert.ok((await page.evaluate(() => window.zonkle.folder())).includes(name));
+      assert.deepEqual(errors, []);
+    },
+    fs.mkdtempSync(path.join(work, "full-")),
+  );
+}
+
 (async () => {
   const site = await serve(path.join(process.argv[2], "build", "web"));
-  const failed = await runCases({ keptOverLaunches, storageRefused }, site);
+  const failed = await runCases({ keptOverLaunches, storageRefused, writeRefused }, site);
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });
   process.exit(failed ? 1 : 0);

@@ -500,10 +500,16 @@
         if (!r.ok) throw new Error(`${name} is missing`);
         return r;
       });
+    // A server that does not send it as application/wasm gets it compiled
+    // once it is all there.
+    const whole = () =>
+      fetched("zonkle.wasm")
+        .then((r) => r.arrayBuffer())
+        .then((b) => WebAssembly.compile(b));
     loads.wasm =
       typeof WebAssembly.compileStreaming === "function"
-        ? WebAssembly.compileStreaming(fetched("zonkle.wasm"))
-        : fetched("zonkle.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+        ? WebAssembly.compileStreaming(fetched("zonkle.wasm")).catch(whole)
+        : whole();
     // Looked at only once the script is there; a failure is told then.
     loads.wasm.catch(() => {});
     ready.push(

@@ -3,6 +3,7 @@
 // Debian's console fonts when they are installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -240,6 +241,30 @@ TEST(CodePageScenario, WithoutAFontOrAKnownPageTheProgramGoesOnIn437) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(Body(f.Printout()), "?\u00FC \f") << "read and printed in 437";
+    }
+}
+
+TEST(CodePageScenario, TheSamplesInEachLanguageFitTheirPage) {
+    const std::pair<const char*, pc::CodePage> languages[] = {
+        {"de", pc::CodePage::Cp437}, {"fr", pc::CodePage::Cp437}, {"es", pc::CodePage::Cp437},
+        {"pl", pc::CodePage::Cp852}, {"ru", pc::CodePage::Cp866}, {"el", pc::CodePage::Cp737},
+    };
+    for (const auto& [language, page] : languages) {
+        int samples = 0;
+        for (const auto& e : std::filesystem::directory_iterator(
+                 std::filesystem::path(ZK_SOURCE_DIR) / "templates" / language)) {
+            SCOPED_TRACE(e.path().string());
+            const std::string text = scenario::ReadFile(e.path());
+            const auto bytes =
+                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            ASSERT_TRUE(pc::is_utf8_text(bytes));
+            const std::string decoded = pc::utf8_to_page(bytes, page);
+            EXPECT_EQ(std::count(decoded.begin(), decoded.end(), '?'),
+                      std::count(text.begin(), text.end(), '?'))
+                << "a character the page lacks";
+            ++samples;
+        }
+        EXPECT_EQ(samples, 2) << language;
     }
 }
 

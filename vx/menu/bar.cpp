@@ -50,8 +50,11 @@ void pick(MenuList* bar, int16_t item) {
     InvertRect(r);
 }
 
-bool is_bar_hot_char(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*';
+// A letter (by its key where the character is not an ASCII letter), a digit
+// or "*".
+bool is_bar_hot_key(const InputEvent& key) {
+    const uint8_t c = VX_key_letter(key);
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*';
 }
 
 bool left_down() {
@@ -137,7 +140,7 @@ void VX_bar_choose(int16_t* choice, MenuList* bar) {
             inputEvent.keyHit = 0;
             return;
         }
-        if (is_bar_hot_char(inputEvent.keyChar))
+        if (is_bar_hot_key(inputEvent))
             *choice = VX_menu_hotkey(inputEvent, bar);
         if (inputEvent.keyChar == 0 &&
             (inputEvent.keyKind == KeyLeft || inputEvent.keyKind == KeyRight))

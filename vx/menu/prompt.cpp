@@ -82,6 +82,11 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
 
         const uint8_t ch = inputEvent.keyChar;
         const uint16_t kind = inputEvent.keyKind;
+        // A character the code page lacks is not typed, and the edit goes on.
+        if (kind == KeyNoChar) {
+            VX_missing_character_tone();
+            continue;
+        }
         // Characters 128 to 255 (accented letters, box drawing) are typed
         // like any other; letting them end the edit lost the character.
         const bool printable = ch >= 27;

@@ -17,14 +17,12 @@ namespace {
 // Choose by the Russian letter on the C key, the file by Enter; in the
 // company prompt Russian letters, then Latin ones; Print and eXit by their
 // keys, each confirmed.
-const std::string kRussian = kGreeting +
-                             "key C=с\nkey Enter\n"
-                             "key A=ф C=с M=ь E=у\ntype Acme\nkey Enter\n"
-                             "key P=з\nkey Enter\nkey Enter\nkey X=ч\nkey Enter\n";
-const std::string kLatin = kGreeting +
-                           "key c\nkey Enter\n"
-                           "type Acme\nkey Enter\n"
-                           "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n";
+const std::string kRussian = kGreeting + "key C=с\nkey Enter\n"
+                                         "key A=ф C=с M=ь E=у\ntype Acme\nkey Enter\n"
+                                         "key P=з\nkey Enter\nkey Enter\nkey X=ч\nkey Enter\n";
+const std::string kLatin = kGreeting + "key c\nkey Enter\n"
+                                       "type Acme\nkey Enter\n"
+                                       "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n";
 
 TEST(Layouts, RussianKeysChooseAtMenusAndTypeNothingUnder437) {
     Folder russian, latin;
@@ -46,12 +44,14 @@ TEST(Layouts, GreekPThatCodePage437HoldsStillChoosesPrint) {
     for (const Folder* f : {&greek, &latin})
         f->Write("memo.zk", "A memo.");
     // π is typed where a prompt takes it, and chooses Print at the bar.
-    ASSERT_EQ(greek.Run(kGreeting + "key r\nkey P=π\nkey Enter\nkey P=π\nkey Enter\nkey Enter\n" +
-                        "key X=χ\nkey Enter\n")
+    ASSERT_EQ(greek
+                  .Run(kGreeting + "key r\nkey P=π\nkey Enter\nkey P=π\nkey Enter\nkey Enter\n" +
+                       "key X=χ\nkey Enter\n")
                   .status,
               0);
-    ASSERT_EQ(latin.Run(kGreeting + "key r\ntype π\nkey Enter\nkey p\nkey Enter\nkey Enter\n" +
-                        "key x\nkey Enter\n")
+    ASSERT_EQ(latin
+                  .Run(kGreeting + "key r\ntype π\nkey Enter\nkey p\nkey Enter\nkey Enter\n" +
+                       "key x\nkey Enter\n")
                   .status,
               0);
     EXPECT_EQ(greek.Printout(), latin.Printout());

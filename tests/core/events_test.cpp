@@ -101,8 +101,8 @@ TEST_F(Events, KeyCodes) {
     }
     // Every key keeps its physical key's scan code; a key whose character
     // the code page lacks is the key alone, never the quit key.
-    for (const pc::Keystroke k : {pc::Keystroke{'c', 46}, pc::Keystroke{0xE3, 25},
-                                  pc::key_only(46), pc::key_only(44)}) {
+    for (const pc::Keystroke k :
+         {pc::Keystroke{'c', 46}, pc::Keystroke{0xE3, 25}, pc::key_only(46), pc::key_only(44)}) {
         ASSERT_TRUE(pc::kbd_push(k));
         VX_poll();
         EXPECT_EQ(inputEvent.keyHit, 1);

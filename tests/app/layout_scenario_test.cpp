@@ -4,6 +4,7 @@
 // with one low tone a key.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "scenario.h"
@@ -56,6 +57,31 @@ TEST(Layouts, GreekPThatCodePage437HoldsStillChoosesPrint) {
               0);
     EXPECT_EQ(greek.Printout(), latin.Printout());
     EXPECT_NE(greek.Printout().find("\xCF\x80\n\r"), std::string::npos) << "π in UTF-8";
+}
+
+// Under the Cyrillic code page the same keys type their letters in a prompt
+// and still choose by the key at the bar (where the program has that page).
+TEST(Layouts, RussianKeysTypeUnder866AndStillChooseByTheKey) {
+    Folder russian, latin;
+    for (const Folder* f : {&russian, &latin})
+        f->Write("memo.zk", "A memo.");
+    const std::map<std::string, std::string> page{{"ZONKLE_CODEPAGE", "866"}};
+    // A program without the page cannot even read a script that types с.
+    const auto probe = latin.Run("type с\nkey Ctrl+Z\n", "vga", 1000, page);
+    if (probe.status != 0 || probe.err.find("unknown") != std::string::npos)
+        GTEST_SKIP() << "ZONKLE_CODEPAGE=866 is not honoured: " << probe.err;
+    const auto r = russian.Run(kGreeting + "key C=с\nkey Enter\nkey A=ф C=с\nkey Enter\n" +
+                                   "key P=з\nkey Enter\nkey Enter\nkey X=ч\nkey Enter\n",
+                               "vga", 1000, page);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(latin
+                  .Run(kGreeting + "key c\nkey Enter\ntype фс\nkey Enter\n" +
+                           "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n",
+                       "vga", 1000, page)
+                  .status,
+              0);
+    EXPECT_EQ(russian.Printout(), latin.Printout());
+    EXPECT_NE(russian.Printout().find("фс\n\r"), std::string::npos);
 }
 
 } // namespace

@@ -75,8 +75,8 @@ struct KeyResult {
 // editing keys, F1 to F10, the keypad's cursor keys while Num Lock is off),
 // and a letter or Space with Ctrl or the left Alt but not both. The letter
 // is the layout's when it is a Latin one (Ctrl+Z is Ctrl and the key that
-// types z); on a letter key whose layout character is not a Latin letter
-// (Cyrillic, Greek, Hebrew ...) it is the US layout's letter on that key.
+// types z); on a letter key whose layout character is not ASCII (Cyrillic,
+// Greek, Hebrew ...) it is the US layout's letter on that key.
 KeyResult translate_key_down(const KeyEvent& e);
 
 // The PC scan code of a physical key; 0 for a key a PC keyboard lacks.

@@ -131,7 +131,7 @@ TEST(DeviceOptions, UsageListsSwitchesAndDevices) {
                           "--version",        "DIR",
                           "FILE.zk",          "METAPARM",
                           "ZONKLE_PRINTER",   "ZONKLE_TIME",
-                          "ZONKLE_EMS",       "ZONKLE_TONE_LOG",
+                          "ZONKLE_EMS",       "ZONKLE_TONE_LOG", "ZONKLE_SPEECH_LOG",
                           "ZONKLE_CHARSET",   "METAFONT",
                           "NoEMSwarn",        "XDG_DATA_HOME",
                           "XDG_PICTURES_DIR", "Ctrl+Z",

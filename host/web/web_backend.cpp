@@ -182,9 +182,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
             web::play_beep(kMissingCharacterToneHz, kMissingCharacterToneMs);
     }
 
-    bool feed_text() {
-        return text_.feed(now_ms(), kKeyRoom, web::play_beep);
-    }
+    bool feed_text() { return text_.feed(now_ms(), kKeyRoom, web::play_beep); }
 
     // Queues the pointer's states for the readings to come.
     void pointer(const web::PageEvent& e) {

@@ -131,7 +131,7 @@ TEST(DeviceOptions, UsageListsSwitchesAndDevices) {
                           "--version",        "DIR",
                           "FILE.zk",          "METAPARM",
                           "ZONKLE_PRINTER",   "ZONKLE_TIME",
-                          "ZONKLE_EMS",       "ZONKLE_TONE_LOG", "ZONKLE_SPEECH_LOG",
+                          "ZONKLE_EMS",       "ZONKLE_TONE_LOG",
                           "ZONKLE_CHARSET",   "METAFONT",
                           "NoEMSwarn",        "XDG_DATA_HOME",
                           "XDG_PICTURES_DIR", "Ctrl+Z",
@@ -140,6 +140,7 @@ TEST(DeviceOptions, UsageListsSwitchesAndDevices) {
                           "Rarrow.CUR"}) {
         EXPECT_NE(h.find(s), std::string::npos) << s;
     }
+    EXPECT_NE(h.find("ZONKLE_SPEECH_LOG"), std::string::npos);
     EXPECT_EQ(gfx::version_text(), "zonkle 1.0");
     ASSERT_TRUE(gfx::device_by_code(3));
     EXPECT_EQ(gfx::device_by_code(3)->height, 350);

@@ -56,7 +56,8 @@ std::string row_words(const FileList* list, int16_t topEntry, int16_t row) {
     const int entry = topEntry + row - 1;
     if (entry < 1 || entry > list->entryCount)
         return {};
-    return pc::upper_name(list->name(entry)) + ", " + std::to_string(entry) + " of " + std::to_string(list->entryCount);
+    return pc::upper_name(list->name(entry)) + ", " + std::to_string(entry) + " of " +
+           std::to_string(list->entryCount);
 }
 
 bool is_paging_key(uint16_t kind) {
@@ -232,7 +233,8 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     menuMouseMode = keyed ? 0 : 1;
     int16_t row = -1;
     {
-        const vx_menu::RowWords words(rowMenu, [&](int16_t r) { return row_words(list, list->topEntry, r); });
+        const vx_menu::RowWords words(
+            rowMenu, [&](int16_t r) { return row_words(list, list->topEntry, r); });
         VX_pull_choose(&row, rowMenu);
     }
     if (keyed && inputEvent.keyKind == KeyRight) {

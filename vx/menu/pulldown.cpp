@@ -50,7 +50,6 @@ int16_t item_limit(const MenuList* list) {
     return std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
 }
 
-
 void read_mouse() {
     ReadMouse(&inputEvent.mouseX, &inputEvent.mouseY, &inputEvent.cursorLevel,
               &inputEvent.mouseButtons);

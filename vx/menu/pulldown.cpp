@@ -15,6 +15,10 @@ using namespace vx_menu;
 
 namespace {
 
+int16_t item_limit(const MenuList* list) {
+    return std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
+}
+
 std::string_view title_text(const MenuList* list) {
     const char* p = list->title.data();
     return {p, strnlen(p, kMenuTextMax)};
@@ -44,10 +48,6 @@ void say_title(const MenuList* list) {
     std::string words = vx_menu::RowWords::of(list, list->current);
     pc::say(std::string(title_text(list)) + " " + words);
     saidRow = {std::move(words), pc::utterances()};
-}
-
-int16_t item_limit(const MenuList* list) {
-    return std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
 }
 
 void read_mouse() {

@@ -20,7 +20,7 @@ std::string spoken_line(std::string_view pageText) {
     }
     if (!line.empty() && line.back() == ' ')
         line.pop_back();
-    return cp437_to_utf8(line);
+    return page_to_utf8(line, code_page());
 }
 
 void say(std::string_view pageText) {

@@ -8,8 +8,8 @@
 
 namespace pc {
 
-// Says the text (code page bytes); control bytes become spaces, runs of
-// blanks one space; nothing is said for text that holds no word.
+// Says the text (bytes of the program's code page); control bytes become
+// spaces, runs of blanks one space; nothing is said for text with no word.
 void say(std::string_view pageText);
 // How many utterances were said so far.
 uint64_t utterances();

@@ -91,7 +91,7 @@ TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
         SCOPED_TRACE(road.name);
         scenario::Folder f;
         for (const auto& entry : std::filesystem::directory_iterator(ZK_SOURCE_DIR "/templates")) {
-            if (road.samples) {
+            if (road.samples && entry.is_regular_file()) {
                 f.CopyIn(entry.path());
             }
         }

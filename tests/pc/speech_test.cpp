@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake_link.h"
+#include "pc/codepage.h"
 #include "pc/host_link.h"
 
 namespace {
@@ -28,6 +29,13 @@ TEST(Speech, TextBecomesOneLineOfUtf8) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pc::spoken_line(c.page), c.line) << c.page;
+}
+
+TEST(Speech, TextLeavesThroughTheProgramsCodePage) {
+    pc::set_code_page(pc::CodePage::Cp866);
+    const std::string line = pc::spoken_line("\x8C\xA8\xE0"); // Мир
+    pc::set_code_page(pc::CodePage::Cp437);
+    EXPECT_EQ(line, "Мир");
 }
 
 class Listener : public pc_test::FakeLink {

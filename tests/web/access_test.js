@@ -20,10 +20,13 @@ const fixedTime = "1700000000";
 const kEnded = "Zonkle Memo has ended";
 
 // A road of script lines in the native program (headless) in a copy of the
-// samples: what it said and printed.
+// sample files (not the folders of other languages' samples): what it said
+// and printed.
 function native(lines) {
   const dir = fs.mkdtempSync(path.join(work, "native-"));
-  for (const f of fs.readdirSync(templates)) fs.copyFileSync(path.join(templates, f), path.join(dir, f));
+  for (const f of fs.readdirSync(templates, { withFileTypes: true })) {
+    if (f.isFile()) fs.copyFileSync(path.join(templates, f.name), path.join(dir, f.name));
+  }
   const script = path.join(dir, "road.txt");
   const speech = path.join(dir, "speech.log");
   const printer = path.join(dir, "printer.prn");

@@ -61,6 +61,8 @@ async function openPage(browser, site, errors, viewport = {}) {
     document.addEventListener("DOMContentLoaded", () => {
       const region = document.getElementById("speech");
       if (!region) return; // a page of the browser's own
+      const message = document.getElementById("message");
+      window.firstView = [message.hidden ? "" : message.textContent, document.getElementById("screen").hidden];
       new MutationObserver((changes) => {
         for (const c of changes) for (const n of c.addedNodes) window.heard.push(n.textContent);
       }).observe(region, { childList: true });
@@ -115,6 +117,7 @@ async function phoneRoad(browser, site) {
     isMobile: true,
     hasTouch: true,
   });
+  assert.deepEqual(await page.evaluate(() => window.firstView), ["Loading Zonkle Memo…", true]);
   const box = await page.$eval("#screen", (c) => c.getBoundingClientRect().width);
   assert.equal(box, 390, "the screen takes the full width");
   // The greeting's answer line.
@@ -140,6 +143,13 @@ async function phoneRoad(browser, site) {
   assert.match(title, /^Zonkle Memo: [A-Z]+\.ZK$/);
   // The memo's first words, as its template begins.
   const first = fs.readFileSync(path.join(templates, title.slice(13).toLowerCase()), "utf8").split(/\s+/).slice(0, 3).join(" ");
+  // Turned on its side, the picture keeps 4:3.
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+  await page.waitForFunction(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return r.width > 390 && Math.abs(r.width * 3 - r.height * 4) < 4;
+  }, { timeout: 5000 });
+  await settle(page);
   for (const [text, line] of [
     ["p", "key p"],
     ["\n", "key Enter"],
@@ -150,6 +160,7 @@ async function phoneRoad(browser, site) {
   lines.push("key Enter");
   await cdp.send("Input.insertText", { text: "\n" });
   await page.waitForFunction(() => window.zonkle.ended, { timeout: 10000 });
+  assert.equal(await page.title(), title, "the title keeps the last template");
   const want = native(lines);
   assert.ok(want.printed.length > 0, "the native road printed nothing");
   assert.deepEqual(await page.evaluate(() => window.zonkle.printouts), [want.printed], "printout");

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "pc/speech.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
 #include "vx/save/savestack.h"
@@ -46,6 +47,7 @@ void pick(MenuList* bar, int16_t item) {
     const Rect r = pick_rect(bar, item);
     bar->dropX = r.left;
     bar->highlight = r;
+    pc::say(VX_menu_text(bar, item));
     CursorHidden hidden;
     InvertRect(r);
 }

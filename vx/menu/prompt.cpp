@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "pc/speech.h"
 #include "vx/core/bounded_text.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
@@ -168,12 +169,14 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
         SetPenColor(colours.popupText);
     }
 
+    pc::say(prompt);
     copy_cut(answer, initialText);
     const auto promptLen = static_cast<int16_t>(std::min<std::size_t>(prompt.size(), kAnswerMax));
     const int16_t maxLen = std::max(line_length(answer), promptLen);
     VX_wait_release(4);
     VX_edit_line(x0, i16(y0 + lineHeight + v + 2), 2, 0, maxLen, true, answer, colours.popupBack,
                  colours.popupText);
+    pc::say(view_of(answer));
 
     inputEvent.keyHit = 0;
     VX_pop_rect(&kitStatus);

@@ -3,6 +3,7 @@
 #include "app/memo.h"
 #include "app/print_bytes.h"
 #include "gfx/gfx.h"
+#include "pc/speech.h"
 #include "vx/core/kit.h"
 
 namespace {
@@ -110,4 +111,6 @@ void ShowMemo() {
     });
     ShowCursor();
     SetPortState(state.data());
+    pc::say(std::string(company) + " " + std::string(kMemoTitle));
+    pc::say(MemoWords(memoText));
 }

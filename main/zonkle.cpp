@@ -38,5 +38,12 @@ int main(int argc, char** argv) {
         }
         startFile = place.startFile;
     }
-    return ProgramMain(argc, argv, startFile);
+    const int status = ProgramMain(argc, argv, startFile);
+#ifdef __EMSCRIPTEN__
+    // A main that has given the browser the thread (asyncify) returns to no
+    // one: only exit ends the run and tells the page.
+    backend.reset();
+    std::exit(status);
+#endif
+    return status;
 }

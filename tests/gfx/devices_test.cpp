@@ -140,6 +140,7 @@ TEST(DeviceOptions, UsageListsSwitchesAndDevices) {
                           "Rarrow.CUR"}) {
         EXPECT_NE(h.find(s), std::string::npos) << s;
     }
+    EXPECT_NE(h.find("ZONKLE_SPEECH_LOG"), std::string::npos);
     EXPECT_EQ(gfx::version_text(), "zonkle 1.0");
     ASSERT_TRUE(gfx::device_by_code(3));
     EXPECT_EQ(gfx::device_by_code(3)->height, 350);

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # A browser test: builds the page, installs puppeteer-core (as
 # package-lock.json has it, into build/web-test/) and runs the test file
-# (page_test.js unless named) against the native program given. Status 77
+# given (page_test.js when none) against the native program given. Status 77
 # when no Chromium can be had.
-# Usage: run.sh ZONKLE_EXE [TEST.js]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

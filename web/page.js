@@ -213,7 +213,10 @@
       remove.type = "button";
       remove.textContent = "Remove";
       remove.setAttribute("aria-label", `Remove ${name}`);
-      remove.addEventListener("click", () => removeTemplate(name));
+      remove.addEventListener("click", () => {
+        removeTemplate(name);
+        if (running()) keyboard.focus();
+      });
       li.append(name + " ", remove);
       yourList.appendChild(li);
     }
@@ -461,19 +464,23 @@
     e.preventDefault();
     addTemplates(e.dataTransfer.files);
   });
-  document.getElementById("save-picture").addEventListener("click", (e) => {
-    e.currentTarget.blur();
+  // The page's own buttons hand the keyboard back to the program once done.
+  const andBack = () => {
+    if (running()) keyboard.focus();
+  };
+  document.getElementById("save-picture").addEventListener("click", () => {
+    andBack();
     savePicture();
   });
-  document.getElementById("copy-text").addEventListener("click", (e) => {
-    e.currentTarget.blur();
+  document.getElementById("copy-text").addEventListener("click", () => {
+    andBack();
     navigator.clipboard.writeText(memoText).then(
       () => note("The memo was copied."),
       (err) => note(`The memo could not be copied (${reason(err)}).`),
     );
   });
-  shareText.addEventListener("click", (e) => {
-    e.currentTarget.blur();
+  shareText.addEventListener("click", () => {
+    andBack();
     navigator.share({ title: "Zonkle Memo", text: memoText }).catch(() => {});
   });
   document.getElementById("start-again").addEventListener("click", (e) => {

@@ -191,10 +191,10 @@ bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::s
     return true;
 }
 
-StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
+StartPlace enter_start_folder(const StartRequest& request) {
     StartPlace place;
-    if (!options.place.empty()) {
-        const std::string& name = options.place;
+    if (!request.place.empty()) {
+        const std::string& name = request.place;
         struct stat st {};
         if (::stat(name.c_str(), &st) != 0) {
             place.ok = false;
@@ -219,9 +219,11 @@ StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
         }
         return place;
     }
-    if (options.userTemplates) {
+    if (request.userTemplates) {
         const fs::path folder =
-            user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+            !request.templates.empty()
+                ? fs::path(request.templates)
+                : user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         if (folder.empty()) {
             place.ok = false;
             place.error = "zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder";

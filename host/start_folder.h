@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/devices.h"
-
 namespace host {
 
 struct StartPlace {
@@ -36,8 +34,16 @@ std::filesystem::path installed_samples_folder();
 bool fill_user_templates(const std::filesystem::path& folder, const std::filesystem::path& samples,
                          std::string& error, std::vector<std::string>& warnings);
 
-// Makes the working folder the one the options choose (options.place, else
-// --user-templates, else unchanged). Nothing is changed when it fails.
-StartPlace enter_start_folder(const gfx::DeviceOptions& options);
+// What the command line and the settings ask of the start.
+struct StartRequest {
+    std::string place;          // the folder or file named (empty: none)
+    bool userTemplates = false; // --user-templates
+    std::string templates;      // the user's templates folder when set (else the default)
+};
+
+// Makes the working folder the one asked for (the place named, else the
+// user's templates folder with --user-templates, else unchanged). Nothing is
+// changed when it fails.
+StartPlace enter_start_folder(const StartRequest& request);
 
 } // namespace host

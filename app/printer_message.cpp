@@ -6,11 +6,17 @@ namespace {
 
 constexpr std::string_view kGap = "...";
 
-std::string Compose(std::string_view prefix, std::string_view place, std::string_view reason) {
-    std::string text(prefix);
-    text.append(place);
-    if (!place.empty() && !reason.empty()) {
-        text.append(": ");
+// What stands between the place and the reason; nothing in a message
+// without a reason.
+struct Parts {
+    std::string_view prefix, separator;
+};
+
+std::string Compose(Parts parts, std::string_view place, std::string_view reason) {
+    std::string text(parts.prefix);
+    if (!place.empty()) {
+        text.append(place);
+        text.append(parts.separator);
     }
     text.append(reason);
     return text;
@@ -53,8 +59,8 @@ std::string Shortened(std::string_view place, std::size_t keep) {
            std::string(place.substr(place.size() - (keep - first)));
 }
 
-// prefix + "PLACE: REASON" made to pass fits (see PrinterMessage).
-std::string FittedMessage(std::string_view prefix, std::string_view place, std::string_view reason,
+// PREFIX PLACE SEPARATOR REASON made to pass fits (see PrinterMessage).
+std::string FittedMessage(Parts prefix, std::string_view place, std::string_view reason,
                           const std::function<bool(std::string_view)>& fits) {
     // The longest start of a text that fits (a shorter start fits whenever
     // a longer one does).
@@ -97,7 +103,7 @@ std::string FittedMessage(std::string_view prefix, std::string_view place, std::
 
 std::string PrinterMessage(const pc::PrinterFailure& failure,
                            const std::function<bool(std::string_view)>& fits) {
-    return FittedMessage("Printer not ready: ", failure.place, failure.reason, fits);
+    return FittedMessage({"Printer not ready: ", ": "}, failure.place, failure.reason, fits);
 }
 
 std::string SavedMessage(std::string_view path, std::string_view home,
@@ -110,5 +116,5 @@ std::string SavedMessage(std::string_view path, std::string_view home,
         path[home.size()] == '/') {
         shown = "~" + std::string(path.substr(home.size()));
     }
-    return FittedMessage("Saved as ", shown, {}, fits);
+    return FittedMessage({"Saved as ", ""}, shown, {}, fits);
 }

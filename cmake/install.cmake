@@ -21,6 +21,8 @@ add_custom_command(OUTPUT ${zk_icon_files}
 
 # The samples beside the built program, as they lie beside the installed one
 # (share/zonkle/templates), so that --user-templates finds them in both.
+# The samples in other languages lie in one subfolder a language (de, ru, ...).
+set(ZK_SAMPLE_LANGUAGES de fr es pl ru el)
 file(GLOB zk_samples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/*.zk
      ${CMAKE_SOURCE_DIR}/templates/*.CUR)
 set(zk_staged_samples)
@@ -29,6 +31,15 @@ foreach(f IN LISTS zk_samples)
   set(out ${CMAKE_BINARY_DIR}/share/zonkle/templates/${name})
   add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy ${f} ${out} DEPENDS ${f})
   list(APPEND zk_staged_samples ${out})
+endforeach()
+foreach(lang IN LISTS ZK_SAMPLE_LANGUAGES)
+  file(GLOB zk_samples_${lang} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/${lang}/*.zk)
+  foreach(f IN LISTS zk_samples_${lang})
+    get_filename_component(name ${f} NAME)
+    set(out ${CMAKE_BINARY_DIR}/share/zonkle/templates/${lang}/${name})
+    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy ${f} ${out} DEPENDS ${f})
+    list(APPEND zk_staged_samples ${out})
+  endforeach()
 endforeach()
 add_custom_target(zk_data ALL DEPENDS ${zk_icon_files} ${zk_staged_samples})
 
@@ -40,6 +51,9 @@ configure_file(${ZK_DIST}/zonkle.metainfo.xml.in
 target_link_options(zonkle PRIVATE -Wl,-z,relro,-z,now)
 install(TARGETS zonkle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${zk_samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates)
+foreach(lang IN LISTS ZK_SAMPLE_LANGUAGES)
+  install(FILES ${zk_samples_${lang}} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates/${lang})
+endforeach()
 install(FILES ${ZK_DIST}/zonkle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZK_DIST}/zonkle-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME zonkle.xml)

@@ -14,6 +14,8 @@
 #include <set>
 #include <system_error>
 
+#include "pc/codepage.h"
+
 namespace host {
 namespace fs = std::filesystem;
 
@@ -191,6 +193,16 @@ bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::s
     return true;
 }
 
+fs::path language_samples_folder(const fs::path& samples, std::string_view locale) {
+    // The locale comes from outside: only a plain language name may become
+    // part of a path.
+    const std::string language = pc::locale_language(locale);
+    if (language.size() < 2 || language.size() > 3 ||
+        !std::all_of(language.begin(), language.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return {};
+    return samples / language;
+}
+
 StartPlace enter_start_folder(const StartRequest& request) {
     StartPlace place;
     if (!request.place.empty()) {
@@ -233,8 +245,14 @@ StartPlace enter_start_folder(const StartRequest& request) {
         if (samples.empty())
             place.warnings.push_back(
                 "zonkle: the installed samples (share/zonkle/templates) are not found");
-        place.ok = fill_user_templates(folder, samples, place.error, place.warnings) &&
-                   enter_folder(folder.string(), folder, place.error);
+        place.ok = fill_user_templates(folder, samples, place.error, place.warnings);
+        const fs::path language =
+            samples.empty() ? fs::path()
+                            : language_samples_folder(samples, pc::locale_from_environment());
+        std::error_code ec;
+        if (place.ok && !language.empty() && fs::is_directory(language, ec))
+            place.ok = fill_user_templates(folder, language, place.error, place.warnings);
+        place.ok = place.ok && enter_folder(folder.string(), folder, place.error);
     }
     return place;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Where the program works: the current folder, the folder named on the
 // command line, the folder of the file named there (loaded at start), or the
-// user's templates folder filled with the installed samples.
+// user's templates folder filled with the installed samples (and those in
+// the locale's language).
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -33,6 +35,12 @@ std::filesystem::path installed_samples_folder();
 // made; a sample that cannot be copied is a warning.
 bool fill_user_templates(const std::filesystem::path& folder, const std::filesystem::path& samples,
                          std::string& error, std::vector<std::string>& warnings);
+
+// The folder of samples in the locale's language under samples
+// ("samples/ru" for ru_RU.UTF-8), when the language is a plain two- or
+// three-letter name; empty otherwise.
+std::filesystem::path language_samples_folder(const std::filesystem::path& samples,
+                                              std::string_view locale);
 
 // What the command line and the settings ask of the start.
 struct StartRequest {

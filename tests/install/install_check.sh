@@ -26,9 +26,10 @@ for f in "${files[@]}"; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/zonkle" ] || fail "bin/zonkle is not executable"
-for sample in "$src"/templates/*.zk "$src"/templates/*.CUR; do
-    cmp -s "$sample" "$prefix/share/zonkle/templates/$(basename "$sample")" ||
-        fail "sample $(basename "$sample") is not installed as it is"
+for sample in "$src"/templates/*.zk "$src"/templates/*.CUR "$src"/templates/*/*.zk; do
+    name=${sample#"$src/templates/"}
+    cmp -s "$sample" "$prefix/share/zonkle/templates/$name" ||
+        fail "sample $name is not installed as it is"
 done
 # An icon for every size, a PNG of that size (width and height in the header).
 for n in 16 32 48 64 128 256; do
@@ -70,8 +71,8 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 [ ! -e "$work/stage/usr/share/mime/mime.cache" ] || fail "a staged install made a MIME cache"
 
 desktop-file-validate "$prefix/share/applications/zonkle.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=zonkle --user-templates %f' "$prefix/share/applications/zonkle.desktop" ||
-    fail "the desktop entry's Exec line"
+grep -qx 'Exec=env ZONKLE_CODEPAGE=auto zonkle --user-templates %f' \
+    "$prefix/share/applications/zonkle.desktop" || fail "the desktop entry's Exec line"
 appstreamcli validate --no-net "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" \
     >"$work/as.txt" 2>&1 || { cat "$work/as.txt"; fail "appstreamcli validate"; }
 warnings=$(groff -ww -z -man "$prefix/share/man/man6/zonkle.6" 2>&1)
@@ -89,7 +90,9 @@ mkdir -p "$docs"
 printf 'Memo for the //noun//.\n' >"$docs/Quarterly Review.zk"
 printf 'key Enter\ntype ACME\nkey Enter\ntype board\nkey Enter\nkey p\nkey Enter\nkey Enter\nkey x\nkey Enter\n' \
     >"$work/script.txt"
-exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/zonkle.desktop")
+# The line is "env ZONKLE_CODEPAGE=auto zonkle ...": its setting goes into
+# the environment below, its program is the installed one.
+exec_line=$(sed -n 's/^Exec=env ZONKLE_CODEPAGE=auto //p' "$prefix/share/applications/zonkle.desktop")
 read -r -a words <<<"$exec_line"
 args=()
 for w in "${words[@]:1}"; do
@@ -97,20 +100,29 @@ for w in "${words[@]:1}"; do
 done
 home="$work/home"
 mkdir -p "$home"
-(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 \
+(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 ZONKLE_CODEPAGE=auto \
     ZONKLE_PRINTER="$work/out.prn" METAPARM="--video=headless --input=script:$work/script.txt" \
     "$prefix/bin/${words[0]}" "${args[@]}") || fail "the Exec line with a file: status $?"
 grep -q "Memo for the board." "$work/out.prn" || fail "the file opened was not printed"
 [ ! -e "$home/.local" ] || fail "a file opened from the desktop made the user's templates folder"
 [ ! -e "$docs/pwned" ] && [ ! -e "$home/pwned" ] || fail "a path went through a shell"
 
-# The Exec line from the menu (no file): the user's folder gets the installed samples.
+# The Exec line from the menu (no file) under a Russian locale: the user's
+# folder gets the installed samples and the Russian ones beside them, and
+# the program works in code page 866 (or says which font it lacks).
 printf 'key Enter\nkey x\nkey Enter\n' >"$work/exit.txt"
-(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 \
-    METAPARM="--video=headless --input=script:$work/exit.txt" \
-    "$prefix/bin/${words[0]}" --user-templates) || fail "the Exec line from the menu: status $?"
-for sample in "$src"/templates/*.zk; do
+(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 ZONKLE_CODEPAGE=auto \
+    LANG=ru_RU.UTF-8 METAPARM="--video=headless --input=script:$work/exit.txt" \
+    "$prefix/bin/${words[0]}" --user-templates 2>"$work/menu-err.txt") ||
+    fail "the Exec line from the menu: status $?"
+if [ -f /usr/share/consolefonts/CyrSlav-VGA16.psf.gz ]; then
+    [ ! -s "$work/menu-err.txt" ] || fail "the menu start: $(cat "$work/menu-err.txt")"
+else
+    grep -q "code page 866 needs a console font" "$work/menu-err.txt" || fail "no word of the font"
+fi
+for sample in "$src"/templates/*.zk "$src"/templates/ru/*.zk; do
     cmp -s "$sample" "$home/.local/share/zonkle/templates/$(basename "$sample")" ||
         fail "the user's templates folder lacks $(basename "$sample")"
 done
+[ ! -e "$home/.local/share/zonkle/templates/kaffee.zk" ] || fail "samples of another language were copied"
 echo "install check passed"

@@ -154,6 +154,10 @@ TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
     EXPECT_EQ(o.err, "");
     int copied = 0;
     for (const auto& e : fs::directory_iterator(samples)) {
+        if (e.is_directory()) {
+            EXPECT_FALSE(fs::exists(folder / e.path().filename())) << "no locale, no language";
+            continue;
+        }
         const fs::path mine = folder / e.path().filename();
         ASSERT_TRUE(fs::exists(mine)) << mine;
         if (e.path().filename() != "coffee.zk") {
@@ -188,6 +192,44 @@ TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
             {{"XDG_DATA_HOME", data.string()}});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(body(printout()), "My own coffee memo. \f");
+}
+
+TEST_F(Start, UserTemplatesGainTheSamplesOfTheLocalesLanguage) {
+    const fs::path samples = fs::path(ZK_SOURCE_DIR) / "templates";
+    const std::string exitNow = "key Enter\nkey x\nkey Enter\n";
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* language; // its samples are copied; nullptr: none
+    };
+    const Case cases[] = {
+        {{{"LANG", "ru_RU.UTF-8"}}, "ru"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "el_GR.UTF-8"}}, "el"},
+        {{{"LC_CTYPE", "de_AT"}}, "de"},
+        {{{"LANG", "en_GB.UTF-8"}}, nullptr},
+        {{{"LANG", "../templates/ru"}}, nullptr},
+        {{{"LANG", "fr/../ru"}}, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language ? c.language : "none");
+        const fs::path data = tmp_ / ("data " + std::to_string(n++));
+        auto env = c.env;
+        env["XDG_DATA_HOME"] = data.string();
+        const auto o = run({"--user-templates"}, exitNow, env);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const fs::path folder = data / "zonkle" / "templates";
+        EXPECT_TRUE(fs::exists(folder / "party.zk"));
+        for (const char* language : {"de", "fr", "es", "pl", "ru", "el"}) {
+            for (const auto& e : fs::directory_iterator(samples / language)) {
+                const fs::path mine = folder / e.path().filename();
+                const bool wanted = c.language != nullptr && std::string(c.language) == language;
+                EXPECT_EQ(fs::exists(mine), wanted) << mine;
+                if (wanted) {
+                    EXPECT_EQ(read_file(mine), read_file(e.path()));
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Start, BadPathsEndBeforeAnyWindowWithStatusTwo) {

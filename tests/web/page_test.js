@@ -30,10 +30,14 @@ function scriptOf(road, shot) {
   return lines.join("\n");
 }
 
-// The road in the native program (headless), in a copy of the samples.
+// The road in the native program (headless), in a copy of the samples (the
+// files only: the chooser lists no folders, so the samples of other
+// languages stay out).
 function native(road, extraFiles = {}, args = []) {
   const dir = fs.mkdtempSync(path.join(work, "native-"));
-  for (const f of fs.readdirSync(templates)) fs.copyFileSync(path.join(templates, f), path.join(dir, f));
+  for (const f of fs.readdirSync(templates, { withFileTypes: true })) {
+    if (f.isFile()) fs.copyFileSync(path.join(templates, f.name), path.join(dir, f.name));
+  }
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, name), text);
   const script = path.join(dir, "road.txt");
   const shot = path.join(dir, "shot.png");

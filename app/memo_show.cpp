@@ -4,6 +4,7 @@
 #include "app/memo.h"
 #include "app/print_bytes.h"
 #include "gfx/gfx.h"
+#include "pc/speech.h"
 #include "vx/core/colours.h"
 #include "vx/core/kit.h"
 
@@ -131,4 +132,6 @@ void ShowMemo() {
     }
     ShowCursor();
     SetPortState(state.data());
+    pc::say(std::string(company) + " " + std::string(kMemoTitle));
+    pc::say(MemoWords(memoText));
 }

@@ -25,6 +25,7 @@ std::string help_text() {
            "  ZONKLE_TIME       headless runs: the clock's start, seconds since 1970\n"
            "  ZONKLE_EMS        expanded memory: unset = 512 pages, off or 0 = none, N pages\n"
            "  ZONKLE_TONE_LOG   a file every speaker tone is appended to as FREQ MS\n"
+           "  ZONKLE_SPEECH_LOG headless runs: a file the words for screen readers go to\n"
            "  ZONKLE_CODEPAGE   437 (default), 850, 852, 866, 737, or auto (from the locale)\n"
            "  ZONKLE_CHARSET    437 or raw = templates and printouts byte for byte (no UTF-8)\n"
            "  METAFONT          a PSF console font file (may be gzipped) for the text\n"

@@ -70,5 +70,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", place.error.c_str());
         return 2;
     }
-    return ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
+    const int status = ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
+#ifdef __EMSCRIPTEN__
+    // A main that has given the browser the thread (asyncify) returns to no
+    // one: only exit ends the run and tells the page.
+    backend.reset();
+    std::exit(status);
+#endif
+    return status;
 }

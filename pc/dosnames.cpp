@@ -142,14 +142,14 @@ std::string alias_chars(std::string_view part, size_t most) {
     return out;
 }
 
-std::string upper_name(std::string_view s) {
-    std::string out(s);
+} // namespace
+
+std::string upper_name(std::string_view name) {
+    std::string out(name);
     for (char& c : out)
         c = upper(c);
     return out;
 }
-
-} // namespace
 
 bool parse_pattern(std::string_view pattern, Fcb& out, bool& wild) {
     out.fill(' ');

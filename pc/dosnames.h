@@ -26,6 +26,9 @@ bool fcb_matches(const Fcb& pattern, const char* name);
 // The same, for the name in its directory form.
 bool fcb_matches(const Fcb& pattern, const Fcb& name);
 
+// A name as DOS reports it: its ASCII letters in upper case.
+std::string upper_name(std::string_view name);
+
 // The directory form of an upper-case 8.3 name as reported ("NAME.EXT").
 Fcb fcb_of_name(std::string_view name);
 

@@ -12,7 +12,7 @@ target_link_options(zonkle PRIVATE
   --preload-file ${CMAKE_SOURCE_DIR}/templates@/memo)
 set_property(TARGET zonkle APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/templates)
 
-set(zk_page_files index.html host.js page.js zonkle.css)
+set(zk_page_files index.html host.js input.js speech.js page.js zonkle.css)
 set(zk_page_outputs)
 foreach(f IN LISTS zk_page_files)
   add_custom_command(OUTPUT ${ZK_WEB_OUT}/${f}

@@ -17,6 +17,8 @@
   const lastPrint = document.getElementById("last-print");
   const saveText = document.getElementById("save-text");
   const picker = document.getElementById("template-files");
+  const speech = zkMakeSpeech(document.getElementById("speech"));
+  const keyboard = zkAttachInput(document.getElementById("keys"), canvas, stage, () => (running() ? host : null));
 
   // What tests and automation may rely on.
   const zonkle = {
@@ -28,6 +30,7 @@
     firstFrameAt: () => (host ? host.firstFrameAt : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
     sounds: () => (host ? host.sounds.slice() : []),
+    speech: () => speech.said.slice(), // what the live region was given, in order
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
   };
   window.zonkle = zonkle;
@@ -151,18 +154,27 @@
     module = null;
     if (host) host.stop();
     canvas.hidden = true;
+    message.hidden = true;
     output.hidden = output.textContent === "";
     ended.hidden = false;
+    speech.say("Zonkle Memo has ended");
     document.getElementById("start-again").focus();
   }
 
   function start() {
     ended.hidden = true;
     output.textContent = "";
-    canvas.hidden = false;
     zonkle.ended = false;
+    speech.clear();
+    document.title = "Zonkle Memo";
     host = zkMakeHost(canvas, stage);
+    host.onSay = speech.say;
+    host.onNameDocument = (name) => {
+      document.title = "Zonkle Memo: " + name;
+    };
     host.resized();
+    showFirstFrame(host);
+    keyboard.focus();
     const text = (line) => {
       output.textContent += line + "\n";
     };
@@ -206,20 +218,19 @@
     if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
   });
 
-  document.addEventListener("keydown", (event) => {
-    if (!running()) return;
-    // F11 and F12 stay the browser's; Alt+Enter is full screen, as in the window.
-    if (event.code === "F11" || event.code === "F12") return;
-    event.preventDefault();
-    if (event.altKey && (event.code === "Enter" || event.code === "NumpadEnter")) {
-      if (!event.repeat) {
-        if (document.fullscreenElement) document.exitFullscreen();
-        else stage.requestFullscreen();
-      }
-      return;
-    }
-    host.push(zkKeyEvent(event));
-  });
+  // "Loading Zonkle Memo…" stays until the program has drawn its first frame.
+  function showFirstFrame(run) {
+    const loading = "Loading Zonkle Memo…";
+    message.textContent = loading;
+    message.hidden = false;
+    canvas.hidden = true;
+    (function look() {
+      if (run !== host || zonkle.ended || message.textContent !== loading) return;
+      if (run.frames === 0) return requestAnimationFrame(look);
+      message.hidden = true;
+      canvas.hidden = false;
+    })();
+  }
 
   function pointer(event) {
     if (!running()) return;

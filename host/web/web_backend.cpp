@@ -14,6 +14,7 @@
 #include "host/keys.h"
 #include "host/pointer_queue.h"
 #include "host/script_device.h"
+#include "host/text_feed.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_link.h"
 #include "pc/host_link.h"
@@ -119,14 +120,19 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         return fixedTime_ ? *fixedTime_ : static_cast<int64_t>(std::time(nullptr));
     }
 
+    void say(std::string_view utf8) override { web::say(utf8); }
+    void name_document(std::string_view utf8) override { web::name_document(utf8); }
+
   private:
     bool host_pointer() const { return options_.input == gfx::Pointing::Mouse; }
 
     // Takes the page's events; keys only while the keyboard buffer has room
     // (the rest stay queued in the page). True when there was any.
     bool pump() {
-        bool any = false;
-        for (;;) {
+        bool any = feed_text();
+        // Events after a text wait until all of it is typed, so nothing
+        // overtakes it.
+        while (text_.empty()) {
             const web::PageEvent e = web::next_event(pc::kbd_count() < kKeyRoom);
             if (e.kind == web::PageEvent::Kind::None)
                 break;
@@ -142,6 +148,10 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
                 roomW_ = e.x;
                 roomH_ = e.y;
                 dirty_ = true;
+                break;
+            case web::PageEvent::Kind::Text:
+                text_.add(e.text);
+                feed_text();
                 break;
             case web::PageEvent::Kind::None:
                 break;
@@ -171,6 +181,8 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         if (d.missing)
             web::play_beep(kMissingCharacterToneHz, kMissingCharacterToneMs);
     }
+
+    bool feed_text() { return text_.feed(now_ms(), kKeyRoom, web::play_beep); }
 
     // Queues the pointer's states for the readings to come.
     void pointer(const web::PageEvent& e) {
@@ -223,7 +235,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     // short and grows while nothing happens.
     void idle() {
         const uint32_t wait = idleWait_.ms();
-        yield(wait, true);
+        yield(wait, text_.empty());
         if (web::event_waiting(true))
             idleWait_.woken();
         else
@@ -234,6 +246,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     double start_;
     std::optional<int64_t> fixedTime_;
     web::DomKeyTranslator keys_;
+    TextFeed text_;
     std::vector<uint32_t> rgb_;
     int width_ = 0, height_ = 0;
     int roomW_ = 0, roomH_ = 0;

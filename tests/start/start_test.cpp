@@ -305,6 +305,8 @@ TEST_F(Start, VersionAndShortHelp) {
                           "ZONKLE_TIME",
                           "ZONKLE_EMS",
                           "ZONKLE_TONE_LOG",
+                          "ZONKLE_SPEECH_LOG",
+                          "ZONKLE_CODEPAGE",
                           "ZONKLE_CHARSET",
                           "METAFONT",
                           "NoEMSwarn",

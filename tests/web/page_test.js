@@ -288,11 +288,13 @@ async function otherDevice(browser, site) {
   await page.close();
 }
 
-// A character the code page lacks is not typed and sounds the low tone (a
-// layout with € on the 4 key).
+// A character the code page lacks, typed into a prompt, is not typed and
+// sounds the low tone (a layout with € on the 4 key).
 async function missingCharacter(browser, site) {
   const errors = [];
   const page = await openPage(browser, site.url, errors);
+  await press(page, "Enter");
+  await press(page, "r");
   const cdp = await page.createCDPSession();
   await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: "€", code: "Digit4", text: "€" });
   await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "€", code: "Digit4" });

@@ -64,8 +64,6 @@ endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/icons/scalable/apps/zonkle.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_BINARY_DIR}/dist/zonkle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${ZK_DIST}/zonkle.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME zonkle)
 install(FILES ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md ${ZK_DIST}/copyright

@@ -40,6 +40,13 @@ int main(int argc, char** argv) {
     for (const std::string& message : settings.messages) {
         std::fprintf(stderr, "%s\n", message.c_str());
     }
+    // The menu's start writes in the locale's code page, unless the
+    // environment or the settings file names one.
+    if (line.userTemplates) {
+        const char* page = std::getenv("ZONKLE_CODEPAGE");
+        if (page == nullptr || *page == '\0')
+            setenv("ZONKLE_CODEPAGE", "auto", 1);
+    }
 
     // The device selection sees the device switches alone, each one word.
     std::vector<char*> deviceArgv{argc > 0 ? argv[0] : nullptr};

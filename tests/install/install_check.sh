@@ -71,7 +71,7 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 [ ! -e "$work/stage/usr/share/mime/mime.cache" ] || fail "a staged install made a MIME cache"
 
 desktop-file-validate "$prefix/share/applications/zonkle.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=env ZONKLE_CODEPAGE=auto zonkle --user-templates %f' \
+grep -qx 'Exec=zonkle --user-templates %f' \
     "$prefix/share/applications/zonkle.desktop" || fail "the desktop entry's Exec line"
 appstreamcli validate --no-net "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" \
     >"$work/as.txt" 2>&1 || { cat "$work/as.txt"; fail "appstreamcli validate"; }
@@ -90,9 +90,8 @@ mkdir -p "$docs"
 printf 'Memo for the //noun//.\n' >"$docs/Quarterly Review.zk"
 printf 'key Enter\ntype ACME\nkey Enter\ntype board\nkey Enter\nkey p\nkey Enter\nkey Enter\nkey x\nkey Enter\n' \
     >"$work/script.txt"
-# The line is "env ZONKLE_CODEPAGE=auto zonkle ...": its setting goes into
-# the environment below, its program is the installed one.
-exec_line=$(sed -n 's/^Exec=env ZONKLE_CODEPAGE=auto //p' "$prefix/share/applications/zonkle.desktop")
+# The line's program is the installed one.
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/zonkle.desktop")
 read -r -a words <<<"$exec_line"
 args=()
 for w in "${words[@]:1}"; do
@@ -100,7 +99,7 @@ for w in "${words[@]:1}"; do
 done
 home="$work/home"
 mkdir -p "$home"
-(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 ZONKLE_CODEPAGE=auto \
+(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 \
     ZONKLE_PRINTER="$work/out.prn" METAPARM="--video=headless --input=script:$work/script.txt" \
     "$prefix/bin/${words[0]}" "${args[@]}") || fail "the Exec line with a file: status $?"
 grep -q "Memo for the board." "$work/out.prn" || fail "the file opened was not printed"
@@ -111,7 +110,7 @@ grep -q "Memo for the board." "$work/out.prn" || fail "the file opened was not p
 # folder gets the installed samples and the Russian ones beside them, and
 # the program works in code page 866 (or says which font it lacks).
 printf 'key Enter\nkey x\nkey Enter\n' >"$work/exit.txt"
-(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 ZONKLE_CODEPAGE=auto \
+(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 \
     LANG=ru_RU.UTF-8 METAPARM="--video=headless --input=script:$work/exit.txt" \
     "$prefix/bin/${words[0]}" --user-templates 2>"$work/menu-err.txt") ||
     fail "the Exec line from the menu: status $?"

@@ -502,6 +502,34 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
     EXPECT_FALSE(fs::exists(tmp_ / "home/.local"));
 }
 
+// The menu's start (--user-templates, here with a file opened) takes the
+// locale's code page unless the environment or the file names one.
+TEST_F(Settings, TheMenusStartTakesTheLocalesPageUnlessOneIsNamed) {
+    const std::string dump = (tmp_ / "menu.env").string();
+    const std::string lines = "printer = |/bin/cat >/dev/null; /usr/bin/env > '" + dump +
+                              "'\nswitches = " + script_switches() + "\n";
+    const std::string script = "key Enter\ntype ACME\nkey Enter\ntype cat\nkey Enter\nkey p\n"
+                               "key Enter\nkey Enter\nkey x\nkey Enter\n";
+    struct Case {
+        const char* what;
+        std::string fileLine;
+        std::map<std::string, std::string> env;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"none named", "", {{"ZONKLE_CODEPAGE", ""}}, "auto"},
+        {"the file", "codepage = 852\n", {}, "852"},
+        {"the environment", "codepage = 852\n", {{"ZONKLE_CODEPAGE", "737"}}, "737"},
+    };
+    for (const Case& c : cases) {
+        settings(lines + c.fileLine);
+        fs::remove(dump);
+        auto o = start({"--user-templates", (tmp_ / "plain.zk").string()}, c.env, script);
+        ASSERT_EQ(o.status, 0) << c.what << ": " << o.err;
+        EXPECT_EQ(variables(read_file(dump))["ZONKLE_CODEPAGE"], c.page) << c.what;
+    }
+}
+
 TEST_F(Settings, ABadLineIsOneStderrLineAndTheRunGoesOn) {
     settings("printer = " + (tmp_ / "out.prn").string() +
              "\n"

@@ -410,8 +410,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     // The screen as the user sees it, pointer included, at the frame's size;
     // the title says where it went (or why not) for a few seconds.
     void save_screenshot() {
-        const std::string path = screenshot_path(std::getenv("XDG_PICTURES_DIR"),
-                                                 std::getenv("HOME"), std::time(nullptr));
+        const std::string path =
+            screenshot_path(screenshot_folder().c_str(), std::getenv("HOME"), std::time(nullptr));
         std::string error;
         const std::string note =
             write_screenshot(path, error) ? "Saved " + path : "Cannot save " + path + ": " + error;

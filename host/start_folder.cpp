@@ -203,10 +203,10 @@ fs::path language_samples_folder(const fs::path& samples, std::string_view local
     return samples / language;
 }
 
-StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
+StartPlace enter_start_folder(const StartRequest& request) {
     StartPlace place;
-    if (!options.place.empty()) {
-        const std::string& name = options.place;
+    if (!request.place.empty()) {
+        const std::string& name = request.place;
         struct stat st {};
         if (::stat(name.c_str(), &st) != 0) {
             place.ok = false;
@@ -231,9 +231,11 @@ StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
         }
         return place;
     }
-    if (options.userTemplates) {
+    if (request.userTemplates) {
         const fs::path folder =
-            user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+            !request.templates.empty()
+                ? fs::path(request.templates)
+                : user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         if (folder.empty()) {
             place.ok = false;
             place.error = "zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder";

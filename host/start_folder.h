@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/devices.h"
-
 namespace host {
 
 struct StartPlace {
@@ -44,8 +42,16 @@ bool fill_user_templates(const std::filesystem::path& folder, const std::filesys
 std::filesystem::path language_samples_folder(const std::filesystem::path& samples,
                                               std::string_view locale);
 
-// Makes the working folder the one the options choose (options.place, else
-// --user-templates, else unchanged). Nothing is changed when it fails.
-StartPlace enter_start_folder(const gfx::DeviceOptions& options);
+// What the command line and the settings ask of the start.
+struct StartRequest {
+    std::string place;          // the folder or file named (empty: none)
+    bool userTemplates = false; // --user-templates
+    std::string templates;      // the user's templates folder when set (else the default)
+};
+
+// Makes the working folder the one asked for (the place named, else the
+// user's templates folder with --user-templates, else unchanged). Nothing is
+// changed when it fails.
+StartPlace enter_start_folder(const StartRequest& request);
 
 } // namespace host

@@ -1,11 +1,13 @@
-// Writes the program's icon as RGBA PNG files: make_icon FOLDER SIZE...
-// gives FOLDER/SIZExSIZE/apps/zonkle.png for each size, the hicolor layout;
-// make_icon --page FOLDER gives the web page's favicon and app icons.
+// Writes the program's icon as RGBA PNG files and an SVG: make_icon FOLDER
+// SIZE... gives FOLDER/SIZExSIZE/apps/zonkle.png for each size and
+// FOLDER/scalable/apps/zonkle.svg, the hicolor layout; make_icon --page
+// FOLDER gives the web page's favicon and app icons.
 #include <png.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +82,16 @@ int main(int argc, char** argv) {
         }
         if (!write_icon(folder / "zonkle.png", size))
             return 1;
+    }
+    const auto scalable = root / "scalable" / "apps";
+    std::error_code err;
+    std::filesystem::create_directories(scalable, err);
+    std::ofstream svg(scalable / "zonkle.svg", std::ios::binary);
+    svg << host::icon_svg();
+    svg.close();
+    if (err || !svg) {
+        std::fprintf(stderr, "make_icon: %s: cannot write\n", (scalable / "zonkle.svg").c_str());
+        return 1;
     }
     return 0;
 }

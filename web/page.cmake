@@ -18,7 +18,8 @@ set_property(TARGET zonkle APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/temp
 # The figures script's reference: the same program as one file (WebAssembly
 # and the samples inside the script), built only when asked for.
 add_executable(zonkle_reference EXCLUDE_FROM_ALL main/zonkle.cpp)
-target_link_libraries(zonkle_reference PRIVATE zk_app zk_host zk_warnings)
+get_target_property(zk_program_libraries zonkle LINK_LIBRARIES)
+target_link_libraries(zonkle_reference PRIVATE ${zk_program_libraries})
 set_target_properties(zonkle_reference PROPERTIES OUTPUT_NAME zonkle SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_SOURCE_DIR}/build/web-reference)
 target_link_options(zonkle_reference PRIVATE ${zk_web_link_options} -sSINGLE_FILE=1

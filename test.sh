@@ -7,8 +7,10 @@ preset=${1:-release}
 source "$here/tools/setup.sh"
 # The window checks need a virtual X server and its keyboard layouts; the
 # install and package checks need the validators a distribution uses; the
-# page test needs emscripten and Chromium.
+# page test needs emscripten and Chromium; the code page checks use Debian's
+# console fonts.
 zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db dpkg-dev lintian \
+    console-setup-linux \
     emscripten node-acorn chromium
 zk_build "$preset"
 # The page is built before the tests run, so its compiler does not compete

@@ -6,6 +6,8 @@
 #include "app/memo.h"
 #include "pc/codepage.h"
 #include "pc/dosfiles.h"
+#include "pc/dosnames.h"
+#include "pc/speech.h"
 #include "vx/menu/message.h"
 #include "vx/menu/prompt.h"
 
@@ -44,6 +46,7 @@ void LoadMemo() {
         VX_message("Cannot open " + name);
         return;
     }
+    pc::name_document(pc::upper_name(name));
     // Decoded first, so the limits below count code page 437 characters.
     const std::string raw = ReadAll(*file);
     file.reset();

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -49,5 +50,9 @@ void PrintMemo() {
     if (const auto failure = pc::printer_take_failure()) {
         const pc::PrinterFailure shown{InCodePage(failure->place), InCodePage(failure->reason)};
         VX_message(PrinterMessage(shown, FitsInABox));
+    } else if (const auto kept = pc::printer_take_kept()) {
+        const char* home = std::getenv("HOME");
+        VX_message(
+            SavedMessage(InCodePage(*kept), home != nullptr ? InCodePage(home) : "", FitsInABox));
     }
 }

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <array>
 
 #include "app/memo.h"
 #include "app/print_bytes.h"
 #include "gfx/gfx.h"
+#include "pc/speech.h"
+#include "vx/core/colours.h"
 #include "vx/core/kit.h"
 
 namespace {
@@ -10,6 +13,11 @@ namespace {
 constexpr int16_t kWindowColour = 15;
 constexpr int16_t kTextColour = 0;
 constexpr std::size_t kDrawChunk = 127; // the most DrawString draws at a time
+
+// The area the shown memo has drawn in when it ran past its window (below it,
+// or to the right with a very long word); empty otherwise. The next window
+// clears it, so nothing of the old memo stays under the new one.
+Rect drawnPastWindow{0, 0, -1, -1};
 
 // Width of a word of any length, in 32 bits (a word may be thousands of
 // characters long).
@@ -57,6 +65,12 @@ void OpenMemoWindow() {
                  static_cast<int16_t>(screenRect.bottom - 2 * lineHeight)};
     }
     SetFillPattern(1);
+    if (drawnPastWindow.right >= drawnPastWindow.left) {
+        SetPenColor(colours.desktopColour);
+        PaintRect(drawnPastWindow);
+        SetPenColor(kWindowColour);
+        drawnPastWindow = Rect{0, 0, -1, -1};
+    }
     PaintRect(memoWindow);
     ShowCursor();
     SetPortState(state.data());
@@ -88,6 +102,7 @@ void ShowMemo() {
     const int16_t indent = static_cast<int16_t>(w.left + StringWidth("   ") + 5);
     const int32_t rightLimit = w.right - 10;
     const int16_t spaceWidth = CharWidth(' ');
+    int16_t reachX = w.right, reachY = w.bottom;
     ForEachMemoItem(memoText, [&](const MemoItem& item) {
         Point pen;
         GetPen(&pen);
@@ -106,8 +121,17 @@ void ShowMemo() {
         }
         DrawWord(item.word);
         DrawChar(' ');
+        // The cell lies in the rows above the pen's y.
+        reachX = std::max(reachX, PenX());
+        reachY = std::max(reachY, PenY());
         return true;
     });
+    if (reachX > w.right || reachY > w.bottom) {
+        drawnPastWindow = Rect{w.left, w.top, std::min(reachX, screenRect.right),
+                               std::min(reachY, screenRect.bottom)};
+    }
     ShowCursor();
     SetPortState(state.data());
+    pc::say(std::string(company) + " " + std::string(kMemoTitle));
+    pc::say(MemoWords(memoText));
 }

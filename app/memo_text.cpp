@@ -171,3 +171,17 @@ void ForEachMemoItem(std::span<const char> text,
         }
     }
 }
+
+std::string MemoWords(std::span<const char> text) {
+    std::string words;
+    ForEachMemoItem(text, [&](const MemoItem& item) {
+        if (item.kind == MemoItem::Kind::Word && !item.word.empty()) {
+            if (!words.empty()) {
+                words += ' ';
+            }
+            words += item.word;
+        }
+        return true;
+    });
+    return words;
+}

@@ -79,3 +79,6 @@ struct MemoItem {
 // Calls visit for each item of the memo text, up to the terminator (or the
 // end of the span); stops early when visit returns false.
 void ForEachMemoItem(std::span<const char> text, const std::function<bool(const MemoItem&)>& visit);
+
+// The memo text as a screen reader says it: its words, one space between.
+std::string MemoWords(std::span<const char> text);

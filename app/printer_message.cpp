@@ -4,14 +4,19 @@
 
 namespace {
 
-constexpr std::string_view kPrefix = "Printer not ready: ";
 constexpr std::string_view kGap = "...";
 
-std::string Compose(std::string_view place, std::string_view reason) {
-    std::string text(kPrefix);
+// What stands between the place and the reason; nothing in a message
+// without a reason.
+struct Parts {
+    std::string_view prefix, separator;
+};
+
+std::string Compose(Parts parts, std::string_view place, std::string_view reason) {
+    std::string text(parts.prefix);
     if (!place.empty()) {
         text.append(place);
-        text.append(": ");
+        text.append(parts.separator);
     }
     text.append(reason);
     return text;
@@ -54,10 +59,9 @@ std::string Shortened(std::string_view place, std::size_t keep) {
            std::string(place.substr(place.size() - (keep - first)));
 }
 
-} // namespace
-
-std::string PrinterMessage(const pc::PrinterFailure& failure,
-                           const std::function<bool(std::string_view)>& fits) {
+// PREFIX PLACE SEPARATOR REASON made to pass fits (see PrinterMessage).
+std::string FittedMessage(Parts prefix, std::string_view place, std::string_view reason,
+                          const std::function<bool(std::string_view)>& fits) {
     // The longest start of a text that fits (a shorter start fits whenever
     // a longer one does).
     const auto fitting_start = [&](std::string_view text) {
@@ -72,8 +76,7 @@ std::string PrinterMessage(const pc::PrinterFailure& failure,
         }
         return std::string(text.substr(0, low));
     };
-    const std::string_view place = failure.place;
-    const std::string full = Compose(place, failure.reason);
+    const std::string full = Compose(prefix, place, reason);
     if (fits(full)) {
         return full;
     }
@@ -83,15 +86,35 @@ std::string PrinterMessage(const pc::PrinterFailure& failure,
     // No shortened place keeps more characters than the whole text can show.
     const std::size_t most = std::min(place.size() - 1, fitting_start(full).size());
     for (std::size_t keep = most; keep > 0; --keep) {
-        std::string text = Compose(Shortened(place, keep), failure.reason);
+        std::string text = Compose(prefix, Shortened(place, keep), reason);
         if (fits(text)) {
             return text;
         }
     }
     // On a narrow screen the reason goes before any trace of the place.
-    std::string gapOnly = Compose(kGap, failure.reason);
+    std::string gapOnly = Compose(prefix, kGap, reason);
     if (fits(gapOnly)) {
         return gapOnly;
     }
-    return fitting_start(Compose({}, failure.reason));
+    return fitting_start(Compose(prefix, {}, reason));
+}
+
+} // namespace
+
+std::string PrinterMessage(const pc::PrinterFailure& failure,
+                           const std::function<bool(std::string_view)>& fits) {
+    return FittedMessage({"Printer not ready: ", ": "}, failure.place, failure.reason, fits);
+}
+
+std::string SavedMessage(std::string_view path, std::string_view home,
+                         const std::function<bool(std::string_view)>& fits) {
+    while (home.size() > 1 && home.ends_with('/')) {
+        home.remove_suffix(1);
+    }
+    std::string shown(path);
+    if (home.size() > 1 && path.starts_with(home) && path.size() > home.size() &&
+        path[home.size()] == '/') {
+        shown = "~" + std::string(path.substr(home.size()));
+    }
+    return FittedMessage({"Saved as ", ""}, shown, {}, fits);
 }

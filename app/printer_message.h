@@ -1,5 +1,6 @@
 #pragma once
-// The message box text for a print job that could not be delivered.
+// The message box texts for a print job that could not be delivered, and for
+// one kept in a file because no printer could take it.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,3 +12,8 @@
 // out, and the reason is cut at its end only when no place is left.
 std::string PrinterMessage(const pc::PrinterFailure& failure,
                            const std::function<bool(std::string_view)>& fits);
+
+// "Saved as PATH" made to pass fits(), HOME at the path's start written "~"
+// and the path shortened in its middle as above.
+std::string SavedMessage(std::string_view path, std::string_view home,
+                         const std::function<bool(std::string_view)>& fits);

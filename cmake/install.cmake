@@ -13,6 +13,7 @@ set(zk_icon_files)
 foreach(n IN LISTS ZK_ICON_SIZES)
   list(APPEND zk_icon_files ${CMAKE_BINARY_DIR}/icons/${n}x${n}/apps/zonkle.png)
 endforeach()
+list(APPEND zk_icon_files ${CMAKE_BINARY_DIR}/icons/scalable/apps/zonkle.svg)
 add_custom_command(OUTPUT ${zk_icon_files}
                    COMMAND zk_make_icon ${CMAKE_BINARY_DIR}/icons ${ZK_ICON_SIZES}
                    DEPENDS zk_make_icon
@@ -20,6 +21,8 @@ add_custom_command(OUTPUT ${zk_icon_files}
 
 # The samples beside the built program, as they lie beside the installed one
 # (share/zonkle/templates), so that --user-templates finds them in both.
+# The samples in other languages lie in one subfolder a language (de, ru, ...).
+set(ZK_SAMPLE_LANGUAGES de fr es pl ru el)
 file(GLOB zk_samples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/*.zk
      ${CMAKE_SOURCE_DIR}/templates/*.CUR)
 set(zk_staged_samples)
@@ -28,6 +31,15 @@ foreach(f IN LISTS zk_samples)
   set(out ${CMAKE_BINARY_DIR}/share/zonkle/templates/${name})
   add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy ${f} ${out} DEPENDS ${f})
   list(APPEND zk_staged_samples ${out})
+endforeach()
+foreach(lang IN LISTS ZK_SAMPLE_LANGUAGES)
+  file(GLOB zk_samples_${lang} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/${lang}/*.zk)
+  foreach(f IN LISTS zk_samples_${lang})
+    get_filename_component(name ${f} NAME)
+    set(out ${CMAKE_BINARY_DIR}/share/zonkle/templates/${lang}/${name})
+    add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy ${f} ${out} DEPENDS ${f})
+    list(APPEND zk_staged_samples ${out})
+  endforeach()
 endforeach()
 add_custom_target(zk_data ALL DEPENDS ${zk_icon_files} ${zk_staged_samples})
 
@@ -39,6 +51,9 @@ configure_file(${ZK_DIST}/zonkle.metainfo.xml.in
 target_link_options(zonkle PRIVATE -Wl,-z,relro,-z,now)
 install(TARGETS zonkle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${zk_samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates)
+foreach(lang IN LISTS ZK_SAMPLE_LANGUAGES)
+  install(FILES ${zk_samples_${lang}} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates/${lang})
+endforeach()
 install(FILES ${ZK_DIST}/zonkle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZK_DIST}/zonkle-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME zonkle.xml)
@@ -46,12 +61,31 @@ foreach(n IN LISTS ZK_ICON_SIZES)
   install(FILES ${CMAKE_BINARY_DIR}/icons/${n}x${n}/apps/zonkle.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${n}x${n}/apps)
 endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/icons/scalable/apps/zonkle.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_BINARY_DIR}/dist/zonkle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md ${ZK_DIST}/copyright
-              ${ZK_DIST}/changelog
+              ${ZK_DIST}/changelog ${ZK_DIST}/zonkle.conf.example ${CMAKE_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zonkle)
+# A user's own install (cmake --install --prefix ~/.local) brings its MIME
+# type and desktop entry into the caches at once, as a distribution's
+# triggers do for a package; a staged install (DESTDIR, CPack) is left alone.
+install(CODE [[
+  if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+    set(zk_share "${CMAKE_INSTALL_PREFIX}/share")
+    find_program(zk_update_mime update-mime-database)
+    if(zk_update_mime AND IS_DIRECTORY "${zk_share}/mime/packages")
+      execute_process(COMMAND "${zk_update_mime}" "${zk_share}/mime" OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    find_program(zk_update_desktop update-desktop-database)
+    if(zk_update_desktop AND IS_DIRECTORY "${zk_share}/applications")
+      execute_process(COMMAND "${zk_update_desktop}" -q "${zk_share}/applications"
+                      OUTPUT_QUIET ERROR_QUIET)
+    endif()
+  endif()
+]])
 
 set(CPACK_PACKAGE_NAME zonkle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -65,6 +99,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# lp prints; the console fonts give the other code pages their letters.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS console-setup-linux)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_LICENSE MIT)
 # CPack indents the long description and turns its empty line into " .".
 set(CPACK_PACKAGE_DESCRIPTION
     "Zonkle Memo asks for a company name and a word for every blank of a memo

@@ -1,5 +1,5 @@
 // The device switches, from the command line (words split at zero bytes)
-// or from the METAPARM text.
+// or from the METAPARM text, and the program's own reading of the command line.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "gfx/devices.h"
+#include "main/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -30,6 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             argv.push_back(w.data());
         }
         r = gfx::parse_device_options(argv, nullptr);
+        // The program's own reading of the same words hands on device
+        // switches only, each one word.
+        const entry::CommandLineParse line = entry::parse_command_line(argv);
+        ZK_CHECK(line.line.has_value() == line.error.empty());
+        if (line.line) {
+            for (const std::string& sw : line.line->deviceSwitches) {
+                const std::string_view name = std::string_view(sw).substr(0, sw.find('='));
+                ZK_CHECK(gfx::device_switch_kind(name) != gfx::SwitchKind::NotADeviceSwitch);
+            }
+        }
     }
     ZK_CHECK(r.options.has_value() == r.error.empty());
     if (!r.options) {

@@ -12,12 +12,6 @@
 
 namespace {
 
-std::string without_cr(std::string_view s) {
-    std::string out;
-    std::copy_if(s.begin(), s.end(), std::back_inserter(out), [](char c) { return c != '\r'; });
-    return out;
-}
-
 void check_destination(std::string_view value) {
     using K = pc::PrinterDestination::Kind;
     const pc::PrinterDestination d = pc::printer_destination(value);
@@ -39,17 +33,30 @@ void check_destination(std::string_view value) {
     }
 }
 
+// The bytes that are neither blanks nor line ends.
+std::string ink(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void check_text_for_people(std::string_view job) {
     const std::string text = pc::text_for_people(job);
     std::string_view body = job;
     if (!body.empty() && body.back() == '\f') {
         body.remove_suffix(1);
     }
-    // Only CRs next to a LF go (one on either side of it at most), and the
-    // final form feed.
-    ZK_CHECK(without_cr(text) == without_cr(body));
-    const auto lfs = std::count(body.begin(), body.end(), '\n');
-    ZK_CHECK(body.size() - text.size() <= 2 * static_cast<std::size_t>(lfs));
+    // Only blanks, line ends and the final form feed go.
+    ZK_CHECK(ink(text) == ink(body));
+    ZK_CHECK(text.size() <= body.size() + 1);
+    // No line ends in a blank; the text ends with one LF, or is empty.
+    ZK_CHECK(text.find(" \n") == std::string::npos && text.find("\t\n") == std::string::npos);
+    ZK_CHECK(text.empty() || (text.back() == '\n' && !text.ends_with("\n\n")));
+    ZK_CHECK(text != "\n");
 }
 
 void check_message(std::size_t room, std::string_view place, std::string_view reason) {

@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         switch (s.kind) {
         case K::Key:
             ZK_CHECK(s.key.ch != 0 || s.key.scan != 0);
+            // The key alone has its key and no character.
+            ZK_CHECK(!s.key.keyOnly || (s.key.ch == 0 && s.key.scan != 0));
             break;
         case K::Move:
             ZK_CHECK(s.x >= 0 && s.y >= 0);

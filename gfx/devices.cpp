@@ -1,5 +1,6 @@
 #include "gfx/devices.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -38,6 +39,9 @@ std::optional<int> parse_int(std::string_view text) {
     return value;
 }
 
+// apply_switch's answer for a word that is no device switch.
+constexpr std::string_view kUnknown = "?";
+
 // Applies one switch to the options; an error text when it is not valid.
 std::string apply_switch(std::string_view arg, DeviceOptions& options) {
     auto value_of = [&](std::string_view prefix) -> std::optional<std::string_view> {
@@ -46,13 +50,7 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
         }
         return std::nullopt;
     };
-    if (arg == "--help" || arg == "-h") {
-        options.help = true;
-    } else if (arg == "--version") {
-        options.version = true;
-    } else if (arg == "--user-templates") {
-        options.userTemplates = true;
-    } else if (arg == "--fullscreen") {
+    if (arg == "--fullscreen") {
         options.fullscreen = true;
     } else if (auto display = value_of("--display=")) {
         if (auto code = parse_int(*display)) {
@@ -101,59 +99,72 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
         }
         options.scale = *n;
     } else {
-        return "unknown switch '" + std::string(arg) + "'";
+        return std::string(kUnknown);
     }
     return {};
 }
 
+// Applies the words one after another, a valued switch without "=" taking
+// the next word as its value.
+template <typename Words> ParseResult apply_words(const Words& words) {
+    DeviceOptions options;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string word(words[i]);
+        const std::string_view name = std::string_view(word).substr(0, word.find('='));
+        const SwitchKind kind = device_switch_kind(name);
+        if (kind == SwitchKind::TakesValue && name.size() == word.size()) {
+            if (i + 1 == words.size()) {
+                return {std::nullopt, word + " needs a value", false};
+            }
+            word += "=" + std::string(words[++i]);
+        }
+        const std::string error = apply_switch(word, options);
+        if (error == kUnknown) {
+            return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
+        }
+        if (!error.empty()) {
+            return {std::nullopt, error, false};
+        }
+    }
+    return {options, {}, false};
+}
+
 } // namespace
 
+SwitchKind device_switch_kind(std::string_view name) {
+    if (name == "--fullscreen") {
+        return SwitchKind::Flag;
+    }
+    for (std::string_view valued : {"--display", "--video", "--input", "--scale"}) {
+        if (name == valued) {
+            return SwitchKind::TakesValue;
+        }
+    }
+    return SwitchKind::NotADeviceSwitch;
+}
+
 ParseResult parse_device_options(std::span<char* const> args, const char* metaparm) {
-    DeviceOptions options;
-    bool deviceSwitch = false;
-    bool switchesEnded = false;
+    std::vector<std::string_view> words;
     for (const char* a : args) {
-        if (a == nullptr) {
-            continue;
-        }
-        const std::string_view word(a);
-        if (!switchesEnded && word == "--") {
-            switchesEnded = true;
-        } else if (switchesEnded || word.empty() || word.front() != '-') {
-            if (!options.place.empty()) {
-                return {std::nullopt, "more than one folder or file: '" + options.place +
-                                          "' and '" + std::string(word) + "'"};
-            }
-            if (word.empty()) {
-                return {std::nullopt, "an empty folder or file name"};
-            }
-            options.place = word;
-        } else {
-            std::string error = apply_switch(word, options);
-            if (!error.empty()) {
-                return {std::nullopt, error};
-            }
-            deviceSwitch = deviceSwitch || word != "--user-templates";
+        if (a != nullptr) {
+            words.emplace_back(a);
         }
     }
-    if (deviceSwitch || metaparm == nullptr) {
-        return {options, {}};
-    }
-    std::string_view rest(metaparm);
-    while (!rest.empty()) {
-        auto start = rest.find_first_not_of(" \t\r\n\f\v");
-        if (start == std::string_view::npos) {
-            break;
+    if (words.empty() && metaparm != nullptr) {
+        std::string_view rest(metaparm);
+        constexpr std::string_view kSpace = " \t\r\n\f\v";
+        while (!rest.empty()) {
+            const auto start = rest.find_first_not_of(kSpace);
+            if (start == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(start);
+            const auto end = std::min(rest.size(), rest.find_first_of(kSpace));
+            words.push_back(rest.substr(0, end));
+            rest.remove_prefix(end);
         }
-        rest.remove_prefix(start);
-        auto end = rest.find_first_of(" \t\r\n\f\v");
-        std::string error = apply_switch(rest.substr(0, end), options);
-        if (!error.empty()) {
-            return {std::nullopt, error};
-        }
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
     }
-    return {options, {}};
+    return apply_words(words);
 }
 
 std::optional<DeviceInfo> device_by_code(int16_t code) {
@@ -174,21 +185,14 @@ int16_t device_font_height(int16_t code) {
     return 16;
 }
 
-std::string usage_text() {
+std::string device_usage_text() {
     std::string text =
-        "usage: zonkle [switches] [DIR | FILE.zk]   (or the switches in METAPARM)\n"
-        "  --display=NAME|CODE              display device, default vga\n"
-        "  --video=window|headless          window (SDL2) is the default\n"
-        "  --input=mouse|keys|script:FILE   keys = no pointing device; script = input steps\n"
-        "  --scale=N                        window scale factor (default: largest that fits)\n"
+        "device switches (--name=VALUE or --name VALUE; or in METAPARM):\n"
+        "  --display NAME|CODE              display device, default vga\n"
+        "  --video window|headless          window (SDL2) is the default\n"
+        "  --input mouse|keys|script:FILE   keys = no pointing device; script = input steps\n"
+        "  --scale N                        window scale factor (default: largest that fits)\n"
         "  --fullscreen                     start in full screen\n"
-        "  --user-templates                 work in the user's templates folder,\n"
-        "                                   $XDG_DATA_HOME/zonkle/templates (made and\n"
-        "                                   filled with the samples on first use)\n"
-        "  --help, -h                       this text\n"
-        "  --version                        the program's name and version\n"
-        "  DIR                              work in DIR (default: the current folder)\n"
-        "  FILE.zk                          work in FILE's folder and load FILE at start\n"
         "display devices:\n"
         "  code  name     pixels     colours  font\n";
     for (const auto& row : kDevices) {
@@ -201,34 +205,11 @@ std::string usage_text() {
     return text;
 }
 
-std::string help_text() {
-    return usage_text() +
-           "environment:\n"
-           "  METAPARM          the switches, when the command line has none\n"
-           "  ZONKLE_PRINTER    where printing goes: unset = lp; |COMMAND = run by /bin/sh;\n"
-           "                    a folder (or a name ending in /) = one text file a memo;\n"
-           "                    anything else = a file every memo is appended to\n"
-           "  ZONKLE_TIME       headless runs: the clock's start, seconds since 1970\n"
-           "  ZONKLE_EMS        expanded memory: unset = 512 pages, off or 0 = none, N pages\n"
-           "  ZONKLE_TONE_LOG   a file every speaker tone is appended to as FREQ MS\n"
-           "  ZONKLE_CHARSET    437 = templates and printouts byte for byte (no UTF-8)\n"
-           "  METAFONT          a PSF console font file (may be gzipped) for the text\n"
-           "  NoEMSwarn         true = no warning about expanded memory held at exit\n"
-           "  XDG_DATA_HOME     holds zonkle/templates for --user-templates (~/.local/share)\n"
-           "  XDG_PICTURES_DIR  where F12 saves screenshots (default: $HOME)\n"
-           "keys that work everywhere:\n"
-           "  Ctrl+Z            leave the program at once\n"
-           "  Alt+Enter         full screen on and off\n"
-           "  F12               save the screen as zonkle-YYYYMMDD-HHMMSS.png\n"
-           "files read, in the folder the program works in:\n"
-           "  *.zk                     the memo templates\n"
-           "  vxcolors.cfg             the colours (optional)\n"
-           "  Larrow.CUR, Rarrow.CUR   the pointer's shapes (optional)\n"
-           "  and the font file METAFONT names\n";
-}
-
-std::string_view version_text() {
-    return "zonkle " ZK_VERSION;
+std::string device_error_text(const ParseResult& result) {
+    if (result.unknownSwitch) {
+        return "zonkle: " + result.error + "; see zonkle --help\n";
+    }
+    return "zonkle: " + result.error + "\n" + device_usage_text();
 }
 
 } // namespace gfx
@@ -240,16 +221,8 @@ void SelectDevices(int argc, char** argv, int16_t* displayDevice, int16_t* input
     }
     auto parsed = gfx::parse_device_options(args, std::getenv("METAPARM"));
     if (!parsed.options) {
-        std::fprintf(stderr, "zonkle: %s\n%s", parsed.error.c_str(), gfx::usage_text().c_str());
+        std::fputs(gfx::device_error_text(parsed).c_str(), stderr);
         std::exit(2);
-    }
-    if (parsed.options->help) {
-        std::fputs(gfx::help_text().c_str(), stdout);
-        std::exit(0);
-    }
-    if (parsed.options->version) {
-        std::printf("%s\n", std::string(gfx::version_text()).c_str());
-        std::exit(0);
     }
     if (displayDevice != nullptr) {
         *displayDevice = parsed.options->displayCode;

@@ -21,24 +21,21 @@ struct DeviceOptions {
     std::string scriptPath; // for Pointing::Script
     int scale = 0;          // 0 = largest that fits
     bool fullscreen = false;
-    bool help = false;    // --help or -h
-    bool version = false; // --version
-    // Where the program works: --user-templates, and the folder or file named
-    // on the command line (empty: the current folder). Neither is a device
-    // switch; a named folder or file wins over --user-templates.
-    bool userTemplates = false;
-    std::string place;
 };
 
 struct ParseResult {
     std::optional<DeviceOptions> options; // empty on error
     std::string error;                    // what was wrong, for "zonkle: <error>"
+    bool unknownSwitch = false;           // the error is a switch nobody knows
 };
 
-// Parses the words of argv (argv[0] excluded): switches, and at most one
-// folder or file (any word not beginning with "-", or every word after "--").
-// When argv holds no switch other than --user-templates, the white-space
-// separated words of metaparm are read as switches too.
+enum class SwitchKind { NotADeviceSwitch, Flag, TakesValue };
+// What a switch name ("--scale", without "=VALUE") is to the device selection.
+SwitchKind device_switch_kind(std::string_view name);
+
+// Parses device switches, each "--name=VALUE" or "--name VALUE" (two words).
+// When args is empty, the white-space separated words of metaparm are read
+// instead. Any other word is an error.
 ParseResult parse_device_options(std::span<char* const> args, const char* metaparm);
 
 // The device table row for a code, or nothing when the code is not in it.
@@ -52,12 +49,10 @@ inline constexpr int16_t kInputNone = 0;
 inline constexpr int16_t kInputMouse = 1;
 inline constexpr int16_t kInputScript = 2;
 
-// The switches, the arguments and the device table, as a bad switch shows them.
-std::string usage_text();
-// The usage, the environment variables, the keys that work everywhere and the
-// files read, as --help prints them.
-std::string help_text();
-// "zonkle 1.0": the program's name and version, as --version prints them.
-std::string_view version_text();
+// The device switches and the device table, as help and a bad value show them.
+std::string device_usage_text();
+// What stderr gets for a parse error: "zonkle: ERROR; see zonkle --help" for an
+// unknown switch, else "zonkle: ERROR" and the device usage.
+std::string device_error_text(const ParseResult& result);
 
 } // namespace gfx

@@ -16,11 +16,10 @@ constexpr std::array<uint32_t, 16> kStandard16{
 
 FontFace make_builtin(const uint8_t* glyphs, int16_t height) {
     FontFace f;
-    f.glyphs = glyphs;
     f.height = height;
     f.count = 256;
-    for (int i = 0; i < 256; ++i) {
-        f.map[i] = static_cast<uint16_t>(i);
+    for (std::size_t i = 0; i < 256; ++i) {
+        f.glyph[i] = glyphs + i * static_cast<std::size_t>(height);
     }
     return f;
 }

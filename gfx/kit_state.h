@@ -12,13 +12,12 @@
 
 namespace gfx::detail {
 
-// A font ready for drawing: glyph rows of one byte (width 8), and the glyph
-// index of each of the 256 character codes.
+// A font ready for drawing: the glyph of each of the 256 character codes,
+// height rows of one byte (width 8) each.
 struct FontFace {
-    const uint8_t* glyphs = nullptr;
+    std::array<const uint8_t*, 256> glyph{};
     int16_t height = 0;
     uint32_t count = 0;
-    std::array<uint16_t, 256> map{};
     const uint8_t* owner = nullptr; // caller's buffer for a loaded font
 };
 

@@ -1,78 +1,43 @@
 #include "gfx/psf.h"
 
-#include <algorithm>
+#include "gfx/font_characters.h"
 
 namespace gfx {
 namespace {
-
-constexpr char16_t kNoCharacter = 0xFFFF;
-
-// Until the program names its code page, only the ASCII codes are known.
-std::array<char16_t, 256> fontCharacters = [] {
-    std::array<char16_t, 256> a{};
-    for (int i = 0; i < 256; ++i) {
-        a[i] = i < 128 ? static_cast<char16_t>(i) : kNoCharacter;
-    }
-    return a;
-}();
 
 uint32_t le32(std::span<const uint8_t> b, std::size_t at) {
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-// Glyph index per unicode code point below 0x10000 that the table names;
-// absent = 0xFFFF. Only the first glyph that claims a code point counts.
+// The glyph of each code through a unicode table: only the first glyph that
+// claims a character counts.
 class UnicodeIndex {
   public:
     void add(uint32_t cp, uint32_t glyph) {
-        for (int i = 0; i < 256; ++i) {
-            if (fontCharacters[i] == cp && cp != kNoCharacter && map_[i] == 0xFFFF) {
-                map_[i] = static_cast<uint16_t>(glyph);
+        for (const auto& c : detail::codes_of_character(cp)) {
+            if (map_[c.code] == kNoGlyph) {
+                map_[c.code] = static_cast<uint16_t>(glyph);
             }
         }
     }
-    std::array<uint16_t, 256> finish(uint32_t count) const {
-        std::array<uint16_t, 256> out{};
-        for (int i = 0; i < 256; ++i) {
-            if (map_[i] != 0xFFFF) {
-                out[i] = map_[i];
-            } else if (i < 0x7F && i >= 0x20 && static_cast<uint32_t>(i) < count) {
-                out[i] = static_cast<uint16_t>(i); // plain ASCII fonts without the picture
-            } else {
-                out[i] = kNone;
-            }
-        }
-        return out;
-    }
-    static constexpr uint16_t kNone = 0xFFFF;
+    const std::array<uint16_t, 256>& map() const { return map_; }
 
   private:
     std::array<uint16_t, 256> map_ = [] {
         std::array<uint16_t, 256> a{};
-        a.fill(0xFFFF);
+        a.fill(kNoGlyph);
         return a;
     }();
 };
 
-// A font without a unicode table is taken to be in code page 437 order.
-constexpr std::array<uint16_t, 256> kIdentityMap = [] {
+// A font without a unicode table is taken in its own glyph order.
+std::array<uint16_t, 256> own_order(uint32_t count) {
     std::array<uint16_t, 256> a{};
-    for (int i = 0; i < 256; ++i) {
-        a[i] = static_cast<uint16_t>(i);
+    for (uint32_t i = 0; i < 256; ++i) {
+        a[i] = i < count ? static_cast<uint16_t>(i) : kNoGlyph;
     }
     return a;
-}();
-
-void blank_missing(std::array<uint16_t, 256>& map, uint32_t count) {
-    // Characters the font does not have show as its glyph for a space, or
-    // glyph 0 when there is no space.
-    uint16_t space = map[32] != UnicodeIndex::kNone ? map[32] : 0;
-    for (auto& g : map) {
-        if (g == UnicodeIndex::kNone || g >= count) {
-            g = space < count ? space : 0;
-        }
-    }
 }
 
 PsfResult parse_psf1(std::span<const uint8_t> b) {
@@ -93,7 +58,7 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
     f.glyphOffset = 4;
     f.height = height;
     f.count = count;
-    if (mode & 2) {
+    if (mode & 6) { // a table, with or without sequences
         UnicodeIndex index;
         std::size_t at = glyphsEnd;
         for (uint32_t g = 0; g < count; ++g) {
@@ -101,7 +66,7 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
             bool sequences = false;
             while (true) {
                 if (at + 2 > b.size()) {
-                    return {std::nullopt, PsfError::Truncated};
+                    return {std::nullopt, PsfError::TableCut};
                 }
                 uint32_t u = static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8;
                 at += 2;
@@ -115,11 +80,10 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
                 }
             }
         }
-        f.map = index.finish(count);
+        f.map = index.map();
     } else {
-        f.map = kIdentityMap;
+        f.map = own_order(count);
     }
-    blank_missing(f.map, count);
     return {f, PsfError::None};
 }
 
@@ -161,7 +125,7 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
             bool sequences = false;
             while (true) {
                 if (at >= b.size()) {
-                    return {std::nullopt, PsfError::Truncated};
+                    return {std::nullopt, PsfError::TableCut};
                 }
                 uint8_t lead = b[at];
                 if (lead == 0xFF) {
@@ -175,15 +139,26 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
                     sequences = true;
                     continue;
                 }
-                std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+                std::size_t len = lead < 0x80   ? 1
+                                  : lead < 0xC0 ? 0
+                                  : lead < 0xE0 ? 2
+                                  : lead < 0xF0 ? 3
+                                  : lead < 0xF8 ? 4
+                                                : 0;
+                if (len == 0) {
+                    return {std::nullopt, PsfError::BadTable};
+                }
                 if (at + len > b.size()) {
-                    return {std::nullopt, PsfError::Truncated};
+                    return {std::nullopt, PsfError::TableCut};
                 }
                 uint32_t cp = len == 1   ? lead
                               : len == 2 ? lead & 0x1Fu
                               : len == 3 ? lead & 0x0Fu
                                          : lead & 0x07u;
                 for (std::size_t i = 1; i < len; ++i) {
+                    if ((b[at + i] & 0xC0) != 0x80) {
+                        return {std::nullopt, PsfError::BadTable};
+                    }
                     cp = cp << 6 | (b[at + i] & 0x3Fu);
                 }
                 at += len;
@@ -192,19 +167,14 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
                 }
             }
         }
-        f.map = index.finish(count);
+        f.map = index.map();
     } else {
-        f.map = kIdentityMap;
+        f.map = own_order(count);
     }
-    blank_missing(f.map, count);
     return {f, PsfError::None};
 }
 
 } // namespace
-
-void set_font_characters(std::span<const char16_t, 256> characters) {
-    std::copy(characters.begin(), characters.end(), fontCharacters.begin());
-}
 
 const char* psf_error_text(PsfError error) {
     switch (error) {
@@ -220,6 +190,10 @@ const char* psf_error_text(PsfError error) {
         return "cell height not 1 to 32 rows";
     case PsfError::Unsupported:
         return "unsupported glyph layout";
+    case PsfError::TableCut:
+        return "unicode table cut short";
+    case PsfError::BadTable:
+        return "malformed unicode table";
     }
     return "unusable font";
 }

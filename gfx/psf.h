@@ -15,15 +15,20 @@ enum class PsfError {
     BadWidth,    // not 8 pixels wide
     BadHeight,   // a cell height outside 1..32
     Unsupported, // no glyphs, too many, or glyphs not one byte a row
+    TableCut,    // the unicode table ends before the last glyph's entry
+    BadTable,    // a PSF2 unicode table that is not UTF-8
 };
+
+// In a map: the font has no glyph for the code's character.
+constexpr uint16_t kNoGlyph = 0xFFFF;
 
 struct PsfFont {
     std::size_t glyphOffset = 0; // where glyph 0 starts in the bytes
     int16_t height = 0;          // rows per glyph, one byte a row
     uint32_t count = 0;          // glyphs in the file
-    // Glyph for each character code: through the font's unicode table and
-    // the characters set_font_characters names when it has one, else glyph n
-    // for code n.
+    // Glyph for each character code, or kNoGlyph: through the font's unicode
+    // table and the characters set_font_characters names when it has one,
+    // else glyph n for code n.
     std::array<uint16_t, 256> map{};
 };
 
@@ -33,11 +38,6 @@ struct PsfResult {
 };
 
 PsfResult parse_psf(std::span<const uint8_t> bytes);
-
-// The unicode character each one-byte code stands for (0xFFFF for none), so
-// that a font with a unicode table is laid out in the program's code page.
-// The kit names its code page at start; until then only ASCII is looked up.
-void set_font_characters(std::span<const char16_t, 256> characters);
 
 // Why a font was refused, in a few words ("not a PSF font"); empty for None.
 const char* psf_error_text(PsfError error);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gfx/devices.h"
+#include "gfx/font_characters.h"
 #include "gfx/kit_state.h"
 #include "gfx/psf.h"
 
@@ -64,8 +65,7 @@ void draw_text(std::string_view text) {
         if (cx + 7 < x0 || cx > x1) {
             continue;
         }
-        uint16_t g = font->map[static_cast<uint8_t>(text[i])];
-        const uint8_t* glyph = font->glyphs + static_cast<std::size_t>(g) * h;
+        const uint8_t* glyph = font->glyph[static_cast<uint8_t>(text[i])];
         bool whole = cx >= 0 && cx + 7 < k.width;
         for (int r = 0; r < h; ++r) {
             int sy = top + r;
@@ -143,6 +143,36 @@ int32_t refuse_font(FontFace* old, int32_t code) {
     return code;
 }
 
+// The glyph of each code: the font's own, else the built-in glyph of the
+// same height when the built-in font has the character, else the font's
+// "?", else its space, else its first glyph.
+FontFace place_glyphs(const gfx::PsfFont& font, const uint8_t* buffer) {
+    FontFace face;
+    face.height = font.height;
+    face.count = font.count;
+    face.owner = buffer;
+    const auto glyph_of = [&](uint16_t g) {
+        return buffer + font.glyphOffset + static_cast<std::size_t>(g) * font.height;
+    };
+    const FontFace* builtin = gfx::detail::builtin_font(font.height);
+    const bool sameHeight = builtin->height == font.height;
+    const uint16_t last = font.map['?'] != gfx::kNoGlyph   ? font.map['?']
+                          : font.map[' '] != gfx::kNoGlyph ? font.map[' ']
+                                                           : 0;
+    for (int code = 0; code < 256; ++code) {
+        const uint16_t g = font.map[code];
+        const auto stand_in = gfx::detail::builtin_glyph_for(static_cast<uint8_t>(code));
+        if (g != gfx::kNoGlyph) {
+            face.glyph[code] = glyph_of(g);
+        } else if (stand_in && sameHeight) {
+            face.glyph[code] = builtin->glyph[*stand_in];
+        } else {
+            face.glyph[code] = glyph_of(last);
+        }
+    }
+    return face;
+}
+
 // Parses the n font bytes in buffer and registers them under it, or returns
 // the negative result for bytes that are no usable font.
 int32_t register_font(uint8_t* buffer, std::size_t n) {
@@ -153,17 +183,13 @@ int32_t register_font(uint8_t* buffer, std::size_t n) {
         case gfx::PsfError::BadMagic:
             return refuse_font(old, -3);
         case gfx::PsfError::Truncated:
+        case gfx::PsfError::TableCut:
             return refuse_font(old, -4);
         default:
             return refuse_font(old, -5);
         }
     }
-    FontFace face;
-    face.glyphs = buffer + parsed.font->glyphOffset;
-    face.height = parsed.font->height;
-    face.count = parsed.font->count;
-    face.map = parsed.font->map;
-    face.owner = buffer;
+    const FontFace face = place_glyphs(*parsed.font, buffer);
     if (old != nullptr) {
         *old = face;
     } else {

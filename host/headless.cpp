@@ -1,6 +1,7 @@
 #include "host/headless.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -74,6 +75,17 @@ void HeadlessBackend::on_key_test() {
     ++now_;
     if (script_)
         script_->on_key_test(now_);
+}
+
+void HeadlessBackend::say(std::string_view utf8) {
+    const char* path = std::getenv("ZONKLE_SPEECH_LOG");
+    if (path == nullptr || *path == '\0')
+        return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fwrite(utf8.data(), 1, utf8.size(), f);
+        std::fputc('\n', f);
+        std::fclose(f);
+    }
 }
 
 int64_t HeadlessBackend::calendar_time() {

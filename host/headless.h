@@ -4,6 +4,7 @@
 // by the full length of every delay.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "gfx/driver.h"
 #include "host/backend.h"
@@ -32,6 +33,8 @@ class HeadlessBackend : public Backend, public gfx::DisplayDriver, public pc::Ho
     void delay_ms(uint32_t ms) override { now_ += ms; }
     void tone(uint32_t) override {}
     int64_t calendar_time() override;
+    // Appended, one line an utterance, to the file ZONKLE_SPEECH_LOG names.
+    void say(std::string_view utf8) override;
 
     ScriptDevice* script() { return script_.get(); }
     bool is_open() const { return open_; }

@@ -69,7 +69,38 @@ KeyResult stroke_of(std::optional<pc::Keystroke> k) {
     return {KeyAction::Keystroke, *k, true};
 }
 
+// PC scan codes by HID usage, 0x00 to 0x64 (IntlBackslash).
+constexpr std::array<uint8_t, 0x65> kUsageScans = {
+    0,  0,  0,  0,                                                  // 0x00: no key
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, // A .. P
+    16, 19, 31, 20, 22, 47, 17, 45, 21, 44,                         // Q .. Z
+    2,  3,  4,  5,  6,  7,  8,  9,  10, 11,                         // 1 .. 0
+    28, 1,  14, 15, 57,                                             // Enter Esc BS Tab Space
+    12, 13, 26, 27, 43, 43, 39, 40, 41, 51, 52, 53,                 // - = [ ] \ # ; ' ` , . /
+    58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88,             // Caps Lock, F1 .. F12
+    0,  70, 0,                                      // Print Screen, Scroll Lock, Pause
+    82, 71, 73, 83, 79, 81, 77, 75, 80, 72,         // Ins Home PgUp Del End PgDn Right Left Down Up
+    69, 53, 55, 74, 78, 28,                         // Num Lock, keypad / * - + Enter
+    79, 80, 81, 75, 76, 77, 71, 72, 73, 82, 83, 86, // keypad 1 .. 9, 0, point; IntlBackslash
+};
+
 } // namespace
+
+uint8_t scan_of_usage(uint16_t code) {
+    return code < kUsageScans.size() ? kUsageScans[code] : 0;
+}
+
+std::optional<uint16_t> usage_of_us_char(char c) {
+    const uint8_t scan = pc::us_scan_of(static_cast<uint8_t>(c));
+    if (scan == 0)
+        return std::nullopt;
+    // The typing keys run from A to /; the first with the scan code is it.
+    for (uint16_t u = usage::kA; u <= 0x38; ++u) {
+        if (kUsageScans[u] == scan)
+            return u;
+    }
+    return std::nullopt;
+}
 
 KeyResult translate_key_down(const KeyEvent& e) {
     const pc::Modifiers mods{e.mods.ctrl, e.mods.leftAlt, e.mods.shift};
@@ -80,17 +111,37 @@ KeyResult translate_key_down(const KeyEvent& e) {
     if (auto k = named_key(e.code, e.mods.numLock))
         return stroke_of(pc::translate_key(*k, mods));
     // With Ctrl or Alt (not both, which is AltGr) a letter or Space is a key
-    // of its own; otherwise the character comes as text.
+    // of its own; otherwise the character comes as text. A letter key whose
+    // layout character is not ASCII is its US letter.
     if (mods.ctrl != mods.alt) {
+        const uint8_t scan = scan_of_usage(e.code);
         if (e.symbol >= U'a' && e.symbol <= U'z')
-            return stroke_of(pc::translate_key(K::Char, mods, static_cast<uint8_t>(e.symbol)));
-        if (auto latin = latin_fallback(e))
-            return stroke_of(pc::translate_key(K::Char, mods, static_cast<uint8_t>(*latin)));
+            return stroke_of(
+                pc::translate_key(K::Char, mods, static_cast<uint8_t>(e.symbol), scan));
+        if (e.code >= usage::kA && e.code <= usage::kZ && (e.symbol == 0 || e.symbol >= 0x80)) {
+            const auto us = static_cast<uint8_t>('a' + (e.code - usage::kA));
+            return stroke_of(pc::translate_key(K::Char, mods, us, scan));
+        }
         if (e.symbol == U' ')
             return stroke_of(pc::translate_key(K::Space, mods));
     }
     return {};
 }
+
+namespace {
+
+// One character typed on the key of scan code scan (0: no known key): its
+// keystroke; where the page lacks it, the key alone, or nothing without a key.
+std::optional<pc::Keystroke> typed_on(char32_t cp, uint8_t scan) {
+    const auto ch = page_byte_from_unicode(cp);
+    if (!ch)
+        return scan != 0 ? std::optional(pc::key_only(scan)) : std::nullopt;
+    if (*ch == ' ')
+        return pc::translate_key(K::Space, {});
+    return pc::translate_key(K::Char, {}, *ch, scan);
+}
+
+} // namespace
 
 std::vector<TextKey> translate_text(std::string_view utf8) {
     std::vector<TextKey> out;
@@ -99,22 +150,9 @@ std::vector<TextKey> translate_text(std::string_view utf8) {
         if (!d)
             break;
         utf8.remove_prefix(d->length);
-        TextKey t{d->cp, std::nullopt};
-        if (auto ch = page_byte_from_unicode(d->cp)) {
-            t.stroke =
-                *ch == ' ' ? pc::translate_key(K::Space, {}) : pc::translate_key(K::Char, {}, *ch);
-        }
-        out.push_back(t);
+        out.push_back({d->cp, typed_on(d->cp, 0)});
     }
     return out;
-}
-
-std::optional<char> latin_fallback(const KeyEvent& e) {
-    if (e.code < usage::kA || e.code > usage::kZ)
-        return std::nullopt;
-    if (e.symbol != 0 && page_byte_from_unicode(e.symbol))
-        return std::nullopt;
-    return static_cast<char>('a' + (e.code - usage::kA));
 }
 
 KeyResult KeyTranslator::key_down(const KeyEvent& e) {
@@ -129,17 +167,15 @@ std::vector<TextKey> KeyTranslator::text(std::string_view utf8) {
     if (std::exchange(eatText_, false))
         return {};
     std::vector<TextKey> out = translate_text(utf8);
-    if (out.size() != 1 || out[0].stroke || !key)
-        return out;
-    const KeyMods& m = key->mods;
-    if (m.ctrl || m.leftAlt || m.rightAlt)
-        return out;
-    if (auto latin = latin_fallback(*key)) {
-        const bool upper = m.shift != m.capsLock;
-        const auto ch = static_cast<uint8_t>(upper ? *latin - 'a' + 'A' : *latin);
-        out[0].stroke = pc::translate_key(K::Char, {}, ch);
-    }
+    // One character is the key's own: it keeps the key's scan code.
+    if (key && out.size() == 1)
+        out[0].stroke = typed_on(out[0].cp, scan_of_usage(key->code));
     return out;
+}
+
+void KeyTranslator::end_key() {
+    last_.reset();
+    eatText_ = false;
 }
 
 std::optional<uint16_t> usage_from_dom_code(std::string_view code) {

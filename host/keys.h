@@ -11,13 +11,13 @@
 // A backend's part:
 //  - SDL: code = keysym.scancode; symbol = keysym.sym unless it has
 //    SDLK_SCANCODE_MASK (then 0); the modifiers from keysym.mod; each
-//    SDL_TEXTINPUT's UTF-8 to text().
+//    SDL_TEXTINPUT's UTF-8 to text(), end_key() at any other event.
 //  - DOM: code = usage_from_dom_code(event.code); symbol = event.key lower
 //    cased when it is one character (else 0); the modifiers from ctrlKey,
 //    shiftKey, getModifierState("Alt"/"AltGraph"/"NumLock") with the Alt's
 //    side from event.code (AltLeft / AltRight); the characters the page
 //    composes (event.key of one character, or compositionend's data) to
-//    text() after key_down() of the same key.
+//    text() after key_down() of the same key, end_key() at its keyup.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -55,8 +55,8 @@ struct KeyEvent {
     bool repeat = false; // held down and repeated by the host
 };
 
-constexpr uint32_t kMissingCharacterToneHz = 220;
-constexpr uint32_t kMissingCharacterToneMs = 60;
+constexpr uint32_t kMissingCharacterToneHz = pc::kMissingCharacterToneHz;
+constexpr uint32_t kMissingCharacterToneMs = pc::kMissingCharacterToneMs;
 
 enum class KeyAction {
     None,             // nothing for the program (the key may still eat its text)
@@ -74,39 +74,49 @@ struct KeyResult {
 // The key alone: named keys (Enter, Esc, Tab, Backspace, the cursor and
 // editing keys, F1 to F10, the keypad's cursor keys while Num Lock is off),
 // and a letter or Space with Ctrl or the left Alt but not both. The letter
-// is the layout's (Ctrl+Z is Ctrl and the key that types z); where the
-// layout's character on a letter key has no code page 437 form (Cyrillic,
-// Greek, Hebrew ...) it is the US layout's letter on that physical key.
+// is the layout's when it is a Latin one (Ctrl+Z is Ctrl and the key that
+// types z); on a letter key whose layout character is not ASCII (Cyrillic,
+// Greek, Hebrew ...) it is the US layout's letter on that key.
 KeyResult translate_key_down(const KeyEvent& e);
 
-// One character of host text: its keystroke, or nothing when code page 437
-// has no such character (the backend then sounds this short low tone).
+// The PC scan code of a physical key; 0 for a key a PC keyboard lacks.
+uint8_t scan_of_usage(uint16_t code);
+// The physical key on which the US layout types an ASCII character, shifted
+// or not; nothing for a character no US key types.
+std::optional<uint16_t> usage_of_us_char(char c);
+
+// One character of host text and its keystroke. A character the code page
+// lacks has, when it came from a known key, the key-only keystroke of that
+// key (the program then decides: a menu chooses by the key, a prompt sounds
+// the missing-character tone); without a key, no keystroke, and the backend
+// sounds the tone itself.
 struct TextKey {
     char32_t cp = 0;
     std::optional<pc::Keystroke> stroke;
 };
-// The characters of host text (UTF-8), in order; stops at malformed UTF-8.
+// The characters of host text (UTF-8) that came without a key press, in
+// order; stops at malformed UTF-8.
 std::vector<TextKey> translate_text(std::string_view utf8);
 
-// Pairs key events with the text the host sends after them: a key that was
-// taken whole (a Ctrl letter, a named key) does not type its text as well;
-// a plain letter key (Shift and Caps Lock allowed) whose layout's character
-// has no code page 437 form types the US layout's letter on that key, so
-// the program's letter keys work under any layout. Text that comes without
-// a key of its own (composed by an input method) is taken as it is.
+// Pairs key events with the text the host sends right after them. A key
+// taken whole (a Ctrl letter, a named key) does not type its text as well.
+// A key's own text (one character) keeps that key's scan code, as a PC
+// keyboard gives it; nothing typed is ever turned into other letters. Text
+// that comes without a key of its own (an input method's commit, a compose
+// sequence, a paste) types its characters in order.
 class KeyTranslator {
   public:
     KeyResult key_down(const KeyEvent& e);
     std::vector<TextKey> text(std::string_view utf8);
+    // The last key's text, if any, has come: text from now on comes without
+    // a key. A backend calls it at any other event (SDL), or at the key's
+    // release (DOM); without it the next text() is still the key's.
+    void end_key();
 
   private:
     bool eatText_ = false;
     std::optional<KeyEvent> last_; // the key whose text comes next
 };
-
-// The US layout's letter on a physical key when the layout's own character
-// on it has no code page 437 form; nothing otherwise. Lower case.
-std::optional<char> latin_fallback(const KeyEvent& e);
 
 // The HID usage of a DOM KeyboardEvent.code ("KeyA", "Digit1", "Enter",
 // "Numpad7", "F12" ...); nothing for a code the table does not hold.

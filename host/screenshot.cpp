@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/driver.h"
+#include "pc/user_dirs.h"
 
 namespace host {
 namespace {
@@ -95,6 +96,10 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
     if (!written)
         std::remove(partial.c_str());
     return written;
+}
+
+std::string screenshot_folder() {
+    return pc::user_folder(pc::UserFolder::Pictures);
 }
 
 bool write_screenshot(const std::string& path, std::string& error) {

@@ -12,6 +12,9 @@ namespace host {
 bool write_png(const std::string& path, int width, int height, std::span<const uint32_t> rgb,
                std::string& error);
 
+// The folder F12 saves in: the user's pictures folder (see pc/user_dirs.h).
+std::string screenshot_folder();
+
 // The current frame with the pointer (when visible), through gfx::compose_rgb.
 bool write_screenshot(const std::string& path, std::string& error);
 

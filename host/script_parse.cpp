@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "host/keys.h"
 #include "host/text.h"
 
 namespace host {
@@ -87,8 +88,27 @@ std::optional<pc::Keystroke> typed(uint8_t ch) {
     return pc::translate_key(pc::HostKey::Char, {}, ch);
 }
 
+// "K=CH": the physical key on which the US layout types K, and CH, the one
+// character the active layout types on it, as the window's host keys would
+// give them (a character the code page lacks is the key alone).
+std::optional<pc::Keystroke> key_with_character(std::string_view name) {
+    const auto code = usage_of_us_char(name[0]);
+    const std::string_view text = name.substr(2);
+    const auto d = decode_utf8(text);
+    if (!code || !d || d->length != text.size() || d->cp < 0x20 || d->cp == 0x7F)
+        return std::nullopt;
+    KeyTranslator keys;
+    keys.key_down(KeyEvent{*code, d->cp, {}});
+    const std::vector<TextKey> typed = keys.text(text);
+    if (typed.size() != 1)
+        return std::nullopt;
+    return typed[0].stroke;
+}
+
 // A key name; a name that is one non-ASCII character is that character.
 std::optional<pc::Keystroke> key_name(std::string_view name) {
+    if (name.size() > 2 && name[1] == '=')
+        return key_with_character(name);
     if (auto d = decode_utf8(name); d && d->cp >= 0x80 && d->length == name.size()) {
         if (auto ch = page_byte_from_unicode(d->cp))
             return typed(*ch);

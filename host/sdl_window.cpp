@@ -16,6 +16,7 @@
 #include "host/frame_rect.h"
 #include "host/icon.h"
 #include "host/idle_wait.h"
+#include "host/key_queue.h"
 #include "host/keys.h"
 #include "host/pointer_queue.h"
 #include "host/screenshot.h"
@@ -378,19 +379,26 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         else if (r.action == KeyAction::Screenshot)
             save_screenshot();
         else if (r.action == KeyAction::Keystroke && host_keys())
-            pc::kbd_push(r.stroke);
+            typed_.push(r.stroke);
     }
 
+    // Text with its key just before it is that key's; any other text (an
+    // input method's commit, a compose sequence) is typed as it comes.
     void text_input(const char* text) {
+        const std::vector<TextKey> typed = keys_.text(text);
         if (!host_keys())
             return;
-        for (const TextKey& t : keys_.text(text)) {
+        for (const TextKey& t : typed) {
             if (t.stroke)
-                pc::kbd_push(*t.stroke);
+                typed_.push(*t.stroke);
             else
-                missing_character_tone();
+                typed_.push_tone();
         }
     }
+
+    // Keys waiting for room in the keyboard buffer go in as the program
+    // takes keys.
+    void feed_keys() { typed_.feed(missing_character_tone); }
 
     // A character the code page lacks is not typed; a short low tone says so.
     static void missing_character_tone() {
@@ -402,8 +410,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     // The screen as the user sees it, pointer included, at the frame's size;
     // the title says where it went (or why not) for a few seconds.
     void save_screenshot() {
-        const std::string path = screenshot_path(std::getenv("XDG_PICTURES_DIR"),
-                                                 std::getenv("HOME"), std::time(nullptr));
+        const std::string path =
+            screenshot_path(screenshot_folder().c_str(), std::getenv("HOME"), std::time(nullptr));
         std::string error;
         const std::string note =
             write_screenshot(path, error) ? "Saved " + path : "Cannot save " + path + ": " + error;
@@ -450,6 +458,10 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             any = true;
+            // A key's text comes right after it; after anything else, text
+            // comes without a key.
+            if (e.type != SDL_TEXTINPUT)
+                keys_.end_key();
             switch (e.type) {
             case SDL_QUIT:
                 quit_key();
@@ -477,6 +489,8 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
                 break;
             }
         }
+        keys_.end_key();
+        feed_keys();
         if (any)
             idleWait_.woken();
         return any;
@@ -587,6 +601,7 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
     bool drawsOnSurface_ = false; // no renderer: the window's surface is drawn on
     SdlSpeaker speaker_;
     KeyTranslator keys_;
+    KeyQueue typed_;
     std::vector<uint32_t> rgb_;
     int width_ = 0, height_ = 0;
     int16_t pointerX_ = 0, pointerY_ = 0;

@@ -14,6 +14,8 @@
 #include <set>
 #include <system_error>
 
+#include "pc/codepage.h"
+
 namespace host {
 namespace fs = std::filesystem;
 
@@ -191,10 +193,20 @@ bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::s
     return true;
 }
 
-StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
+fs::path language_samples_folder(const fs::path& samples, std::string_view locale) {
+    // The locale comes from outside: only a plain language name may become
+    // part of a path.
+    const std::string language = pc::locale_language(locale);
+    if (language.size() < 2 || language.size() > 3 ||
+        !std::all_of(language.begin(), language.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return {};
+    return samples / language;
+}
+
+StartPlace enter_start_folder(const StartRequest& request) {
     StartPlace place;
-    if (!options.place.empty()) {
-        const std::string& name = options.place;
+    if (!request.place.empty()) {
+        const std::string& name = request.place;
         struct stat st {};
         if (::stat(name.c_str(), &st) != 0) {
             place.ok = false;
@@ -219,9 +231,11 @@ StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
         }
         return place;
     }
-    if (options.userTemplates) {
+    if (request.userTemplates) {
         const fs::path folder =
-            user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+            !request.templates.empty()
+                ? fs::path(request.templates)
+                : user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         if (folder.empty()) {
             place.ok = false;
             place.error = "zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder";
@@ -231,8 +245,14 @@ StartPlace enter_start_folder(const gfx::DeviceOptions& options) {
         if (samples.empty())
             place.warnings.push_back(
                 "zonkle: the installed samples (share/zonkle/templates) are not found");
-        place.ok = fill_user_templates(folder, samples, place.error, place.warnings) &&
-                   enter_folder(folder.string(), folder, place.error);
+        place.ok = fill_user_templates(folder, samples, place.error, place.warnings);
+        const fs::path language =
+            samples.empty() ? fs::path()
+                            : language_samples_folder(samples, pc::locale_from_environment());
+        std::error_code ec;
+        if (place.ok && !language.empty() && fs::is_directory(language, ec))
+            place.ok = fill_user_templates(folder, language, place.error, place.warnings);
+        place.ok = place.ok && enter_folder(folder.string(), folder, place.error);
     }
     return place;
 }

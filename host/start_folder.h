@@ -1,12 +1,12 @@
 #pragma once
 // Where the program works: the current folder, the folder named on the
 // command line, the folder of the file named there (loaded at start), or the
-// user's templates folder filled with the installed samples.
+// user's templates folder filled with the installed samples (and those in
+// the locale's language).
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "gfx/devices.h"
 
 namespace host {
 
@@ -36,8 +36,22 @@ std::filesystem::path installed_samples_folder();
 bool fill_user_templates(const std::filesystem::path& folder, const std::filesystem::path& samples,
                          std::string& error, std::vector<std::string>& warnings);
 
-// Makes the working folder the one the options choose (options.place, else
-// --user-templates, else unchanged). Nothing is changed when it fails.
-StartPlace enter_start_folder(const gfx::DeviceOptions& options);
+// The folder of samples in the locale's language under samples
+// ("samples/ru" for ru_RU.UTF-8), when the language is a plain two- or
+// three-letter name; empty otherwise.
+std::filesystem::path language_samples_folder(const std::filesystem::path& samples,
+                                              std::string_view locale);
+
+// What the command line and the settings ask of the start.
+struct StartRequest {
+    std::string place;          // the folder or file named (empty: none)
+    bool userTemplates = false; // --user-templates
+    std::string templates;      // the user's templates folder when set (else the default)
+};
+
+// Makes the working folder the one asked for (the place named, else the
+// user's templates folder with --user-templates, else unchanged). Nothing is
+// changed when it fails.
+StartPlace enter_start_folder(const StartRequest& request);
 
 } // namespace host

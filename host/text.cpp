@@ -7,7 +7,7 @@ namespace host {
 std::optional<uint8_t> page_byte_from_unicode(char32_t cp) {
     if (cp < 0x20 || cp == 0x7F)
         return std::nullopt;
-    return pc::unicode_to_cp437(cp);
+    return pc::unicode_to_page(cp);
 }
 
 std::optional<Decoded> decode_utf8(std::string_view text) {

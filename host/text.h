@@ -9,8 +9,8 @@
 
 namespace host {
 
-// The code page byte for a Unicode code point; nothing when the code page
-// has no such printable character (control characters are refused).
+// The byte of the program's code page for a Unicode code point; nothing when
+// the page has no such printable character (control characters are refused).
 std::optional<uint8_t> page_byte_from_unicode(char32_t cp);
 
 // Decodes the UTF-8 sequence at the start of text: the code point and its

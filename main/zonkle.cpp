@@ -1,42 +1,88 @@
-// Wires the backend the device switches ask for, enters the folder the
-// program works in, then runs the program.
+// The program's entry: reads its own switches and the settings file, wires
+// the backend the device switches ask for, enters the folder the program
+// works in, then runs the program.
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "gfx/devices.h"
 #include "host/backend.h"
 #include "host/start_folder.h"
+#include "main/command_line.h"
+#include "main/help.h"
+#include "main/settings.h"
 
 int main(int argc, char** argv) {
-    auto parsed = gfx::parse_device_options(
-        std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), std::getenv("METAPARM"));
-    // A bad switch, --help and --version are answered by the device selection
-    // in the program's start-up; that needs neither a window nor a script.
-    gfx::DeviceOptions options;
-    const bool starts = parsed.options && !parsed.options->help && !parsed.options->version;
-    if (starts) {
-        options = *parsed.options;
-    } else {
-        options.video = gfx::Video::Headless;
-        options.input = gfx::Pointing::Keys;
+    const entry::CommandLineParse parsed =
+        entry::parse_command_line(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+    if (!parsed.line) {
+        std::fputs(
+            gfx::device_error_text({std::nullopt, parsed.error, parsed.unknownSwitch}).c_str(),
+            stderr);
+        return 2;
     }
+    const entry::CommandLine& line = *parsed.line;
+    if (line.help) {
+        std::fputs(entry::help_text().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s\n", std::string(entry::version_text()).c_str());
+        return 0;
+    }
+    // The settings go into the environment before anything reads it.
+    const char* home = std::getenv("HOME");
+    const entry::AppliedSettings settings = entry::apply_settings_file(
+        entry::settings_path(std::getenv("XDG_CONFIG_HOME"), home), home);
+    for (const std::string& message : settings.messages) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    // The menu's start writes in the locale's code page, unless the
+    // environment or the settings file names one.
+    if (line.userTemplates) {
+        const char* page = std::getenv("ZONKLE_CODEPAGE");
+        if (page == nullptr || *page == '\0')
+            setenv("ZONKLE_CODEPAGE", "auto", 1);
+    }
+
+    // The device selection sees the device switches alone, each one word.
+    std::vector<char*> deviceArgv{argc > 0 ? argv[0] : nullptr};
+    std::vector<std::string> words = line.deviceSwitches;
+    for (std::string& word : words) {
+        deviceArgv.push_back(word.data());
+    }
+    const gfx::ParseResult devices = gfx::parse_device_options(
+        std::span<char* const>(deviceArgv.data() + 1, deviceArgv.size() - 1),
+        std::getenv("METAPARM"));
+    if (!devices.options) {
+        std::fputs(gfx::device_error_text(devices).c_str(), stderr);
+        return 2;
+    }
+    const auto deviceArgc = static_cast<int>(deviceArgv.size());
+    deviceArgv.push_back(nullptr);
+
     // The backend reads its script where the command was given; the folder is
     // changed after that, before the program's first file call and before any
     // window opens.
-    auto backend = host::install_backend(options);
-    std::string startFile;
-    if (starts) {
-        const host::StartPlace place = host::enter_start_folder(options);
-        for (const auto& warning : place.warnings)
-            std::fprintf(stderr, "%s\n", warning.c_str());
-        if (!place.ok) {
-            std::fprintf(stderr, "%s\n", place.error.c_str());
-            return 2;
-        }
-        startFile = place.startFile;
+    auto backend = host::install_backend(*devices.options);
+    const host::StartPlace place =
+        host::enter_start_folder({line.place, line.userTemplates, settings.templates});
+    for (const auto& warning : place.warnings) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
     }
-    return ProgramMain(argc, argv, startFile);
+    if (!place.ok) {
+        std::fprintf(stderr, "%s\n", place.error.c_str());
+        return 2;
+    }
+    const int status = ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
+#ifdef __EMSCRIPTEN__
+    // A main that has given the browser the thread (asyncify) returns to no
+    // one: only exit ends the run and tells the page.
+    backend.reset();
+    std::exit(status);
+#endif
+    return status;
 }

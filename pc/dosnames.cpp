@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pc/codepage.h"
+
 namespace pc {
 namespace {
 
@@ -30,21 +32,76 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Latin letters that have a code page 437 form, as an upper-case alias
-// character: the 437 capital where the code page has one, else the plain
-// capital letter (as DOS upper-cases them).
-struct Cp437Letter {
-    char32_t cp;
-    unsigned char alias;
-};
-constexpr Cp437Letter kLetters[] = {
-    {U'Ç', 0x80}, {U'ü', 0x9A}, {U'é', 0x90}, {U'â', 'A'},  {U'ä', 0x8E}, {U'à', 'A'},
-    {U'å', 0x8F}, {U'ç', 0x80}, {U'ê', 'E'},  {U'ë', 'E'},  {U'è', 'E'},  {U'ï', 'I'},
-    {U'î', 'I'},  {U'ì', 'I'},  {U'Ä', 0x8E}, {U'Å', 0x8F}, {U'É', 0x90}, {U'æ', 0x92},
-    {U'Æ', 0x92}, {U'ô', 'O'},  {U'ö', 0x99}, {U'ò', 'O'},  {U'û', 'U'},  {U'ù', 'U'},
-    {U'ÿ', 'Y'},  {U'Ö', 0x99}, {U'Ü', 0x9A}, {U'á', 'A'},  {U'í', 'I'},  {U'ó', 'O'},
-    {U'ú', 'U'},  {U'ñ', 0xA5}, {U'Ñ', 0xA5}, {U'ß', 0xE1},
-};
+// True for the letters of the scripts the code pages serve: Latin-1 and
+// Latin Extended-A, Greek and Cyrillic.
+bool is_letter(char32_t c) {
+    return (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x386 && c <= 0x3CE && c != 0x387 && c != 0x38B && c != 0x38D && c != 0x3A2) ||
+           (c >= 0x400 && c <= 0x45F);
+}
+
+// The capital of a letter of those scripts (the letter itself when it has
+// none of its own).
+char32_t capital(char32_t c) {
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
+        (c >= 0x430 && c <= 0x44F)) {
+        return c - 0x20;
+    }
+    if (c >= 0x450 && c <= 0x45F) {
+        return c - 0x50;
+    }
+    const bool oddLower = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool evenLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((oddLower && c % 2 == 1 && c != 0x131) || (evenLower && c % 2 == 0)) {
+        return c - 1;
+    }
+    switch (c) {
+    case 0xFF:
+        return 0x178;
+    case 0x131:
+        return 'I';
+    case 0x3C2:
+        return 0x3A3;
+    case 0x3AC:
+        return 0x386;
+    case 0x3AD:
+    case 0x3AE:
+    case 0x3AF:
+        return c - 0x25;
+    case 0x3CC:
+        return 0x38C;
+    case 0x3CD:
+    case 0x3CE:
+        return c - 0x3F;
+    default:
+        return c;
+    }
+}
+
+// The plain capital of a Latin-1 letter ("A" for "à"), or 0.
+char plain_capital(char32_t c) {
+    constexpr std::string_view kPlain = "AAAAAAACEEEEIIIIDNOOOOO OUUUUY  "
+                                        "AAAAAAACEEEEIIIIDNOOOOO OUUUUY Y";
+    if (c < 0xC0 || c > 0xFF || kPlain[c - 0xC0] == ' ')
+        return 0;
+    return kPlain[c - 0xC0];
+}
+
+// The alias character of a letter above ASCII: its capital where the
+// program's code page has it, else its plain capital, else the letter as the
+// page has it; "_" when the page has no form of it.
+char alias_letter(char32_t c) {
+    if (!is_letter(c))
+        return '_';
+    const auto own = unicode_to_page(c);
+    if (!own)
+        return '_';
+    if (const auto upper_form = unicode_to_page(capital(c)))
+        return static_cast<char>(*upper_form);
+    if (const char plain = plain_capital(c))
+        return plain;
+    return static_cast<char>(*own);
+}
 
 // Decodes one UTF-8 sequence; a malformed one gives U+FFFD and one byte.
 char32_t next_code_point(std::string_view s, size_t& i) {
@@ -80,24 +137,19 @@ std::string alias_chars(std::string_view part, size_t most) {
             out += is_name_char(c) ? upper(static_cast<char>(c)) : '_';
             continue;
         }
-        char mapped = '_';
-        for (const Cp437Letter& l : kLetters) {
-            if (l.cp == cp)
-                mapped = static_cast<char>(l.alias);
-        }
-        out += mapped;
+        out += alias_letter(cp);
     }
     return out;
 }
 
-std::string upper_name(std::string_view s) {
-    std::string out(s);
+} // namespace
+
+std::string upper_name(std::string_view name) {
+    std::string out(name);
     for (char& c : out)
         c = upper(c);
     return out;
 }
-
-} // namespace
 
 bool parse_pattern(std::string_view pattern, Fcb& out, bool& wild) {
     out.fill(' ');

@@ -26,6 +26,9 @@ bool fcb_matches(const Fcb& pattern, const char* name);
 // The same, for the name in its directory form.
 bool fcb_matches(const Fcb& pattern, const Fcb& name);
 
+// A name as DOS reports it: its ASCII letters in upper case.
+std::string upper_name(std::string_view name);
+
 // The directory form of an upper-case 8.3 name as reported ("NAME.EXT").
 Fcb fcb_of_name(std::string_view name);
 
@@ -62,8 +65,9 @@ bool is_valid_83(std::string_view host);
 
 // What the alias of a host name is made of: the basis (what comes before the
 // last dot) and the extension (what follows it, cut to 3), with spaces and
-// other dots dropped, ASCII letters upper-cased, Latin letters in their code
-// page 437 form and characters DOS does not allow as "_"; an empty basis is "_".
+// other dots dropped, ASCII letters upper-cased, other letters in their form
+// in the program's code page and characters DOS does not allow as "_"; an
+// empty basis is "_".
 // Only the first 6 characters of the basis are ever used, so no more are kept.
 struct AliasStem {
     std::string basis, ext;

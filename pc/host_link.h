@@ -3,6 +3,7 @@
 // and a chance to deliver host input whenever the keyboard is looked at.
 // Implemented in host/.
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
@@ -21,6 +22,11 @@ class HostLink {
     virtual void tone(uint32_t hz) = 0;
     // Calendar time, seconds since 1970.
     virtual int64_t calendar_time() = 0;
+    // Words for the user who cannot see the screen: one utterance, UTF-8,
+    // one line. A host without a way to speak ignores it.
+    virtual void say(std::string_view utf8) { (void)utf8; }
+    // The name of the document the program works on, for the host's title.
+    virtual void name_document(std::string_view utf8) { (void)utf8; }
 };
 
 // The backend in use. Without one, time is the real clock, delays sleep and

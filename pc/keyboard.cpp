@@ -68,15 +68,16 @@ constexpr Keystroke key(int ch, int scan) {
     return Keystroke{static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)};
 }
 
-std::optional<Keystroke> translate_char(Modifiers mods, uint8_t ch) {
-    uint8_t scan = ch < 128 ? kCharScan[ch] : 0;
+std::optional<Keystroke> translate_char(Modifiers mods, uint8_t ch, uint8_t keyScan = 0) {
+    const uint8_t usScan = us_scan_of(ch);
+    const uint8_t scan = keyScan != 0 ? keyScan : usScan;
     bool letter = std::isalpha(ch) != 0 && ch < 128;
     bool digit = ch >= '0' && ch <= '9';
     if (mods.ctrl && mods.alt)
         return std::nullopt;
     if (mods.alt) {
         if (letter)
-            return ext(scan); // Alt+letter: 0 and the letter key's scan code
+            return ext(usScan); // Alt+letter: 0 and the letter key's scan code
         if (digit)
             return ext(ch == '0' ? 129 : 120 + (ch - '1'));
         if (ch == '-' || ch == '_')
@@ -131,21 +132,39 @@ bool kbd_hit() {
     return g_kbd.pending_scan >= 0 || g_kbd.count > 0;
 }
 
-uint8_t kbd_read() {
+Keystroke kbd_read_key() {
     if (g_kbd.pending_scan >= 0) {
-        auto scan = static_cast<uint8_t>(g_kbd.pending_scan);
+        const Keystroke rest{0, static_cast<uint8_t>(g_kbd.pending_scan)};
         g_kbd.pending_scan = -1;
-        return scan;
+        return rest;
     }
     Keystroke k;
     for (;;) {
         host_link().on_key_test();
         if (take(k))
-            break;
+            return k;
     }
+}
+
+uint8_t kbd_read() {
+    if (g_kbd.pending_scan >= 0)
+        return kbd_read_key().scan;
+    const Keystroke k = kbd_read_key();
     if (k.ch == 0)
         g_kbd.pending_scan = k.scan;
     return k.ch;
+}
+
+uint8_t us_scan_of(uint8_t ch) {
+    return ch < 128 ? kCharScan[ch] : 0;
+}
+
+char us_letter_of(uint8_t scan) {
+    for (unsigned char c = 'A'; c <= 'Z'; ++c) {
+        if (kCharScan[c] == scan)
+            return static_cast<char>(c);
+    }
+    return 0;
 }
 
 int kbd_count() {
@@ -156,7 +175,7 @@ void kbd_clear() {
     g_kbd = Buffer{};
 }
 
-std::optional<Keystroke> translate_key(HostKey hk, Modifiers mods, uint8_t ch) {
+std::optional<Keystroke> translate_key(HostKey hk, Modifiers mods, uint8_t ch, uint8_t scan) {
     const bool c = mods.ctrl, a = mods.alt, s = mods.shift;
     if (hk >= HostKey::F1 && hk <= HostKey::F10) {
         int n = static_cast<int>(hk) - static_cast<int>(HostKey::F1);
@@ -170,7 +189,7 @@ std::optional<Keystroke> translate_key(HostKey hk, Modifiers mods, uint8_t ch) {
     }
     switch (hk) {
     case HostKey::Char:
-        return translate_char(mods, ch);
+        return translate_char(mods, ch, scan);
     case HostKey::Space:
         return translate_char(mods, ' ');
     case HostKey::Enter:

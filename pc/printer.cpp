@@ -2,6 +2,7 @@
 
 #include "pc/codepage.h"
 #include "pc/host_link.h"
+#include "pc/user_dirs.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +28,7 @@ namespace pc {
 namespace {
 
 std::optional<PrinterFailure> g_failure;
+std::optional<std::string> g_kept;
 std::string g_pending;
 bool g_atexit_registered = false;
 
@@ -131,8 +134,9 @@ std::string folder_file(const std::string& folder, std::string_view name) {
 }
 
 // A new file memo-YYYYMMDD-HHMMSS.txt (-2, -3 ... when taken) holding the job
-// as text for people.
-Outcome deliver_to_folder(const std::string& folder, std::string_view job) {
+// as text for people; its name goes to made when given.
+Outcome deliver_to_folder(const std::string& folder, std::string_view job,
+                          std::string* made = nullptr) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)
         return failed(folder, std::strerror(errno));
@@ -158,9 +162,55 @@ Outcome deliver_to_folder(const std::string& folder, std::string_view job) {
             ::unlink(name.c_str());
             return failed(name, std::strerror(err));
         }
+        if (made != nullptr)
+            *made = name;
         return std::nullopt;
     }
     return failed(folder, "no free file name for " + std::string(stamp));
+}
+
+// Makes the folder and every missing folder above it; false with errno set,
+// and the folder that could not be made in where.
+bool make_folders(const std::string& folder, std::string& where) {
+    for (std::size_t slash = 1; slash != std::string::npos;) {
+        slash = folder.find('/', slash + 1);
+        where = folder.substr(0, slash);
+        if (::mkdir(where.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// With no spooler to take it, the job is kept as the folder destination keeps
+// it, in the user's documents folder, so that nothing is lost.
+Outcome keep_in_documents(std::string_view job) {
+    const std::string documents = user_folder(UserFolder::Documents);
+    if (documents.empty())
+        return failed("", "no printer, and HOME names no documents folder");
+    const std::string folder = documents + "/Zonkle Memo";
+    std::string where;
+    if (!make_folders(folder, where))
+        return failed(where, std::strerror(errno));
+    std::string made;
+    Outcome why = deliver_to_folder(folder, job, &made);
+    if (!why)
+        g_kept = made;
+    return why;
+}
+
+// What CUPS's lp and others say when no printer is set up.
+bool no_default_destination(std::string_view reason) {
+    std::string lower(reason);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("no default destination") != std::string::npos;
 }
 
 // The first executable regular file named `name` in a PATH folder.
@@ -396,10 +446,13 @@ Outcome deliver(std::string_view cp437_job) {
     case PrinterDestination::Kind::Spooler: {
         const std::string lp = find_on_path("lp");
         if (lp.empty())
-            return failed("", "lp not found");
+            return keep_in_documents(job);
         char arg0[] = "lp";
         char* argv[] = {arg0, nullptr};
-        return deliver_to_program({"lp", lp.c_str(), argv, true}, job);
+        Outcome why = deliver_to_program({"lp", lp.c_str(), argv, true}, job);
+        if (why && why->place.empty() && no_default_destination(why->reason))
+            return keep_in_documents(job);
+        return why;
     }
     case PrinterDestination::Kind::Command: {
         if (blank(dest.target))
@@ -434,6 +487,8 @@ void flush_at_exit() {
     job.swap(g_pending);
     if (const Outcome why = deliver(job))
         std::fprintf(stderr, "zonkle: printer: %s\n", why->text().c_str());
+    else if (g_kept)
+        std::fprintf(stderr, "zonkle: printer: saved as %s\n", g_kept->c_str());
 }
 
 } // namespace
@@ -453,18 +508,31 @@ std::string text_for_people(std::string_view job) {
     if (!job.empty() && job.back() == '\f')
         job.remove_suffix(1);
     std::string out;
-    out.reserve(job.size());
+    out.reserve(job.size() + 1);
+    const auto end_line = [&out] {
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+            out.pop_back();
+        out += '\n';
+    };
     for (std::size_t i = 0; i < job.size(); ++i) {
         const char c = job[i];
         if (c == '\n') {
             // LF CR, the printout's own line end, or CR LF.
             if (i + 1 < job.size() && job[i + 1] == '\r')
                 ++i;
+            end_line();
         } else if (c == '\r' && i + 1 < job.size() && job[i + 1] == '\n') {
             continue;
+        } else {
+            out += c;
         }
-        out += c;
     }
+    // One line end closes the text; empty lines after the last words go.
+    end_line();
+    while (out.size() > 1 && out[out.size() - 2] == '\n')
+        out.pop_back();
+    if (out == "\n")
+        out.clear();
     return out;
 }
 
@@ -501,6 +569,12 @@ std::optional<PrinterFailure> printer_take_failure() {
     std::optional<PrinterFailure> why;
     why.swap(g_failure);
     return why;
+}
+
+std::optional<std::string> printer_take_kept() {
+    std::optional<std::string> kept;
+    kept.swap(g_kept);
+    return kept;
 }
 
 std::string printer_take_error() {

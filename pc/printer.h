@@ -27,13 +27,18 @@ struct PrinterFailure {
 // then was delivered (or none ran). Taking it clears it; a later success
 // does not.
 std::optional<PrinterFailure> printer_take_failure();
+// The file the last job was saved as because no spooler could take it (lp
+// missing, or with no default printer) while ZONKLE_PRINTER is unset: a new
+// text file in DOCUMENTS/Zonkle Memo/. Taking it clears it.
+std::optional<std::string> printer_take_kept();
 // The same as text(), empty when there is no failure.
 std::string printer_take_error();
 
 // Where a ZONKLE_PRINTER value sends jobs (unset counts as empty).
 struct PrinterDestination {
     enum class Kind {
-        Spooler, // empty: lp from PATH, run without a shell
+        Spooler, // empty: lp from PATH, run without a shell; with no lp or no
+                 // default printer, a new text file in DOCUMENTS/Zonkle Memo/
         Command, // "|command": target is the command line for /bin/sh
         Folder,  // ends in "/": a new text file in the folder target per job
         Path,    // a file each job is appended to, or an existing folder
@@ -44,7 +49,8 @@ struct PrinterDestination {
 PrinterDestination printer_destination(std::string_view value);
 
 // A job as a text file for people: the CR of each line end dropped (LF CR
-// and CR LF become LF) and a final form feed dropped.
+// and CR LF become LF), a final form feed dropped, no spaces or tabs at the
+// end of a line, and one LF at the end (none when there is no text).
 std::string text_for_people(std::string_view job);
 
 } // namespace pc

@@ -1,10 +1,13 @@
-// Writes the program's icon as RGBA PNG files: make_icon FOLDER SIZE...
-// gives FOLDER/SIZExSIZE/apps/zonkle.png for each size, the hicolor layout.
+// Writes the program's icon as RGBA PNG files and an SVG: make_icon FOLDER
+// SIZE... gives FOLDER/SIZExSIZE/apps/zonkle.png for each size and
+// FOLDER/scalable/apps/zonkle.svg, the hicolor layout; make_icon --page
+// FOLDER gives the web page's favicon and app icons.
 #include <png.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +16,9 @@
 
 namespace {
 
-bool write_icon(const std::filesystem::path& file, int size) {
-    const std::vector<uint32_t> argb = host::draw_icon(size);
+bool write_icon(const std::filesystem::path& file, int size, bool maskable = false) {
+    const std::vector<uint32_t> argb =
+        maskable ? host::draw_maskable_icon(size) : host::draw_icon(size);
     std::vector<png_byte> rgba;
     rgba.reserve(argb.size() * 4);
     for (uint32_t p : argb) {
@@ -35,9 +39,26 @@ bool write_icon(const std::filesystem::path& file, int size) {
     return true;
 }
 
+// The files web/manifest.webmanifest and web/index.html name.
+int write_page_icons(const std::filesystem::path& folder) {
+    struct PageIcon {
+        const char* name;
+        int size;
+        bool maskable;
+    };
+    for (const PageIcon i :
+         {PageIcon{"favicon.png", 32, false}, PageIcon{"icon-192.png", 192, false},
+          PageIcon{"icon-512.png", 512, false}, PageIcon{"icon-maskable-512.png", 512, true}})
+        if (!write_icon(folder / i.name, i.size, i.maskable))
+            return 1;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--page")
+        return write_page_icons(argv[2]);
     if (argc < 3) {
         std::fputs("usage: make_icon FOLDER SIZE...\n", stderr);
         return 2;
@@ -61,6 +82,16 @@ int main(int argc, char** argv) {
         }
         if (!write_icon(folder / "zonkle.png", size))
             return 1;
+    }
+    const auto scalable = root / "scalable" / "apps";
+    std::error_code err;
+    std::filesystem::create_directories(scalable, err);
+    std::ofstream svg(scalable / "zonkle.svg", std::ios::binary);
+    svg << host::icon_svg();
+    svg.close();
+    if (err || !svg) {
+        std::fprintf(stderr, "make_icon: %s: cannot write\n", (scalable / "zonkle.svg").c_str());
+        return 1;
     }
     return 0;
 }

@@ -1,11 +1,12 @@
 // Figures of the page in headless Chromium: the bytes it loads (as sent and
-// gzipped), the time from navigation to its first frame, the time from a
-// Down key in the chooser to the frame that shows it, and the CPU the page's
-// renderer takes while the greeting waits 10 s; then the idle figures: the
-// whole browser's CPU (browser, GPU and renderer processes) while the page
-// waits at the greeting and at the text prompt, beside a page that does
-// nothing but wake every 30 ms, in the same run, and a typed letter's key to
-// frame. Run by tools/web_figures.sh.
+// gzipped), the time from navigation to its first frame (against a one-file
+// reference page, from the service worker's copy, and with 200 templates
+// kept), the time from a Down key in the chooser to the frame that shows it,
+// and the CPU the page's renderer takes while the greeting waits 10 s. Run
+// by tools/web_figures.sh. Then the idle figures: the whole browser's CPU
+// (browser, GPU and renderer processes) while the page waits at the greeting
+// and at the text prompt, beside a page that only wakes every 30 ms, and a
+// typed letter's key to frame.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -14,6 +15,8 @@ const puppeteer = require("puppeteer-core");
 const { serve, launch } = require("../tests/web/harness.js");
 
 const root = path.resolve(__dirname, "..", "build", "web");
+// The same program linked as one file (tools/web_figures.sh builds it).
+const referenceScript = path.resolve(__dirname, "..", "build", "web-reference", "zonkle.js");
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
 
@@ -49,6 +52,8 @@ function renderers(browserPid) {
 
 async function firstLoad(browser, site) {
   const page = await browser.newPage();
+  // Every load from the network, none from the service worker's copy.
+  await page.setBypassServiceWorker(true);
   const files = [];
   page.on("response", async (r) => {
     const body = await r.buffer().catch(() => Buffer.alloc(0));
@@ -258,6 +263,116 @@ async function idleFigures(site) {
   console.log(`A letter or Backspace in the text prompt (20 keys), key event to canvas drawn: median ${median(letters).toFixed(2)} ms, max ${Math.max(...letters).toFixed(2)} ms`);
 }
 
+// The page as it was before its files were loaded side by side: the same
+// page with the program in one file (WebAssembly and data inside the
+// script) and no preload hints for them, in a folder of its own.
+function referencePage() {
+  const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "zonkle-reference-"));
+  fs.cpSync(root, dir, { recursive: true });
+  for (const f of ["zonkle.wasm", "zonkle.data"]) fs.rmSync(path.join(dir, f));
+  fs.copyFileSync(referenceScript, path.join(dir, "zonkle.js"));
+  const index = path.join(dir, "index.html");
+  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace(/^.*rel="preload" href="zonkle\.(wasm|data).*\n/gm, ""));
+  return dir;
+}
+
+// Navigation to the first frame, loads of the page and of the reference
+// taking turns; latencyMs delays every request as a distant server would.
+async function firstFrames(browser, sites, latencyMs, rounds) {
+  const times = sites.map(() => []);
+  for (let i = 0; i < rounds; ++i) {
+    for (const [n, site] of sites.entries()) {
+      const page = await browser.newPage();
+      await page.setBypassServiceWorker(true);
+      const cdp = await page.createCDPSession();
+      await cdp.send("Network.enable");
+      await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+      await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: latencyMs, downloadThroughput: -1, uploadThroughput: -1 });
+      await page.goto(site.url);
+      await page.waitForFunction(() => window.zonkle.frames() > 0, { polling: 1, timeout: 30000 });
+      times[n].push(await page.evaluate(() => window.zonkle.firstFrameAt()));
+      await page.close();
+    }
+  }
+  return times;
+}
+
+// Navigation to the first frame once the service worker keeps the page.
+async function keptLoads(browser, site, rounds) {
+  const page = await browser.newPage();
+  await page.goto(site.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    await page.reload();
+    await page.waitForFunction(() => window.zonkle.frames() > 0, { polling: 1 });
+    times.push(await page.evaluate(() => window.zonkle.firstFrameAt()));
+  }
+  await page.close();
+  return times;
+}
+
+// Navigation to the first frame with none and with 200 templates kept.
+async function manyKept(browser, site, rounds) {
+  const page = await browser.newPage();
+  await page.setBypassServiceWorker(true);
+  const measure = async () => {
+    const times = [];
+    for (let i = 0; i < rounds; ++i) {
+      await page.goto(site.url);
+      await page.waitForFunction(() => window.zonkle.frames() > 0 && window.zonkle.settled(), { polling: 1 });
+      times.push(await page.evaluate(() => window.zonkle.firstFrameAt()));
+    }
+    return times;
+  };
+  await page.goto(site.url);
+  await page.evaluate(() => window.zonkle.storageRead);
+  const none = await measure();
+  await page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open("zonkle", 1);
+        open.onsuccess = () => {
+          const t = open.result.transaction("templates", "readwrite");
+          for (let i = 0; i < 200; ++i)
+            t.objectStore("templates").put({ name: `kept template ${String(i).padStart(3, "0")}.zk`, bytes: new TextEncoder().encode(`Memo ${i} to the //team// team about //thing//.\r\n`.repeat(20)) });
+          t.oncomplete = resolve;
+          t.onerror = () => reject(t.error);
+        };
+      }),
+  );
+  const many = await measure();
+  const listed = await page.evaluate(() => document.querySelectorAll("#your-templates li").length);
+  await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        indexedDB.open("zonkle", 1).onsuccess = (e) => (e.target.result.transaction("templates", "readwrite").objectStore("templates").clear().onsuccess = resolve);
+      }),
+  );
+  await page.close();
+  return { none, many, listed };
+}
+
+async function loadFigures(browser, site) {
+  const reference = await serve(referencePage());
+  for (const latency of [0, 40]) {
+    const [page, one] = await firstFrames(browser, [site, reference], latency, 7);
+    console.log(
+      `First frame${latency ? `, ${latency} ms a request` : ""}: page median ${median(page).toFixed(1)} ms, ` +
+        `one-file reference ${median(one).toFixed(1)} ms (${(median(page) / median(one)).toFixed(2)}x)`,
+    );
+  }
+  reference.server.close();
+  fs.rmSync(reference.root, { recursive: true, force: true });
+  const kept = await keptLoads(browser, site, 5);
+  console.log(`First frame from the service worker's copy: median ${median(kept).toFixed(1)} ms`);
+  const many = await manyKept(browser, site, 5);
+  console.log(
+    `First frame with ${many.listed} templates kept: median ${median(many.many).toFixed(1)} ms, ` +
+      `none kept ${median(many.none).toFixed(1)} ms`,
+  );
+}
+
 (async () => {
   const site = await serve(root);
   const browser = await launch(puppeteer);
@@ -272,6 +387,7 @@ async function idleFigures(site) {
   const loads = [];
   for (let i = 0; i < 5; ++i) loads.push((await firstLoad(browser, site)).firstFrame);
   console.log(`  over 5 more loads: median ${median(loads).toFixed(1)} ms, max ${Math.max(...loads).toFixed(1)} ms`);
+  await loadFigures(browser, site);
   const k = await keyToFrame(browser, site);
   const drawn = k.map((t) => t[0]);
   const painted = k.map((t) => t[1]);

@@ -7,6 +7,12 @@
 const ZK_KEY = 1;
 const ZK_POINTER = 2;
 const ZK_RESIZE = 3;
+const ZK_TEXT = 4; // characters that came without a key press
+
+// Keys and text stay queued while the program's keyboard buffer is full.
+function zkIsKeyEvent(event) {
+  return event.type === ZK_KEY || event.type === ZK_TEXT;
+}
 
 function zkMakeHost(canvas, stage) {
   const queue = [];
@@ -53,11 +59,11 @@ function zkMakeHost(canvas, stage) {
 
     // Called by the program.
     take(keysAllowed) {
-      if (queue.length === 0 || (!keysAllowed && queue[0].type === ZK_KEY)) return null;
+      if (queue.length === 0 || (!keysAllowed && zkIsKeyEvent(queue[0]))) return null;
       return queue.shift();
     },
     waiting(keysAllowed) {
-      return queue.length > 0 && (keysAllowed || queue[0].type !== ZK_KEY);
+      return queue.length > 0 && (keysAllowed || !zkIsKeyEvent(queue[0]));
     },
     // bytes: the whole frame, R, G, B, A; only its rectangle (x, y, w, h)
     // changed and is put into the canvas (all of it after a change of size).
@@ -105,6 +111,13 @@ function zkMakeHost(canvas, stage) {
     tone(hz) {
       speakerHz = hz;
       sound(hz);
+    },
+    // Words for screen readers and the document's name, given to the page.
+    say(text) {
+      if (host.onSay) host.onSay(text);
+    },
+    nameDocument(name) {
+      if (host.onNameDocument) host.onNameDocument(name);
     },
     beep(hz, ms) {
       sound(hz);

@@ -1,18 +1,33 @@
 # The page build (emcmake): the program linked for the browser into
 # ZK_WEB_OUT with the sample templates and cursors as its current folder,
-# beside the page's own files.
+# beside the page's own files, its icons, and the stamp of the build's
+# version on index.html and sw.js.
 set(ZK_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page is written")
 
-set_target_properties(zonkle PROPERTIES OUTPUT_NAME zonkle SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZK_WEB_OUT})
-target_link_options(zonkle PRIVATE
+set(zk_web_link_options
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sMODULARIZE=1 -sEXPORT_NAME=createZonkle -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
-  --preload-file ${CMAKE_SOURCE_DIR}/templates@/memo)
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','ccall']"
+  # The page's calls into the program (host/web/page_exports.cpp).
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_zk_memo_text','_zk_memo_text_size','_zk_memo_file_stem','_zk_linked_template']")
+set_target_properties(zonkle PROPERTIES OUTPUT_NAME zonkle SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZK_WEB_OUT})
+target_link_options(zonkle PRIVATE ${zk_web_link_options} --preload-file ${CMAKE_SOURCE_DIR}/templates@/memo)
 set_property(TARGET zonkle APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/templates)
 
-set(zk_page_files index.html host.js page.js zonkle.css)
+# The figures script's reference: the same program as one file (WebAssembly
+# and the samples inside the script), built only when asked for.
+add_executable(zonkle_reference EXCLUDE_FROM_ALL main/zonkle.cpp)
+get_target_property(zk_program_libraries zonkle LINK_LIBRARIES)
+target_link_libraries(zonkle_reference PRIVATE ${zk_program_libraries})
+set_target_properties(zonkle_reference PROPERTIES OUTPUT_NAME zonkle SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_SOURCE_DIR}/build/web-reference)
+target_link_options(zonkle_reference PRIVATE ${zk_web_link_options} -sSINGLE_FILE=1
+  --embed-file ${CMAKE_SOURCE_DIR}/templates@/memo)
+
+file(GLOB zk_page_files RELATIVE ${CMAKE_SOURCE_DIR}/web CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+list(REMOVE_ITEM zk_page_files sw.js)
 set(zk_page_outputs)
 foreach(f IN LISTS zk_page_files)
   add_custom_command(OUTPUT ${ZK_WEB_OUT}/${f}
@@ -20,4 +35,22 @@ foreach(f IN LISTS zk_page_files)
     DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
   list(APPEND zk_page_outputs ${ZK_WEB_OUT}/${f})
 endforeach()
-add_custom_target(zk_page ALL DEPENDS ${zk_page_outputs})
+
+# The icons come from the desktop icon's drawing, built for this machine
+# (the page build has no libpng).
+find_program(ZK_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(zk_icon_tool ${CMAKE_BINARY_DIR}/zk_make_icon_host)
+add_custom_command(OUTPUT ${zk_icon_tool}
+  COMMAND ${ZK_HOST_CXX} -std=c++20 -O2 -I${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp
+          ${CMAKE_SOURCE_DIR}/host/icon.cpp -lpng -o ${zk_icon_tool}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp ${CMAKE_SOURCE_DIR}/host/icon.cpp ${CMAKE_SOURCE_DIR}/host/icon.h)
+set(zk_page_icons favicon.png icon-192.png icon-512.png icon-maskable-512.png)
+list(TRANSFORM zk_page_icons PREPEND ${ZK_WEB_OUT}/)
+add_custom_command(OUTPUT ${zk_page_icons} COMMAND ${zk_icon_tool} --page ${ZK_WEB_OUT} DEPENDS ${zk_icon_tool})
+add_custom_target(zk_page ALL DEPENDS ${zk_page_outputs} ${zk_page_icons})
+
+# Last, over everything written: the version.
+add_custom_target(zk_page_stamp ALL
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DOUT=${ZK_WEB_OUT} -P ${CMAKE_SOURCE_DIR}/web/stamp.cmake
+  VERBATIM)
+add_dependencies(zk_page_stamp zonkle zk_page)

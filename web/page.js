@@ -1,5 +1,6 @@
-// The page around the program: starting it with the switches of the URL,
-// the templates the user adds, the printouts, and the end of a run.
+// The page around the program: loading it, starting it with the switches of
+// the URL, the templates the user adds and keeps, the printouts and what the
+// memo can be turned into, and the end of a run.
 "use strict";
 
 (function () {
@@ -17,6 +18,19 @@
   const lastPrint = document.getElementById("last-print");
   const saveText = document.getElementById("save-text");
   const picker = document.getElementById("template-files");
+  const yours = document.getElementById("yours");
+  const yourList = document.getElementById("your-templates");
+  const templateLink = document.getElementById("template-link");
+  const shareText = document.getElementById("share-text");
+
+  // The build's version, stamped into index.html (web/stamp.cmake); code and
+  // data are fetched under it. A page without preload links for them is the
+  // one-file reference page of the figures script.
+  const build = /^[0-9a-f]+$/.test(document.documentElement.dataset.build || "") ? document.documentElement.dataset.build : "";
+  const versioned = (name) => (build ? name + "?v=" + build : name);
+  const sideLoads = document.querySelector('link[rel="preload"][href^="zonkle.wasm"]') !== null;
+  const speech = zkMakeSpeech(document.getElementById("speech"));
+  const keyboard = zkAttachInput(document.getElementById("keys"), canvas, stage, () => (running() ? host : null));
 
   // What tests and automation may rely on.
   const zonkle = {
@@ -28,7 +42,13 @@
     firstFrameAt: () => (host ? host.firstFrameAt : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
     sounds: () => (host ? host.sounds.slice() : []),
+    speech: () => speech.said.slice(), // what the live region was given, in order
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
+    build,
+    // Settles once the kept templates are read (or found not to be there).
+    storageRead: null,
+    // The text file of the latest printout, as bytes.
+    memoText: null,
   };
   window.zonkle = zonkle;
 
@@ -37,6 +57,9 @@
   let host = null;
   let module = null;
   let saveUrl = null;
+  let store = null; // the templates kept in the browser, when it keeps any
+  let loadedTemplate = null; // the host name of the template loaded last
+  let memoText = "";
 
   function note(text) {
     const li = document.createElement("li");
@@ -56,7 +79,7 @@
   function programArguments() {
     const args = [];
     for (const [name, value] of query) {
-      if (name === "time" || name === "noprint") continue;
+      if (name === "time" || name === "noprint" || name === "template") continue;
       args.push(value === "" ? "--" + name : "--" + name + "=" + value);
     }
     return args;
@@ -112,31 +135,167 @@
       page.appendChild(pre);
       printout.appendChild(page);
     }
+    // The text file the desktop's folder destination writes for the job, by
+    // the same code, under the same name.
+    const file = memoFile(bytes);
+    zonkle.memoText = file;
+    memoText = new TextDecoder("utf-8").decode(file);
     if (saveUrl) URL.revokeObjectURL(saveUrl);
-    saveUrl = URL.createObjectURL(new Blob([bytes], { type: "text/plain;charset=utf-8" }));
+    saveUrl = URL.createObjectURL(new Blob([file], { type: "text/plain;charset=utf-8" }));
     saveText.href = saveUrl;
+    saveText.download = module.ccall("zk_memo_file_stem", "string", [], []) + ".txt";
+    shareText.hidden = typeof navigator.share !== "function";
     lastPrint.hidden = false;
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
+  }
+
+  // The job's bytes through the program's own text-file code.
+  function memoFile(bytes) {
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    const text = module._zk_memo_text(at, bytes.length);
+    const file = module.HEAPU8.slice(text, text + module._zk_memo_text_size());
+    module._free(at);
+    return file;
   }
 
   function copyTemplate(name, bytes) {
     if (module) module.FS.writeFile(kFolder + "/" + name, bytes);
   }
 
-  // A file the user gives: a .zk template of 1 byte to 1 MiB whose name the
-  // folder can hold, or refused with nothing copied.
+  // Why a file cannot be a template here, or "" when it can: a .zk file of
+  // 1 byte to 1 MiB whose name the folder can hold.
+  function templateProblem(name, size) {
+    if (!/\.zk$/i.test(name)) return "is not a .zk template";
+    if (size === 0) return "is empty";
+    if (size > kMaxTemplateBytes) return "is larger than 1 MiB";
+    if (name.includes("/") || name.includes("\0") || name === "." || name === ".." || new TextEncoder().encode(name).length > 255)
+      return "is not a name a file can have here";
+    return "";
+  }
+
+  function reason(e) {
+    return (e && (e.message || e.name)) || String(e);
+  }
+
   async function addTemplate(file) {
     const name = file.name;
-    if (!/\.zk$/i.test(name)) return note(`"${name}" is not a .zk template; nothing was added.`);
-    if (file.size === 0) return note(`"${name}" is empty; nothing was added.`);
-    if (file.size > kMaxTemplateBytes) return note(`"${name}" is larger than 1 MiB; nothing was added.`);
-    if (name.includes("/") || name.includes("\0") || new TextEncoder().encode(name).length > 255)
-      return note(`"${name}" is not a name a file can have here; nothing was added.`);
+    const problem = templateProblem(name, file.size);
+    if (problem) return note(`"${name}" ${problem}; nothing was added.`);
     const bytes = new Uint8Array(await file.arrayBuffer());
     added.set(name, bytes);
     copyTemplate(name, bytes);
     note(`"${name}" was added to the templates.`);
+    listYours();
+    if (store)
+      await store.put(name, bytes).catch((e) => note(`"${name}" could not be kept in the browser (${reason(e)}); it stays until the page is closed.`));
+  }
+
+  function removeTemplate(name) {
+    added.delete(name);
+    if (module) {
+      try {
+        module.FS.unlink(kFolder + "/" + name);
+      } catch {}
+    }
+    listYours();
+    note(`"${name}" was removed from the templates.`);
+    if (store) store.remove(name).catch((e) => note(`"${name}" could not be removed from the browser's storage (${reason(e)}).`));
+  }
+
+  // "Your templates": the ones added, each with its Remove button.
+  function listYours() {
+    yourList.textContent = "";
+    for (const name of [...added.keys()].sort()) {
+      const li = document.createElement("li");
+      const remove = document.createElement("button");
+      remove.type = "button";
+      remove.textContent = "Remove";
+      remove.setAttribute("aria-label", `Remove ${name}`);
+      remove.addEventListener("click", () => {
+        removeTemplate(name);
+        if (running()) keyboard.focus();
+      });
+      li.append(name + " ", remove);
+      yourList.appendChild(li);
+    }
+    yours.hidden = added.size === 0;
+  }
+
+  // The templates kept by earlier visits; a record storage changed into
+  // something that is no template is dropped with a line.
+  async function readKept() {
+    try {
+      store = await zkOpenTemplates();
+    } catch (e) {
+      note(`The browser keeps no templates for this page (${reason(e)}); the ones you add stay until the page is closed.`);
+      return;
+    }
+    try {
+      const { kept, damaged } = await store.read((name, bytes) => templateProblem(name, bytes.length) === "");
+      for (const t of kept) if (!added.has(t.name)) added.set(t.name, t.bytes);
+      for (const key of damaged) {
+        note(`A kept template (${JSON.stringify(String(key))}) could not be read and was dropped.`);
+        await store.remove(key).catch(() => {});
+      }
+      listYours();
+    } catch (e) {
+      note(`The templates kept in the browser could not be read (${reason(e)}).`);
+    }
+  }
+
+  // The template ?template= names, as a path the program loads at start
+  // (it never leaves the templates folder), or nothing with a line.
+  function linkedTemplate(m) {
+    const wanted = query.get("template");
+    if (wanted === null) return null;
+    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string"], [wanted]) : "/";
+    if (name === "/") note(`"${wanted}" is not a template name; the program starts without it.`);
+    else if (name === "") note(`There is no template "${wanted}"; the program starts without it.`);
+    else return kFolder + "/" + name;
+    return null;
+  }
+
+  // A template the program opens (chosen, picked at random or linked)
+  // becomes the one "Link to this template" names.
+  function watchOpens(FS) {
+    const open = FS.open;
+    FS.open = function (path, flags, ...rest) {
+      const stream = open.call(this, path, flags, ...rest);
+      const m = /^\/memo\/([^/]+\.zk)$/i.exec(stream.path || "");
+      if (m && typeof flags === "number" && (flags & 3) === 0 && m[1] !== loadedTemplate) {
+        loadedTemplate = m[1];
+        const q = new URLSearchParams(location.search);
+        q.set("template", loadedTemplate);
+        templateLink.href = "?" + q.toString();
+        templateLink.hidden = false;
+      }
+      return stream;
+    };
+  }
+
+  function download(blob, name) {
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  function stamp(d) {
+    const two = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+  }
+
+  // The screen at the device's size, pointer included, as F12 saves it in
+  // the window.
+  function savePicture() {
+    if (!host || host.frames === 0) return note("There is no picture to save yet.");
+    const name = `zonkle-${stamp(new Date())}.png`;
+    canvas.toBlob((blob) => (blob ? download(blob, name) : note("The picture could not be made.")), "image/png");
   }
 
   async function addTemplates(files) {
@@ -151,29 +310,39 @@
     module = null;
     if (host) host.stop();
     canvas.hidden = true;
+    message.hidden = true;
     output.hidden = output.textContent === "";
     ended.hidden = false;
+    speech.say("Zonkle Memo has ended");
     document.getElementById("start-again").focus();
   }
 
   function start() {
     ended.hidden = true;
     output.textContent = "";
-    canvas.hidden = false;
     zonkle.ended = false;
+    speech.clear();
+    document.title = "Zonkle Memo";
     host = zkMakeHost(canvas, stage);
+    host.onSay = speech.say;
+    host.onNameDocument = (name) => {
+      document.title = "Zonkle Memo: " + name;
+    };
     host.resized();
+    showFirstFrame(host);
+    keyboard.focus();
     const text = (line) => {
       output.textContent += line + "\n";
     };
     const env = {};
     if (query.has("time")) env.ZONKLE_TIME = query.get("time");
-    createZonkle({
-      arguments: programArguments(),
+    const args = programArguments();
+    const options = {
       zk: host,
       print: text,
       printErr: text,
-      locateFile: (path) => path,
+      noInitialRun: true,
+      locateFile: (path) => versioned(path),
       preRun: [
         (m) => {
           // The page has no memory to map expanded memory pages from.
@@ -185,15 +354,62 @@
         module = this;
         for (const [name, bytes] of added) copyTemplate(name, bytes);
         this.FS.chdir(kFolder);
+        watchOpens(this.FS);
+        const linked = linkedTemplate(this);
+        if (linked) args.push(linked);
+        this.callMain(args);
+        setTimeout(keepOffline, 0);
       },
       onExit: finish,
       onAbort: (what) => {
         text("Zonkle Memo stopped: " + what);
         finish();
       },
-    }).catch((e) => {
+    };
+    if (sideLoads) {
+      options.instantiateWasm = (imports, receive) => {
+        loads.wasm
+          .then((m) => WebAssembly.instantiate(m, imports).then((instance) => receive(instance, m)))
+          .catch((e) => say("Zonkle Memo could not start: " + e));
+        return {};
+      };
+      options.getPreloadedPackage = () => loads.data.slice(0);
+    }
+    createZonkle(options).catch((e) => {
       say("Zonkle Memo could not start: " + e);
     });
+  }
+
+  // The service worker that keeps this build for offline use; a newer build
+  // it finds is offered with a line.
+  let workerAsked = false;
+  function keepOffline() {
+    if (workerAsked || !build || !("serviceWorker" in navigator)) return;
+    workerAsked = true;
+    const sw = navigator.serviceWorker;
+    sw.addEventListener("controllerchange", () => {
+      if (!sw.controller) return;
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (e) => {
+        if (e.data !== build) offerReload();
+      };
+      sw.controller.postMessage("build", [channel.port2]);
+    });
+    sw.register("sw.js", { updateViaCache: "none" })
+      .then((registration) => window.addEventListener("online", () => registration.update().catch(() => {})))
+      .catch(() => {});
+  }
+
+  function offerReload() {
+    if (document.getElementById("reload")) return;
+    const li = document.createElement("li");
+    const button = document.createElement("button");
+    button.id = "reload";
+    button.type = "button";
+    button.textContent = "Reload for the new version";
+    button.addEventListener("click", () => location.reload());
+    li.append("A new version of Zonkle Memo is here. ", button);
+    notes.appendChild(li);
   }
 
   function running() {
@@ -206,20 +422,19 @@
     if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
   });
 
-  document.addEventListener("keydown", (event) => {
-    if (!running()) return;
-    // F11 and F12 stay the browser's; Alt+Enter is full screen, as in the window.
-    if (event.code === "F11" || event.code === "F12") return;
-    event.preventDefault();
-    if (event.altKey && (event.code === "Enter" || event.code === "NumpadEnter")) {
-      if (!event.repeat) {
-        if (document.fullscreenElement) document.exitFullscreen();
-        else stage.requestFullscreen();
-      }
-      return;
-    }
-    host.push(zkKeyEvent(event));
-  });
+  // "Loading Zonkle Memo…" stays until the program has drawn its first frame.
+  function showFirstFrame(run) {
+    const loading = "Loading Zonkle Memo…";
+    message.textContent = loading;
+    message.hidden = false;
+    canvas.hidden = true;
+    (function look() {
+      if (run !== host || zonkle.ended || message.textContent !== loading) return;
+      if (run.frames === 0) return requestAnimationFrame(look);
+      message.hidden = true;
+      canvas.hidden = false;
+    })();
+  }
 
   function pointer(event) {
     if (!running()) return;
@@ -249,6 +464,25 @@
     e.preventDefault();
     addTemplates(e.dataTransfer.files);
   });
+  // The page's own buttons hand the keyboard back to the program once done.
+  const andBack = () => {
+    if (running()) keyboard.focus();
+  };
+  document.getElementById("save-picture").addEventListener("click", () => {
+    andBack();
+    savePicture();
+  });
+  document.getElementById("copy-text").addEventListener("click", () => {
+    andBack();
+    navigator.clipboard.writeText(memoText).then(
+      () => note("The memo was copied."),
+      (err) => note(`The memo could not be copied (${reason(err)}).`),
+    );
+  });
+  shareText.addEventListener("click", () => {
+    andBack();
+    navigator.share({ title: "Zonkle Memo", text: memoText }).catch(() => {});
+  });
   document.getElementById("start-again").addEventListener("click", (e) => {
     e.currentTarget.blur();
     start();
@@ -265,9 +499,42 @@
     say("Zonkle Memo needs a browser that runs WebAssembly.");
     return;
   }
-  const script = document.createElement("script");
-  script.src = "zonkle.js";
-  script.onload = start;
-  script.onerror = () => say("Zonkle Memo could not be loaded (zonkle.js is missing).");
-  document.head.appendChild(script);
+  // Everything is fetched at once: the WebAssembly compiled as it arrives,
+  // the data file and the kept templates read while the script loads.
+  const loads = {};
+  const ready = [
+    new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = versioned("zonkle.js");
+      script.onload = resolve;
+      script.onerror = () => reject(new Error("zonkle.js is missing"));
+      document.head.appendChild(script);
+    }),
+    (zonkle.storageRead = readKept()),
+  ];
+  if (sideLoads) {
+    const fetched = (name) =>
+      fetch(versioned(name), { credentials: "same-origin" }).then((r) => {
+        if (!r.ok) throw new Error(`${name} is missing`);
+        return r;
+      });
+    // A server that does not send it as application/wasm gets it compiled
+    // once it is all there.
+    const whole = () =>
+      fetched("zonkle.wasm")
+        .then((r) => r.arrayBuffer())
+        .then((b) => WebAssembly.compile(b));
+    loads.wasm =
+      typeof WebAssembly.compileStreaming === "function"
+        ? WebAssembly.compileStreaming(fetched("zonkle.wasm")).catch(whole)
+        : whole();
+    // Looked at only once the script is there; a failure is told then.
+    loads.wasm.catch(() => {});
+    ready.push(
+      fetched("zonkle.data")
+        .then((r) => r.arrayBuffer())
+        .then((b) => (loads.data = b)),
+    );
+  }
+  Promise.all(ready).then(start, (e) => say(`Zonkle Memo could not be loaded (${reason(e)}).`));
 })();

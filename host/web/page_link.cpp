@@ -9,7 +9,7 @@
 // module as Module.zk.
 
 // clang-format off
-EM_JS(int, zk_next_event, (int keysAllowed, int* ints, char* code, char* key, int textLen), {
+EM_JS(int, zk_next_event, (int keysAllowed, int* ints, char* code, char* key, int textLen, char* text, int longLen), {
     var e = Module.zk.take(keysAllowed != 0);
     if (!e) return 0;
     var p = ints >> 2;
@@ -20,6 +20,7 @@ EM_JS(int, zk_next_event, (int keysAllowed, int* ints, char* code, char* key, in
         stringToUTF8(e.code, code, textLen);
         stringToUTF8(e.key, key, textLen);
     }
+    if (e.type == 4) stringToUTF8(e.text, text, longLen);
     return e.type;
 });
 
@@ -42,6 +43,14 @@ EM_JS(void, zk_tone, (int hz), {
 EM_JS(void, zk_beep, (int hz, int ms), {
     Module.zk.beep(hz, ms);
 });
+
+EM_JS(void, zk_say, (const char* text, int length), {
+    Module.zk.say(UTF8ToString(text, length));
+});
+
+EM_JS(void, zk_name_document, (const char* text, int length), {
+    Module.zk.nameDocument(UTF8ToString(text, length));
+});
 // clang-format on
 
 namespace host::web {
@@ -51,8 +60,11 @@ PageEvent next_event(bool keysAllowed) {
     std::array<int, 3> ints{};
     std::array<char, kTextLen> code{};
     std::array<char, kTextLen> key{};
+    // Four bytes a character at most, and the terminator.
+    std::array<char, kMaxPageText * 4 + 1> text{};
     PageEvent e;
-    switch (zk_next_event(keysAllowed ? 1 : 0, ints.data(), code.data(), key.data(), kTextLen)) {
+    switch (zk_next_event(keysAllowed ? 1 : 0, ints.data(), code.data(), key.data(), kTextLen,
+                          text.data(), static_cast<int>(text.size()))) {
     case 1:
         e.kind = PageEvent::Kind::Key;
         e.code = code.data();
@@ -75,6 +87,10 @@ PageEvent next_event(bool keysAllowed) {
         e.kind = PageEvent::Kind::Resize;
         e.x = ints[0];
         e.y = ints[1];
+        break;
+    case 4:
+        e.kind = PageEvent::Kind::Text;
+        e.text = text.data();
         break;
     default:
         break;
@@ -108,6 +124,14 @@ void play_tone(uint32_t hz) {
 
 void play_beep(uint32_t hz, uint32_t ms) {
     zk_beep(static_cast<int>(hz), static_cast<int>(ms));
+}
+
+void say(std::string_view utf8) {
+    zk_say(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void name_document(std::string_view utf8) {
+    zk_name_document(utf8.data(), static_cast<int>(utf8.size()));
 }
 
 double page_now_ms() {

@@ -5,17 +5,24 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace host::web {
 
+// The most characters (code points) one text event carries.
+inline constexpr int kMaxPageText = 256;
+
 struct PageEvent {
-    enum class Kind { None, Key, Pointer, Resize };
+    enum class Kind { None, Key, Pointer, Resize, Text };
     Kind kind = Kind::None;
     // Key: the DOM KeyboardEvent's code and key, and its modifiers.
     std::string code;
     std::string key;
     bool ctrl = false, alt = false, shift = false, numLock = false, repeat = false;
     bool altGraph = false, capsLock = false;
+    // Text: characters that came without a key press (a phone's keyboard,
+    // an input method, a paste), UTF-8; the page cuts them to kMaxPageText.
+    std::string text;
     // Pointer: position in frame pixels and the kit's button bits.
     // Resize: the room the page has for the picture, in CSS pixels.
     int x = 0, y = 0;
@@ -47,6 +54,10 @@ void wait_for_event(uint32_t ms, bool idle);
 void play_tone(uint32_t hz);
 // A tone of the page's own for ms, over whatever the speaker plays.
 void play_beep(uint32_t hz, uint32_t ms);
+// Words for the page's screen reader region; the document's name for its title.
+void say(std::string_view utf8);
+void name_document(std::string_view utf8);
+
 // Milliseconds since the page started, monotonic, fractional.
 double page_now_ms();
 

@@ -14,6 +14,7 @@
 #include "host/keys.h"
 #include "host/pointer_queue.h"
 #include "host/script_device.h"
+#include "host/text_feed.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_link.h"
 #include "pc/clock.h"
@@ -120,14 +121,19 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         return fixedTime_ ? *fixedTime_ : static_cast<int64_t>(std::time(nullptr));
     }
 
+    void say(std::string_view utf8) override { web::say(utf8); }
+    void name_document(std::string_view utf8) override { web::name_document(utf8); }
+
   private:
     bool host_pointer() const { return options_.input == gfx::Pointing::Mouse; }
 
     // Takes the page's events; keys only while the keyboard buffer has room
     // (the rest stay queued in the page). True when there was any.
     bool pump() {
-        bool any = false;
-        for (;;) {
+        bool any = feed_text();
+        // Events after a text wait until all of it is typed, so nothing
+        // overtakes it.
+        while (text_.empty()) {
             const web::PageEvent e = web::next_event(pc::kbd_count() < kKeyRoom);
             if (e.kind == web::PageEvent::Kind::None)
                 break;
@@ -143,6 +149,10 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
                 roomW_ = e.x;
                 roomH_ = e.y;
                 dirty_ = true;
+                break;
+            case web::PageEvent::Kind::Text:
+                text_.add(e.text);
+                feed_text();
                 break;
             case web::PageEvent::Kind::None:
                 break;
@@ -172,6 +182,8 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
         if (d.missing)
             web::play_beep(kMissingCharacterToneHz, kMissingCharacterToneMs);
     }
+
+    bool feed_text() { return text_.feed(now_ms(), kKeyRoom, web::play_beep); }
 
     // Queues the pointer's states for the readings to come.
     void pointer(const web::PageEvent& e) {
@@ -236,8 +248,11 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     // timed work (the caret's blink) or for a wait that starts short and
     // grows while nothing happens.
     void idle() {
-        const uint32_t wait = idleWait_.sleep_ms(now_ms(), pc::take_wake_deadline());
-        yield(wait, true);
+        uint32_t wait = idleWait_.sleep_ms(now_ms(), pc::take_wake_deadline());
+        // Text still to type waits at most for the gap after a tone.
+        if (!text_.empty())
+            wait = std::min<uint32_t>(wait, TextFeed::kToneGapMs);
+        yield(wait, text_.empty());
         if (web::event_waiting(true))
             idleWait_.woken();
         else
@@ -248,6 +263,7 @@ class WebBackend : public Backend, public gfx::DisplayDriver, public pc::HostLin
     double start_;
     std::optional<int64_t> fixedTime_;
     web::DomKeyTranslator keys_;
+    TextFeed text_;
     std::vector<uint32_t> rgb_;  // the screen as compose_rgb_changed keeps it
     std::vector<uint32_t> rgba_; // the same as canvas bytes
     int width_ = 0, height_ = 0;

@@ -1,5 +1,5 @@
-// The printer failure message fitted to a box: the path gives way in its
-// middle, the reason last and only at its end.
+// The printer messages fitted to a box: the path gives way in its middle, the
+// reason last and only at its end.
 #include "app/printer_message.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,31 @@ TEST(PrinterMessage, APathIsShortenedInItsMiddleBeforeTheReasonIsCut) {
             PrinterMessage(pc::PrinterFailure{c.place, c.reason},
                            [&](std::string_view t) { return t.size() <= c.room; });
         EXPECT_EQ(shown, c.shown) << c.place << " in " << c.room;
+        EXPECT_LE(shown.size(), c.room);
+    }
+}
+
+TEST(SavedMessage, HomeIsATildeAndTheFolderGivesWayInItsMiddle) {
+    const std::string file = "/home/u/Documents/Zonkle Memo/memo-20261221-101010.txt";
+    const struct {
+        std::string path, home;
+        std::size_t room;
+        std::string shown;
+    } cases[] = {
+        {file, "/home/u", 80, "Saved as ~/Documents/Zonkle Memo/memo-20261221-101010.txt"},
+        {file, "/home/u/", 80, "Saved as ~/Documents/Zonkle Memo/memo-20261221-101010.txt"},
+        {file, "/home/u", 50, "Saved as ~/.../memo-20261221-101010.txt"},
+        {file, "/home/u", 55, "Saved as ~/.../Zonkle Memo/memo-20261221-101010.txt"},
+        // Not in HOME, or HOME only a name's start: the path as it is.
+        {file, "/home/us", 80, "Saved as /home/u/Documents/Zonkle Memo/memo-20261221-101010.txt"},
+        {file, "", 80, "Saved as /home/u/Documents/Zonkle Memo/memo-20261221-101010.txt"},
+        {file, "/", 80, "Saved as /home/u/Documents/Zonkle Memo/memo-20261221-101010.txt"},
+        {"/srv/memo.txt", "/home/u", 80, "Saved as /srv/memo.txt"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown =
+            SavedMessage(c.path, c.home, [&](std::string_view t) { return t.size() <= c.room; });
+        EXPECT_EQ(shown, c.shown) << c.home << " in " << c.room;
         EXPECT_LE(shown.size(), c.room);
     }
 }

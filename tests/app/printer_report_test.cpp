@@ -53,12 +53,21 @@ Outcome RunProgram(const Folder& f, const std::string& script, const Options& o 
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view v(*e);
         if (v.rfind("ZONKLE_", 0) != 0 && v.rfind("METAPARM=", 0) != 0 &&
-            v.rfind("METAFONT=", 0) != 0 &&
+            v.rfind("METAFONT=", 0) != 0 && v.rfind("XDG_", 0) != 0 && v.rfind("HOME=", 0) != 0 &&
             !o.env.contains(std::string(v.substr(0, v.find('='))))) {
             env.emplace_back(v);
         }
     }
     env.push_back("ZONKLE_TIME=1000");
+    // The user's own settings and folders stay out of the run.
+    const std::string home =
+        o.env.contains("HOME") ? o.env.at("HOME") : f.path().string() + "/home";
+    if (!o.env.contains("HOME")) {
+        env.push_back("HOME=" + home);
+    }
+    if (!o.env.contains("XDG_CONFIG_HOME")) {
+        env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+    }
     for (const auto& [name, value] : o.env) {
         env.push_back(name + "=" + value);
     }
@@ -168,8 +177,7 @@ TEST(PrinterReport, EveryJobNotWhollyDeliveredIsReportedOnTheScreen) {
         {"a FIFO with no reader", "@/fifo", "@/fifo: no reader"},
         {"a path in UTF-8, shown in the code page", "@/caf\u00e9/out.prn",
          "@/caf\x82/out.prn: No such file or directory"},
-        {"the spooler failing", "",
-         "Printer not ready: lp: Error - no default destination available."},
+        {"the spooler failing", "", "Printer not ready: lp: Error - scheduler not responding"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,7 +194,7 @@ TEST(PrinterReport, EveryJobNotWhollyDeliveredIsReportedOnTheScreen) {
         // A spooler of the test's own: it talks on both outputs and fails.
         std::filesystem::create_directory(f.path() / "bin");
         f.Write("bin/lp", "#!/bin/sh\ncat >/dev/null\necho 'request id is lp-1 (1 file(s))'\n"
-                          "echo 'lp: Error - no default destination available.' >&2\n"
+                          "echo 'lp: Error - scheduler not responding' >&2\n"
                           "echo 'second line' >&2\nexit 1\n");
         std::filesystem::permissions(f.path() / "bin/lp", std::filesystem::perms::owner_all);
         const Outcome r = RunProgram(
@@ -198,6 +206,71 @@ TEST(PrinterReport, EveryJobNotWhollyDeliveredIsReportedOnTheScreen) {
         ASSERT_FALSE(shot.empty());
         EXPECT_TRUE(Shows(shot, here(c.shown)));
     }
+}
+
+TEST(PrinterReport, WithNoSpoolerTheMemoIsSavedInTheDocumentsFolderAndTheBoxSaysWhere) {
+    const std::string longName(60, 'd');
+    struct Case {
+        const char* what;
+        const char* lp;     // the fake lp's body; nullptr: none on PATH
+        std::string folder; // the documents folder user-dirs.dirs names, under $HOME
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no lp on PATH", nullptr, "Papers",
+         "Saved as ~/Papers/Zonkle Memo/memo-19700101-001640.txt"},
+        {"lp with no default destination, and a long folder name shortened",
+         "echo 'lp: Error - No default destination.' >&2\nexit 1\n", longName,
+         "Saved as ~/.../Zonkle Memo/memo-19700101-001640.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        const std::string dir = f.path().string();
+        f.Write("memo.zk", "Hello   there.\nSecond line.\n");
+        std::filesystem::create_directories(f.path() / "home/.config");
+        f.Write("home/.config/user-dirs.dirs",
+                "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                "XDG_DOCUMENTS_DIR=\"$HOME/" +
+                    c.folder + "\"\n");
+        std::filesystem::create_directory(f.path() / "bin");
+        if (c.lp != nullptr) {
+            f.Write("bin/lp", std::string("#!/bin/sh\n") + c.lp);
+            std::filesystem::permissions(f.path() / "bin/lp", std::filesystem::perms::owner_all);
+        }
+        const Outcome r =
+            RunProgram(f, kGreeting + kPrint,
+                       With({{"PATH", dir + "/bin"}, {"HOME", dir + "/home"}, {"TZ", "UTC"}}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        const Image shot = f.Shot("after-print.png");
+        ASSERT_FALSE(shot.empty());
+        EXPECT_TRUE(Shows(shot, c.shown));
+        const std::string text = scenario::ReadFile(f.path() / "home" / c.folder /
+                                                    "Zonkle Memo/memo-19700101-001640.txt");
+        EXPECT_NE(text.find("Acme\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Hello   there."), std::string::npos) << text;
+        EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(".\n") && !text.ends_with("\n\n")) << text;
+        EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    }
+}
+
+TEST(PrinterReport, ADocumentsFolderThatCannotBeMadeIsReported) {
+    Folder f;
+    const std::string dir = f.path().string();
+    f.Write("memo.zk", "Hello.");
+    f.Write("home", "a file where HOME should be a folder");
+    std::filesystem::create_directory(f.path() / "bin");
+    const Outcome r =
+        RunProgram(f, kGreeting + kPrint,
+                   With({{"PATH", dir + "/bin"}, {"XDG_DOCUMENTS_DIR", dir + "/home/Documents"}}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Image shot = f.Shot("after-print.png");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(Shows(shot, "Printer not ready: "));
+    EXPECT_TRUE(Shows(shot, "/home/Documents: Not a directory"));
 }
 
 TEST(PrinterReport, ALongPathIsShortenedInItsMiddleAndTheReasonKept) {

@@ -48,7 +48,10 @@ Result Folder::Run(const std::string& script, const std::string& display, int64_
                    const std::map<std::string, std::string>& extra) const {
     Write("script.txt", script);
     std::ostringstream cmd;
-    cmd << "cd " << Quote(path().string()) << " && env -u METAPARM -u METAFONT"
+    // The user's settings file stays out of the run.
+    cmd << "cd " << Quote(path().string())
+        << " && env -u METAPARM -u METAFONT -u ZONKLE_CODEPAGE -u ZONKLE_CHARSET"
+        << " XDG_CONFIG_HOME=" << Quote((path() / "config").string())
         << " ZONKLE_PRINTER=" << Quote((path() / "out.prn").string()) << " ZONKLE_TIME=" << time;
     for (const auto& [name, value] : extra) {
         cmd << ' ' << name << '=' << Quote(value);

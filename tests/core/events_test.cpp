@@ -99,6 +99,19 @@ TEST_F(Events, KeyCodes) {
         EXPECT_EQ(inputEvent.keyCode2, k.ch == 0 ? k.scan : 255);
         inputEvent.keyHit = 0;
     }
+    // Every key keeps its physical key's scan code; a key whose character
+    // the code page lacks is the key alone, never the quit key.
+    for (const pc::Keystroke k :
+         {pc::Keystroke{'c', 46}, pc::Keystroke{0xE3, 25}, pc::key_only(46), pc::key_only(44)}) {
+        ASSERT_TRUE(pc::kbd_push(k));
+        VX_poll();
+        EXPECT_EQ(inputEvent.keyHit, 1);
+        EXPECT_EQ(inputEvent.keyChar, k.ch);
+        EXPECT_EQ(inputEvent.keyCode2, 255);
+        EXPECT_EQ(inputEvent.keyScan, k.scan);
+        EXPECT_EQ(inputEvent.keyKind, k.keyOnly ? KeyNoChar : KeyNone);
+        inputEvent.keyHit = 0;
+    }
     VX_close();
 }
 

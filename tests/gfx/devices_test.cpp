@@ -49,10 +49,15 @@ TEST(DeviceOptions, GoodSwitches) {
         ASSERT_TRUE(one.options) << c.sw;
         EXPECT_EQ(one.options->displayCode, c.code) << c.sw;
     }
-    auto keys = parse({"--input=keys", "--help"});
-    ASSERT_TRUE(keys.options);
-    EXPECT_EQ(keys.options->input, gfx::Pointing::Keys);
-    EXPECT_TRUE(keys.options->help);
+    // Every valued switch also takes its value as the next word.
+    auto split = parse({"--display", "ega", "--video", "headless", "--input", "script:run.txt",
+                        "--scale", "3", "--fullscreen"});
+    ASSERT_TRUE(split.options) << split.error;
+    EXPECT_EQ(split.options->displayCode, 3);
+    EXPECT_EQ(split.options->video, gfx::Video::Headless);
+    EXPECT_EQ(split.options->scriptPath, "run.txt");
+    EXPECT_EQ(split.options->scale, 3);
+    EXPECT_TRUE(split.options->fullscreen);
 }
 
 TEST(DeviceOptions, BadSwitchesNameWhatWasWrong) {
@@ -69,6 +74,20 @@ TEST(DeviceOptions, BadSwitchesNameWhatWasWrong) {
         EXPECT_FALSE(r.options) << c.sw;
         EXPECT_NE(r.error.find(c.mention), std::string::npos) << c.sw << ": " << r.error;
     }
+    // Only a switch nobody knows is answered with the one line; a bad value
+    // shows the switches and devices.
+    auto unknown = parse({"--bogus=1"});
+    EXPECT_EQ(gfx::device_error_text(unknown),
+              "zonkle: unknown switch '--bogus'; see zonkle --help\n");
+    auto bad = parse({"--scale"});
+    EXPECT_EQ(bad.error, "--scale needs a value");
+    EXPECT_FALSE(bad.unknownSwitch);
+    EXPECT_EQ(gfx::device_error_text(bad),
+              "zonkle: --scale needs a value\n" + gfx::device_usage_text());
+    // The program's own switches and a folder are not the device selection's.
+    for (const char* word : {"--help", "--user-templates", "memos"}) {
+        EXPECT_FALSE(parse({word}).options) << word;
+    }
 }
 
 TEST(DeviceOptions, MetaparmOnlyWhenTheCommandLineHasNoSwitches) {
@@ -76,87 +95,39 @@ TEST(DeviceOptions, MetaparmOnlyWhenTheCommandLineHasNoSwitches) {
     ASSERT_TRUE(r.options);
     EXPECT_EQ(r.options->displayCode, 2);
     EXPECT_EQ(r.options->input, gfx::Pointing::Keys);
+    auto split = parse({}, "--display cga4 --scale\t2");
+    ASSERT_TRUE(split.options) << split.error;
+    EXPECT_EQ(split.options->displayCode, 2);
+    EXPECT_EQ(split.options->scale, 2);
     auto cmd = parse({"--display=ega"}, "--display=cga4");
     ASSERT_TRUE(cmd.options);
     EXPECT_EQ(cmd.options->displayCode, 3);
     EXPECT_FALSE(parse({}, "--nope").options);
 }
 
-TEST(DeviceOptions, FolderOrFileAndTheProgramsOwnSwitches) {
-    struct Case {
-        std::vector<std::string> words;
-        const char* metaparm;
-        std::string place;
-        bool userTemplates, help, version;
-        int16_t display;
-    };
-    const Case cases[] = {
-        {{"memos"}, nullptr, "memos", false, false, false, 4},
-        {{"--user-templates", "/a b/ünï.zk"}, nullptr, "/a b/ünï.zk", true, false, false, 4},
-        {{"--", "-odd.zk"}, nullptr, "-odd.zk", false, false, false, 4},
-        {{"-h"}, nullptr, "", false, true, false, 4},
-        {{"--version", "x"}, nullptr, "x", false, false, true, 4},
-        // The folder and --user-templates are not device switches: METAPARM still counts.
-        {{"memos"}, "--display=ega", "memos", false, false, false, 3},
-        {{"--user-templates"}, "--display=ega", "", true, false, false, 3},
-        {{"--display=cga2", "memos"}, "--display=ega", "memos", false, false, false, 1},
-    };
-    for (const Case& c : cases) {
-        auto r = parse(c.words, c.metaparm);
-        ASSERT_TRUE(r.options) << c.words[0] << ": " << r.error;
-        EXPECT_EQ(r.options->place, c.place) << c.words[0];
-        EXPECT_EQ(r.options->userTemplates, c.userTemplates) << c.words[0];
-        EXPECT_EQ(r.options->help, c.help) << c.words[0];
-        EXPECT_EQ(r.options->version, c.version) << c.words[0];
-        EXPECT_EQ(r.options->displayCode, c.display) << c.words[0];
-    }
-    auto two = parse({"a", "b"});
-    EXPECT_FALSE(two.options);
-    EXPECT_EQ(two.error, "more than one folder or file: 'a' and 'b'");
-    EXPECT_FALSE(parse({""}).options);
-    // METAPARM holds switches only.
-    EXPECT_FALSE(parse({}, "memos").options);
-}
-
 TEST(DeviceOptions, UsageListsSwitchesAndDevices) {
-    std::string u = gfx::usage_text();
-    for (const char* s : {"--display=", "--video=", "--input=", "--scale=", "--fullscreen",
-                          "--help", "cga2", "cga4", "ega", "vga256", "mcga", "svga", "800 x 600"}) {
+    std::string u = gfx::device_usage_text();
+    for (const char* s : {"--display ", "--video ", "--input ", "--scale ", "--fullscreen", "cga2",
+                          "cga4", "ega", "vga256", "mcga", "svga", "800 x 600"}) {
         EXPECT_NE(u.find(s), std::string::npos) << s;
     }
-    // --help adds what else the program reads and the keys that work everywhere.
-    const std::string h = gfx::help_text();
-    EXPECT_EQ(h.rfind(u, 0), 0u);
-    for (const char* s : {"--user-templates", "-h",
-                          "--version",        "DIR",
-                          "FILE.zk",          "METAPARM",
-                          "ZONKLE_PRINTER",   "ZONKLE_TIME",
-                          "ZONKLE_EMS",       "ZONKLE_TONE_LOG",
-                          "ZONKLE_CHARSET",   "METAFONT",
-                          "NoEMSwarn",        "XDG_DATA_HOME",
-                          "XDG_PICTURES_DIR", "Ctrl+Z",
-                          "Alt+Enter",        "F12",
-                          "vxcolors.cfg",     "Larrow.CUR",
-                          "Rarrow.CUR"}) {
-        EXPECT_NE(h.find(s), std::string::npos) << s;
-    }
-    EXPECT_EQ(gfx::version_text(), "zonkle 1.0");
     ASSERT_TRUE(gfx::device_by_code(3));
     EXPECT_EQ(gfx::device_by_code(3)->height, 350);
     EXPECT_FALSE(gfx::device_by_code(8));
 }
 
-TEST(SelectDevicesDeath, BadSwitchExits2AndHelpExits0) {
+TEST(SelectDevicesDeath, BadSwitchesExit2) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     char prog[] = "zonkle";
     char bad[] = "--wibble";
-    char help[] = "--help";
+    char badValue[] = "--display=herc";
     char* badArgv[] = {prog, bad, nullptr};
-    char* helpArgv[] = {prog, help, nullptr};
+    char* badValueArgv[] = {prog, badValue, nullptr};
     int16_t d = 0, in = 0;
     EXPECT_EXIT(SelectDevices(2, badArgv, &d, &in), testing::ExitedWithCode(2),
-                "zonkle: unknown switch '--wibble'\nusage:");
-    EXPECT_EXIT(SelectDevices(2, helpArgv, &d, &in), testing::ExitedWithCode(0), "");
+                "^zonkle: unknown switch '--wibble'; see zonkle --help\n$");
+    EXPECT_EXIT(SelectDevices(2, badValueArgv, &d, &in), testing::ExitedWithCode(2),
+                "zonkle: unknown display device 'herc'\ndevice switches");
 }
 
 TEST(SelectDevices, SetsTheDeviceCodes) {

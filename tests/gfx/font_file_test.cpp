@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/font_characters.h"
 #include "gfx/psf.h"
 #include "pc/codepage.h"
 #include "support/temp_folder.h"
@@ -77,7 +78,8 @@ std::string write_temp(const std::vector<uint8_t>& bytes, const char* name) {
 } // namespace
 
 TEST(PsfParse, AcceptsPsf1AndPsf2AndMapsThroughTheUnicodeTable) {
-    gfx::set_font_characters(pc::cp437_characters());
+    gfx::set_font_characters(pc::page_characters(pc::CodePage::Cp437),
+                             pc::page_characters(pc::CodePage::Cp437));
     auto plain = gfx::parse_psf(psf1(14, false));
     ASSERT_TRUE(plain.font);
     EXPECT_EQ(plain.font->height, 14);
@@ -95,7 +97,7 @@ TEST(PsfParse, AcceptsPsf1AndPsf2AndMapsThroughTheUnicodeTable) {
     EXPECT_EQ(two.font->glyphOffset, 32u);
     EXPECT_EQ(two.font->map['A'], 3);
     EXPECT_EQ(two.font->map[0xB0], 3);
-    EXPECT_EQ(two.font->map['Z'], 32) << "missing characters show as the space";
+    EXPECT_EQ(two.font->map['Z'], gfx::kNoGlyph) << "a character the table lacks";
 }
 
 // An entry's sequences (a letter with a combining accent here) claim no
@@ -165,7 +167,7 @@ TEST(PsfParse, SurvivesRandomBytesBehindEitherMagic) {
         auto r = gfx::parse_psf(b);
         if (r.font) {
             for (uint16_t g : r.font->map) {
-                ASSERT_LT(g, r.font->count);
+                ASSERT_TRUE(g < r.font->count || g == gfx::kNoGlyph);
             }
             ASSERT_LE(r.font->glyphOffset +
                           static_cast<std::size_t>(r.font->count) * r.font->height,

@@ -2,7 +2,10 @@
 // folder is found.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
+#include <string>
 
 #include "host/icon.h"
 #include "host/start_folder.h"
@@ -28,6 +31,54 @@ TEST(Icon, EverySizeIsTheSheetInTheKitsColoursOnClearCorners) {
              {0xFFFFFFFFu, 0xFFAAAAAAu, 0xFF000000u, 0xFF0000AAu, 0xFFFF5555u, 0xFF55FFFFu})
             EXPECT_TRUE(used.count(c)) << std::hex << c;
     }
+}
+
+TEST(Icon, MaskableIsOpaqueWithTheSheetInsideTheMiddleCircle) {
+    for (int size : {192, 512}) {
+        SCOPED_TRACE(size);
+        const auto px = host::draw_maskable_icon(size);
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(size * size));
+        const double centre = (size - 1) / 2.0;
+        bool blue = false;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const uint32_t p = px[static_cast<std::size_t>(y) * size + x];
+                ASSERT_EQ(p >> 24, 0xFFu);
+                const double r = std::hypot(x - centre, y - centre);
+                if (r > 0.4 * size) {
+                    ASSERT_EQ(p, 0xFFAAAAAAu) << x << "," << y;
+                }
+                blue = blue || p == 0xFF0000AAu;
+            }
+        }
+        EXPECT_TRUE(blue);
+    }
+}
+
+TEST(Icon, TheSvgIsTheSameDrawingInTheSameColours) {
+    const std::string svg = host::icon_svg();
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
+    EXPECT_TRUE(svg.ends_with("</svg>\n"));
+    // Every colour of the large PNGs, and no other.
+    std::set<std::string> fills;
+    for (std::size_t at = 0; (at = svg.find("fill=\"#", at)) != std::string::npos; at += 7)
+        fills.insert(svg.substr(at + 7, 6));
+    std::set<std::string> drawn;
+    for (uint32_t p : host::draw_icon(256)) {
+        if (p != 0) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(p & 0xFFFFFF));
+            drawn.insert(hex);
+        }
+    }
+    EXPECT_EQ(fills, drawn);
+    // A box is three rectangles (shadow, frame, face): two boxes, six text
+    // lines (heading, four memo lines, the answer) and the caret.
+    std::size_t rects = 0;
+    for (std::size_t at = 0; (at = svg.find("<rect ", at)) != std::string::npos; ++at)
+        ++rects;
+    EXPECT_EQ(rects, 2u * 3u + 6u + 1u);
 }
 
 TEST(UserTemplates, FolderFromXdgDataHomeElseHome) {

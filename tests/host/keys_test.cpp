@@ -33,43 +33,43 @@ struct Case {
     KeyEvent key;
     std::string text; // what the host sends as text after the key
     std::vector<pc::Keystroke> strokes;
-    int tones = 0; // characters code page 437 lacks, each a tone
+    int tones = 0; // characters code page 437 lacks with no key, each a tone
     KeyAction action = KeyAction::None;
 };
 
 std::vector<Case> cases() {
     using S = pc::Keystroke;
+    constexpr auto K = pc::key_only;
     return {
         {"letter", {letter('a'), U'a', kPlain}, "a", {S{'a', 30}}},
         {"shifted letter", {letter('q'), U'q', kShift}, "Q", {S{'Q', 16}}},
         {"digit", {u::k1 + 6, U'7', kPlain}, "7", {S{'7', 8}}},
         {"zero", {u::k0, U'0', kPlain}, "0", {S{'0', 11}}},
         {"shifted symbol", {u::k1, U'1', kShift}, "!", {S{'!', 2}}},
-        {"shifted symbol on another layout", {u::k1 + 2, U'3', kShift}, "£", {S{0x9C, 0}}},
+        {"shifted symbol on another layout", {u::k1 + 2, U'3', kShift}, "£", {S{0x9C, 4}}},
         {"space", {u::kSpace, U' ', kPlain}, " ", {S{' ', 57}}},
-        {"AltGr character", {letter('q'), U'q', kAltGr}, "@", {S{'@', 3}}},
-        {"AltGr as Ctrl+Alt", {letter('e'), U'e', kCtrlAlt}, "é", {S{0x82, 0}}},
-        {"AltGr character code page 437 lacks", {letter('e'), U'e', kAltGr}, "€", {}, 1},
-        {"AltGr character 437 lacks, Russian", {letter('e'), U'у', kAltGr}, "€", {}, 1},
-        {"dead key then letter", {letter('e'), U'e', kPlain}, "ê", {S{0x88, 0}}},
-        {"dead key then space", {u::kSpace, U' ', kPlain}, "^", {S{'^', 7}}},
+        {"AltGr character", {letter('q'), U'q', kAltGr}, "@", {S{'@', 16}}},
+        {"AltGr as Ctrl+Alt", {letter('e'), U'e', kCtrlAlt}, "é", {S{0x82, 18}}},
+        {"AltGr character code page 437 lacks", {letter('e'), U'e', kAltGr}, "€", {K(18)}},
+        {"AltGr character 437 lacks, Russian", {letter('e'), U'у', kAltGr}, "€", {K(18)}},
+        {"dead key then letter", {letter('e'), U'e', kPlain}, "ê", {S{0x88, 18}}},
+        {"dead key then space", {u::kSpace, U' ', kPlain}, "^", {S{'^', 57}}},
         {"two characters at once", {letter('a'), U'a', kPlain}, "ab", {S{'a', 30}, S{'b', 48}}},
-        {"dead key composing what 437 lacks", {letter('a'), U'a', kPlain}, "ǎ", {}, 1},
+        {"dead key composing what 437 lacks", {letter('a'), U'a', kPlain}, "ǎ", {K(30)}},
         {"malformed text stops", {letter('a'), U'a', kPlain}, "a\xC3", {S{'a', 30}}},
-        {"Russian letter is the US letter", {letter('c'), U'с', kPlain}, "с", {S{'c', 46}}},
-        {"Russian shifted letter", {letter('r'), U'к', kShift}, "К", {S{'R', 19}}},
-        {"Russian letter, Caps Lock", {letter('x'), U'ч', kCaps}, "Ч", {S{'X', 45}}},
-        {"Russian letter, Caps Lock and Shift",
-         {letter('p'), U'з', {.shift = true, .capsLock = true}},
-         "з",
-         {S{'p', 25}}},
-        {"Hebrew letter is the US letter", {letter('c'), U'ב', kPlain}, "ב", {S{'c', 46}}},
-        {"Greek letter 437 holds is kept", {letter('a'), U'α', kPlain}, "α", {S{0xE0, 0}}},
-        {"Russian key off the letters", {kSemicolon, U'ж', kPlain}, "ж", {}, 1},
+        // A letter the code page lacks is its key alone, never another letter.
+        {"Russian letter 437 lacks", {letter('c'), U'с', kPlain}, "с", {K(46)}},
+        {"Russian shifted letter", {letter('r'), U'к', kShift}, "К", {K(19)}},
+        {"Russian letter, Caps Lock", {letter('x'), U'ч', kCaps}, "Ч", {K(45)}},
+        {"Hebrew letter", {letter('c'), U'ב', kPlain}, "ב", {K(46)}},
+        {"Greek letter 437 holds, on its key", {letter('p'), U'π', kPlain}, "π", {S{0xE3, 25}}},
+        {"Russian key off the letters", {kSemicolon, U'ж', kPlain}, "ж", {K(39)}},
+        {"key the PC lacks, text 437 lacks", {0xE8, 0, kPlain}, "ж", {}, 1},
         {"Russian text from an input method", {0, 0, kPlain}, "с", {}, 1},
-        {"German umlaut", {kSemicolon, U'ö', kShift}, "Ö", {S{0x99, 0}}},
-        {"keypad digit, Num Lock on", {u::kKp1 + 7, 0, kNum}, "8", {S{'8', 9}}},
-        {"keypad point, Num Lock on", {u::kKpPeriod, 0, kNum}, ".", {S{'.', 52}}},
+        {"German umlaut", {kSemicolon, U'ö', kShift}, "Ö", {S{0x99, 39}}},
+        {"French letter on the US Q key", {letter('q'), U'a', kPlain}, "a", {S{'a', 16}}},
+        {"keypad digit, Num Lock on", {u::kKp1 + 7, 0, kNum}, "8", {S{'8', 72}}},
+        {"keypad point, Num Lock on", {u::kKpPeriod, 0, kNum}, ".", {S{'.', 83}}},
         {"keypad 8, Num Lock off", {u::kKp1 + 7, 0, kPlain}, "", {S{0, 72}}},
         {"keypad 2, Num Lock off", {u::kKp1 + 1, 0, kPlain}, "", {S{0, 80}}},
         {"keypad 4, Num Lock off", {u::kKp1 + 3, 0, kPlain}, "", {S{0, 75}}},
@@ -85,9 +85,13 @@ std::vector<Case> cases() {
         {"Ctrl+A", {letter('a'), U'a', kCtrl}, "a", {S{1, 30}}},
         {"Ctrl+Z", {letter('z'), U'z', kCtrl}, "z", {S{26, 44}}},
         {"Ctrl+Shift+Z", {letter('z'), U'z', {.ctrl = true, .shift = true}}, "Z", {S{26, 44}}},
-        {"Ctrl+Z where the layout has z", {letter('y'), U'z', kCtrl}, "", {S{26, 44}}},
         {"Ctrl+Z, Russian", {letter('z'), U'я', kCtrl}, "я", {S{26, 44}}},
         {"Ctrl+C, Greek", {letter('c'), U'ψ', kCtrl}, "", {S{3, 46}}},
+        {"Ctrl+P, Greek π that 437 holds", {letter('p'), U'π', kCtrl}, "", {S{16, 25}}},
+        {"Ctrl+Z where the layout has z, physical Y", {letter('y'), U'z', kCtrl}, "", {S{26, 21}}},
+        {"Ctrl on a Latin punctuation letter key", {letter('m'), U',', kCtrl}, "", {}},
+        {"Alt+P, Greek", {letter('p'), U'π', kAlt}, "π", {S{0, 25}}},
+        {"Alt+Z where the layout has z", {letter('y'), U'z', kAlt}, "", {S{0, 44}}},
         {"Ctrl on a German umlaut", {kSemicolon, U'ö', kCtrl}, "", {}},
         {"Ctrl+Space", {u::kSpace, U' ', kCtrl}, " ", {S{' ', 57}}},
         {"Alt+C", {letter('c'), U'c', kAlt}, "c", {S{0, 46}}},
@@ -165,6 +169,7 @@ TEST(HostKeys, TextWithoutAKeyIsTypedAndCharactersCodePage437LacksAreNamed) {
     host::KeyTranslator keys;
     const auto typed = keys.text("Zoë€Ж");
     ASSERT_EQ(typed.size(), 5u);
+    EXPECT_EQ(typed[0].stroke, (pc::Keystroke{'Z', 44}));
     EXPECT_EQ(typed[2].stroke, (pc::Keystroke{0x89, 0}));
     EXPECT_EQ(typed[3].cp, U'€');
     EXPECT_FALSE(typed[3].stroke);
@@ -174,6 +179,35 @@ TEST(HostKeys, TextWithoutAKeyIsTypedAndCharactersCodePage437LacksAreNamed) {
     keys.key_down({letter('z'), U'z', kCtrl});
     EXPECT_TRUE(keys.text("z").empty());
     EXPECT_EQ(keys.text("z").size(), 1u);
+    // Once the key is over, text is no longer its own: an input method's
+    // commit after Enter is typed, without Enter's key.
+    keys.key_down({u::kEnter, U'\r', kPlain});
+    keys.end_key();
+    const auto commit = keys.text("é");
+    ASSERT_EQ(commit.size(), 1u);
+    EXPECT_EQ(commit[0].stroke, (pc::Keystroke{0x82, 0}));
+    keys.key_down({letter('c'), U'с', kPlain});
+    keys.end_key();
+    EXPECT_FALSE(keys.text("с")[0].stroke);
+}
+
+// The physical keys: the scan code of each, and the key of every printable
+// ASCII character is the one whose scan code the US layout gives it.
+TEST(HostKeys, PhysicalKeysHaveTheirPcScanCodes) {
+    const std::pair<uint16_t, int> table[] = {
+        {letter('a'), 30}, {letter('c'), 46}, {letter('p'), 25}, {letter('z'), 44},
+        {u::k1, 2},        {u::k0, 11},       {u::kSpace, 57},   {kSemicolon, 39},
+        {0x64, 86},        {u::kKp1 + 7, 72}, {u::kF12, 88},     {0xE8, 0},
+    };
+    for (const auto& [code, scan] : table)
+        EXPECT_EQ(host::scan_of_usage(code), scan) << code;
+    for (char c = ' '; c < 0x7F; ++c) {
+        const auto code = host::usage_of_us_char(c);
+        ASSERT_TRUE(code) << c;
+        EXPECT_EQ(host::scan_of_usage(*code), pc::us_scan_of(static_cast<uint8_t>(c))) << c;
+    }
+    EXPECT_FALSE(host::usage_of_us_char('\t'));
+    EXPECT_FALSE(host::usage_of_us_char(static_cast<char>(0xE9)));
 }
 
 TEST(HostKeys, DomCodesNameTheSamePhysicalKeys) {

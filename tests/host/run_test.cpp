@@ -100,7 +100,7 @@ TEST_F(Run, ScenarioScreenshotsShowTheFrameAndThePointer) {
 TEST_F(Run, HelpAndBadSwitchesNeedNoWindowOrScript) {
     auto o = run("--help --input=script:missing.txt", "");
     EXPECT_EQ(o.status, 0);
-    EXPECT_NE(o.out.find("--video=window|headless"), std::string::npos);
+    EXPECT_NE(o.out.find("--video window|headless"), std::string::npos);
     EXPECT_EQ(o.err, "");
 
     o = run("--video=sideways", "");

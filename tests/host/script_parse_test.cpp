@@ -23,7 +23,8 @@ std::vector<ScriptStep> parse_ok(std::string_view text) {
 std::string show(const ScriptStep& s) {
     switch (s.kind) {
     case K::Key:
-        return "key " + std::to_string(s.key.ch) + "/" + std::to_string(s.key.scan);
+        return "key " + std::to_string(s.key.ch) + "/" + std::to_string(s.key.scan) +
+               (s.key.keyOnly ? " alone" : "");
     case K::Move:
         return "move " + std::to_string(s.x) + "," + std::to_string(s.y);
     case K::Press:
@@ -60,6 +61,10 @@ TEST(ScriptParse, EveryStepKind) {
         {"type ab c", {"key 97/30", "key 98/48", "key 32/57", "key 99/46"}},
         {"type  x ", {"key 32/57", "key 120/45", "key 32/57"}},
         {"type é", {"key 130/0"}},
+        // A physical key with the character the layout types on it; one the
+        // code page lacks is the key alone.
+        {"key C=с P=π Q=a ==x", {"key 0/46 alone", "key 227/25", "key 97/16", "key 120/13"}},
+        {"key ;=ж 1=é", {"key 0/39 alone", "key 130/2"}},
         {"type #1", {"key 35/4", "key 49/2"}},
         {"move 10 20", {"move 10,20"}},
         {"press", {"press 4"}},
@@ -100,6 +105,11 @@ TEST(ScriptParse, ErrorsNameTheLineAndWhatIsWrong) {
         {"key Shift+a", "1: unknown key name 'Shift+a'"},
         {"key \x01", "1: unknown key name '?'"},
         {"key Enter \xe4", "1: unknown key name '?'"},
+        {"key C=", "1: unknown key name 'C='"},
+        {"key C=ab", "1: unknown key name 'C=ab'"},
+        {"key C=\x01", "1: unknown key name 'C=?'"},
+        {"key C=\xd1", "1: unknown key name 'C=?'"},
+        {"key \x01=a", "1: unknown key name '?=a'"},
         {"type", "1: type needs the text to type"},
         {"type ", "1: type needs the text to type"},
         {"type \x01", "1: type: '?' cannot be typed"},

@@ -19,14 +19,17 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 files=(bin/zonkle share/applications/zonkle.desktop share/man/man6/zonkle.6
        share/metainfo/net.zonklememo.zonkle.metainfo.xml share/mime/packages/zonkle.xml
-       share/doc/zonkle/README.md share/doc/zonkle/memo.md share/doc/zonkle/copyright)
+       share/doc/zonkle/README.md share/doc/zonkle/memo.md share/doc/zonkle/copyright
+       share/doc/zonkle/LICENSE share/doc/zonkle/zonkle.conf.example
+       share/icons/hicolor/scalable/apps/zonkle.svg)
 for f in "${files[@]}"; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/zonkle" ] || fail "bin/zonkle is not executable"
-for sample in "$src"/templates/*.zk "$src"/templates/*.CUR; do
-    cmp -s "$sample" "$prefix/share/zonkle/templates/$(basename "$sample")" ||
-        fail "sample $(basename "$sample") is not installed as it is"
+for sample in "$src"/templates/*.zk "$src"/templates/*.CUR "$src"/templates/*/*.zk; do
+    name=${sample#"$src/templates/"}
+    cmp -s "$sample" "$prefix/share/zonkle/templates/$name" ||
+        fail "sample $name is not installed as it is"
 done
 # An icon for every size, a PNG of that size (width and height in the header).
 for n in 16 32 48 64 128 256; do
@@ -37,9 +40,39 @@ for n in 16 32 48 64 128 256; do
     [ "$header" = "$want" ] || fail "${n}x${n} icon: header $header"
 done
 
+# The licence: MIT, and the copyright file in Debian's machine-readable form.
+cmp -s "$src/LICENSE" "$prefix/share/doc/zonkle/LICENSE" || fail "LICENSE is not installed as it is"
+head -1 "$src/LICENSE" | grep -qx 'MIT License' || fail "LICENSE is not the MIT licence"
+grep -q '^Copyright (c) 2026 The Zonkle Memo developers$' "$src/LICENSE" || fail "LICENSE: copyright line"
+head -1 "$prefix/share/doc/zonkle/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+grep -qx 'License: MIT' "$prefix/share/doc/zonkle/copyright" || fail "copyright names no MIT licence"
+grep -q '<project_license>MIT</project_license>' \
+    "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" || fail "AppStream project_license"
+grep -q '<metadata_license>CC0-1.0</metadata_license>' \
+    "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" || fail "AppStream metadata_license"
+head -c 200 "$prefix/share/icons/hicolor/scalable/apps/zonkle.svg" | grep -q '<svg ' ||
+    fail "the scalable icon is not an SVG"
+if command -v xmllint >/dev/null; then
+    xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/zonkle.svg" || fail "the SVG icon is not well-formed"
+fi
+# The user's own prefix: the install made the MIME cache, so .zk is a memo.
+if command -v update-mime-database >/dev/null; then
+    [ -f "$prefix/share/mime/mime.cache" ] || fail "no MIME cache made in the prefix"
+    grep -q 'x-zonkle-memo' "$prefix/share/mime/globs2" || fail "the MIME cache lacks *.zk"
+fi
+if command -v update-desktop-database >/dev/null; then
+    grep -q 'text/x-zonkle-memo=zonkle.desktop' "$prefix/share/applications/mimeinfo.cache" ||
+        fail "the desktop database does not open .zk with Zonkle Memo"
+fi
+# A staged install (as a package is made) leaves the caches to the system.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
+[ ! -e "$work/stage/usr/share/mime/mime.cache" ] || fail "a staged install made a MIME cache"
+
 desktop-file-validate "$prefix/share/applications/zonkle.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=zonkle --user-templates %f' "$prefix/share/applications/zonkle.desktop" ||
-    fail "the desktop entry's Exec line"
+grep -qx 'Exec=zonkle --user-templates %f' \
+    "$prefix/share/applications/zonkle.desktop" || fail "the desktop entry's Exec line"
 appstreamcli validate --no-net "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" \
     >"$work/as.txt" 2>&1 || { cat "$work/as.txt"; fail "appstreamcli validate"; }
 warnings=$(groff -ww -z -man "$prefix/share/man/man6/zonkle.6" 2>&1)
@@ -57,6 +90,7 @@ mkdir -p "$docs"
 printf 'Memo for the //noun//.\n' >"$docs/Quarterly Review.zk"
 printf 'key Enter\ntype ACME\nkey Enter\ntype board\nkey Enter\nkey p\nkey Enter\nkey Enter\nkey x\nkey Enter\n' \
     >"$work/script.txt"
+# The line's program is the installed one.
 exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/zonkle.desktop")
 read -r -a words <<<"$exec_line"
 args=()
@@ -72,13 +106,22 @@ grep -q "Memo for the board." "$work/out.prn" || fail "the file opened was not p
 [ ! -e "$home/.local" ] || fail "a file opened from the desktop made the user's templates folder"
 [ ! -e "$docs/pwned" ] && [ ! -e "$home/pwned" ] || fail "a path went through a shell"
 
-# The Exec line from the menu (no file): the user's folder gets the installed samples.
+# The Exec line from the menu (no file) under a Russian locale: the user's
+# folder gets the installed samples and the Russian ones beside them, and
+# the program works in code page 866 (or says which font it lacks).
 printf 'key Enter\nkey x\nkey Enter\n' >"$work/exit.txt"
 (cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" ZONKLE_TIME=1000 \
-    METAPARM="--video=headless --input=script:$work/exit.txt" \
-    "$prefix/bin/${words[0]}" --user-templates) || fail "the Exec line from the menu: status $?"
-for sample in "$src"/templates/*.zk; do
+    LANG=ru_RU.UTF-8 METAPARM="--video=headless --input=script:$work/exit.txt" \
+    "$prefix/bin/${words[0]}" --user-templates 2>"$work/menu-err.txt") ||
+    fail "the Exec line from the menu: status $?"
+if [ -f /usr/share/consolefonts/CyrSlav-VGA16.psf.gz ]; then
+    [ ! -s "$work/menu-err.txt" ] || fail "the menu start: $(cat "$work/menu-err.txt")"
+else
+    grep -q "code page 866 needs a console font" "$work/menu-err.txt" || fail "no word of the font"
+fi
+for sample in "$src"/templates/*.zk "$src"/templates/ru/*.zk; do
     cmp -s "$sample" "$home/.local/share/zonkle/templates/$(basename "$sample")" ||
         fail "the user's templates folder lacks $(basename "$sample")"
 done
+[ ! -e "$home/.local/share/zonkle/templates/kaffee.zk" ] || fail "samples of another language were copied"
 echo "install check passed"

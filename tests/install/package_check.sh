@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack and checks it: its control data (dependencies
-# worked out from the linked libraries), its contents, and lintian (no errors).
+# worked out from the linked libraries, the recommended spooler), its contents, and
+# lintian (no errors or warnings).
 # Usage: package_check.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -18,7 +19,8 @@ deb=$(echo "$work"/zonkle_*.deb)
 
 info=$(dpkg-deb --info "$deb")
 for field in "Package: zonkle" "Version: 1.0" "Depends: .*libc6" "Depends: .*libsdl2-2.0-0" \
-    "Depends: .*libpng16-16" "Maintainer: " "Description: make funny office memos"; do
+    "Depends: .*libpng16-16" "Recommends: cups-client" "Suggests: console-setup-linux" \
+    "Maintainer: " "Description: make funny office memos"; do
     grep -q "^ $field" <<<"$info" || fail "control data lacks $field"
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
@@ -26,13 +28,18 @@ for f in ./usr/bin/zonkle ./usr/share/applications/zonkle.desktop \
     ./usr/share/man/man6/zonkle.6.gz ./usr/share/metainfo/net.zonklememo.zonkle.metainfo.xml \
     ./usr/share/doc/zonkle/copyright ./usr/share/doc/zonkle/changelog.gz \
     ./usr/share/doc/zonkle/README.md ./usr/share/zonkle/templates/party.zk \
-    ./usr/share/zonkle/templates/Larrow.CUR ./usr/share/icons/hicolor/256x256/apps/zonkle.png; do
+    ./usr/share/zonkle/templates/ru/samovar.zk \
+    ./usr/share/zonkle/templates/Larrow.CUR ./usr/share/icons/hicolor/256x256/apps/zonkle.png \
+    ./usr/share/icons/hicolor/scalable/apps/zonkle.svg ./usr/share/doc/zonkle/zonkle.conf.example; do
     grep -qx -- "$f" <<<"$contents" || fail "the package lacks $f"
 done
 
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || status=$?
 grep -v "running with root privileges" "$work/lintian.txt" || true
-if grep -q "^E: " "$work/lintian.txt" || [ "${status:-0}" -ne 0 ]; then
-    fail "lintian reports errors"
+if grep -q "^[EW]: " "$work/lintian.txt" || [ "${status:-0}" -ne 0 ]; then
+    fail "lintian reports errors or warnings"
 fi
+# The system's caches are the system's: the package carries none.
+! grep -q -- '/mime/mime.cache$\|/applications/mimeinfo.cache$' <<<"$contents" ||
+    fail "the package carries a MIME or desktop cache"
 echo "package check passed"

@@ -65,11 +65,26 @@ TEST(MenuBar, KeysPickWrapOrCancel) {
         Rect picked;
     };
     const Case cases[] = {
-        {"key x", 1, 3, kExit},       {"key X", 1, 3, kExit},      {"key p", 1, 4, kPrint},
-        {"key c", 2, 1, kChoose},     {"key q", 1, -1, {}},        {"key Esc", 1, -2, {}},
-        {"key PgUp", 1, -2, {}},      {"key Ctrl+A", 1, -2, {}},   {"key Enter", 1, -1, {}},
-        {"key Up", 1, -1, {}},        {"key Left", 1, 4, kPrint},  {"key Right", 4, 1, kChoose},
-        {"key Right", 1, 2, kRandom}, {"key Left", 2, 1, kChoose},
+        {"key x", 1, 3, kExit},
+        {"key X", 1, 3, kExit},
+        {"key p", 1, 4, kPrint},
+        {"key c", 2, 1, kChoose},
+        {"key q", 1, -1, {}},
+        {"key Esc", 1, -2, {}},
+        {"key PgUp", 1, -2, {}},
+        {"key Ctrl+A", 1, -2, {}},
+        {"key Enter", 1, -1, {}},
+        {"key Up", 1, -1, {}},
+        {"key Left", 1, 4, kPrint},
+        {"key Right", 4, 1, kChoose},
+        {"key Right", 1, 2, kRandom},
+        {"key Left", 2, 1, kChoose},
+        // Keys as layouts give them: the key and the character on it.
+        {"key C=с", 2, 1, kChoose},
+        {"key X=Ч", 1, 3, kExit},
+        {"key P=π", 1, 4, kPrint},
+        {"key ;=ж", 1, -1, {}},
+        {"key Q=x", 1, 3, kExit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -140,6 +140,37 @@ TEST(MenuHotkey, LettersPickTheItemHoldingTheCapital) {
     }
 }
 
+// A character that is not an ASCII letter (a Greek or Russian letter, or
+// none the code page has) matches by the US letter of its key; ASCII letters,
+// digits and punctuation match themselves, wherever they are typed.
+TEST(MenuHotkey, KeysWhoseCharacterIsNoAsciiLetterMatchByTheirKey) {
+    struct Case {
+        const char* what;
+        uint8_t ch, scan;
+        bool keyOnly;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"Russian c, which 437 lacks, on the C key", 0, 46, true, 1},
+        {"Russian r on the R key", 0, 19, true, 2},
+        {"Russian x on the X key", 0, 45, true, 3},
+        {"Greek p, which 437 holds, on the P key", 0xE3, 25, false, 4},
+        {"Russian letter on the ; key", 0, 39, true, -1},
+        {"accent on the 2 key", 0x82, 3, false, -1},
+        {"a layout's x on the US Q key", 'x', 16, false, 3},
+        {"a layout's @ on the Q key", '@', 16, false, -1},
+        {"a layout's 2 on the X key", '2', 45, false, -1},
+    };
+    for (const Case& c : cases) {
+        List bar({"Choose", "Random", "eXit", "Print"});
+        InputEvent e = char_key(static_cast<char>(c.ch));
+        e.keyScan = c.scan;
+        e.keyKind = c.keyOnly ? KeyNoChar : KeyNone;
+        EXPECT_EQ(VX_is_cancel_key(e), 0) << c.what;
+        EXPECT_EQ(VX_menu_hotkey(e, &bar.list), c.result) << c.what;
+    }
+}
+
 TEST(MenuHotkey, DisabledItemsAreSkippedByLettersAndArrows) {
     List sort({"Name", "Extension", "Date-Time"});
     sort.list.enabled[2] = 0;

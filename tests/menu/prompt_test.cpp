@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit_fixture.h"
+#include "support/tone_log.h"
 
 namespace {
 
@@ -92,6 +93,22 @@ TEST(Prompt, AcceptingInputs) {
     };
     for (const Case& c : cases)
         run_case(c);
+}
+
+// A key whose character the code page lacks types nothing, leaves the
+// first-key rule alone and sounds one low tone; the edit goes on.
+TEST(Prompt, CharactersTheCodePageLacksAreNotTypedAndSoundOneToneEach) {
+    const std::pair<Case, const char*> cases[] = {
+        {{"Word", "old", "key C=с\nkey Enter", "old"}, "220 60\n"},
+        {{"Word", "", "type ab\nkey C=с ;=ж\ntype c\nkey Enter", "abc"}, "220 60\n220 60\n"},
+        {{"Word", "old", "key C=с\ntype x\nkey Enter", "x"}, "220 60\n"},
+        {{"Word", "", "key P=π\nkey Enter", "\xE3"}, ""},
+    };
+    for (const auto& [c, tones] : cases) {
+        zk::test::ToneLog log;
+        run_case(c);
+        EXPECT_EQ(log.text(), tones) << c.script;
+    }
 }
 
 TEST(Prompt, EscPausesAndGivesBackTheInitialText) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos_find.h"
+#include "pc/codepage.h"
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
 #include "temp_folder.h"
@@ -227,3 +228,32 @@ TEST(AliasLimits, PastTheHighestNumberANameIsLeftOut) {
 }
 
 } // namespace
+
+// Letters above ASCII take their form in the program's code page, "_" where
+// the page has none.
+TEST(AliasLetters, FollowTheCodePage) {
+    struct Case {
+        pc::CodePage page;
+        const char* host;
+        const char* basis;
+    };
+    const Case cases[] = {
+        {pc::CodePage::Cp437, "Caf\u00E9 \u00E0 la",
+         "CAF\x90"
+         "AL"},
+        {pc::CodePage::Cp437, "\u00DF\u00E6\u00F1", "\xE1\x92\xA5"},
+        {pc::CodePage::Cp437, "\u0141\u00F3d\u017A \u03B1\u0416", "_OD_\xE0_"},
+        {pc::CodePage::Cp852, "\u0141\u00F3d\u017A",
+         "\x9D\xE0"
+         "D\x8D"},
+        {pc::CodePage::Cp866, "\u043E\u0442\u0447\u0451\u0442 \u00E9", "\x8E\x92\x97\xF0\x92_"},
+        {pc::CodePage::Cp737, "\u03AC\u03C2\u03C9", "\xEA\x91\x97"},
+        {pc::CodePage::Cp850, "\u00FF\u00E2\u0131", "Y\xB6I"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        pc::set_code_page(c.page);
+        EXPECT_EQ(pc::alias_stem(c.host).basis, c.basis);
+    }
+    pc::set_code_page(pc::CodePage::Cp437);
+}

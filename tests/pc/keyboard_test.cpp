@@ -56,6 +56,19 @@ TEST(KeyTranslation, HostKeysWithModifiers) {
     EXPECT_EQ(pc::translate_key(HostKey::Enter, ctrl), (Keystroke{10, 28}));
     EXPECT_FALSE(pc::translate_key(HostKey::Up, alt).has_value());
     EXPECT_FALSE(pc::translate_key(HostKey::Char, Modifiers{true, true, false}, 'a').has_value());
+    // The physical key's scan code when the host knows it: a layout's a on
+    // the US Q key, a Greek p on the P key; Alt names the letter's US key.
+    EXPECT_EQ(pc::translate_key(HostKey::Char, none, 'a', 16), (Keystroke{'a', 16}));
+    EXPECT_EQ(pc::translate_key(HostKey::Char, none, 0xE3, 25), (Keystroke{0xE3, 25}));
+    EXPECT_EQ(pc::translate_key(HostKey::Char, ctrl, 'z', 21), (Keystroke{26, 21}));
+    EXPECT_EQ(pc::translate_key(HostKey::Char, alt, 'z', 21), (Keystroke{0, 44}));
+}
+
+TEST(KeyTranslation, UsLettersOfScanCodes) {
+    for (char c = 'A'; c <= 'Z'; ++c)
+        EXPECT_EQ(pc::us_letter_of(pc::us_scan_of(static_cast<uint8_t>(c))), c) << c;
+    for (const int scan : {0, 1, 2, 14, 28, 39, 57, 72, 255})
+        EXPECT_EQ(pc::us_letter_of(static_cast<uint8_t>(scan)), 0) << scan;
 }
 
 class KeyboardBuffer : public ::testing::Test {
@@ -86,6 +99,22 @@ TEST_F(KeyboardBuffer, ExtendedKeyReadsAsZeroThenItsScanCode) {
     EXPECT_EQ(pc::kbd_count(), 1); // the pending scan code is not a keystroke
     EXPECT_EQ(pc::kbd_read(), 72);
     EXPECT_EQ(pc::kbd_read(), 'z');
+    EXPECT_FALSE(pc::kbd_hit());
+}
+
+TEST_F(KeyboardBuffer, WholeKeystrokesAndTheKeyAlone) {
+    pc::kbd_push(Keystroke{'c', 46});
+    pc::kbd_push(pc::key_only(46));
+    pc::kbd_push(pc::key_only(19));
+    pc::kbd_push(Keystroke{0, 80});
+    EXPECT_EQ(pc::kbd_read_key(), (Keystroke{'c', 46}));
+    EXPECT_EQ(pc::kbd_read_key(), pc::key_only(46));
+    // A reader of bytes sees the key alone as an extended key.
+    EXPECT_EQ(pc::kbd_read(), 0);
+    EXPECT_EQ(pc::kbd_read(), 19);
+    // After a byte read of an extended key's 0, the rest of that key.
+    EXPECT_EQ(pc::kbd_read(), 0);
+    EXPECT_EQ(pc::kbd_read_key(), (Keystroke{0, 80}));
     EXPECT_FALSE(pc::kbd_hit());
 }
 

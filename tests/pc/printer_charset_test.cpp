@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pc/printer.h"
 #include "printer_fixture.h"
@@ -50,6 +52,36 @@ TEST_F(PrinterCharset, Charset437WritesTheBytesAsTheyAre) {
     ::setenv("ZONKLE_CHARSET", "437", 1);
     pc::printer_write(kJob);
     EXPECT_EQ(read_file(out), kJob);
+}
+
+// The one file a folder holds; empty when it holds none or more.
+std::string only_file(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        files.push_back(e.path());
+    return files.size() == 1 ? read_file(files.front()) : std::string();
+}
+
+TEST_F(PrinterCharset, TextFilesHaveNoTrailingBlanksAndOneFinalLineFeedInBothCharsets) {
+    constexpr std::string_view kPage = "Caf\x82 Noir  \n\r\xC9\xCD \n\r\n\r\f";
+    ::setenv("PATH", dir_.path().c_str(), 1); // no lp: the documents folder
+    for (const char* charset : {"", "437"}) {
+        const std::string text =
+            *charset == '\0' ? "Caf\u00E9 Noir\n\u2554\u2550\n" : "Caf\x82 Noir\n\xC9\xCD\n";
+        for (const std::string& printer : {dir_ / "memos/", std::string()}) {
+            SCOPED_TRACE(std::string(charset) + " " + printer);
+            std::filesystem::remove_all(dir_ / "memos");
+            std::filesystem::remove_all(dir_ / "documents");
+            std::filesystem::create_directory(dir_ / "memos");
+            ::setenv("ZONKLE_CHARSET", charset, 1);
+            ::setenv("ZONKLE_PRINTER", printer.c_str(), 1);
+            pc::printer_write(kPage);
+            EXPECT_EQ(pc::printer_take_error(), "");
+            EXPECT_EQ(only_file(printer.empty() ? dir_ / "documents/Zonkle Memo" : dir_ / "memos"),
+                      text);
+        }
+    }
 }
 
 TEST_F(PrinterCharset, BytesPendingAtExitLeaveInUtf8) {

@@ -25,13 +25,17 @@ class PrinterFixture : public ::testing::Test {
         } else {
             ::unsetenv("ZONKLE_CHARSET");
         }
+        // Jobs with no spooler to take them are kept in the test's own folder.
+        ::setenv("XDG_DOCUMENTS_DIR", (dir_ / "documents").c_str(), 1);
         pc::printer_take_error();
+        pc::printer_take_kept();
     }
     void TearDown() override {
         pc::printer_flush();
         pc::printer_take_error();
         ::unsetenv("ZONKLE_PRINTER");
         ::unsetenv("ZONKLE_CHARSET");
+        ::unsetenv("XDG_DOCUMENTS_DIR");
         ::setenv("PATH", old_path_.c_str(), 1);
     }
     static void print_to(const std::string& dest) { ::setenv("ZONKLE_PRINTER", dest.c_str(), 1); }

@@ -182,7 +182,7 @@ TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
         EXPECT_EQ(names, (std::set<std::string>{"memo-20231114-221320.txt",
                                                 "memo-20231114-221320-2.txt"}));
         EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221320.txt"),
-                  "Acme\n\n     Caf\u00E9 noir. \n");
+                  "Acme\n\n     Caf\u00E9 noir.\n");
         EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221320-2.txt"), "Two\nlines\n");
     }
 
@@ -217,13 +217,9 @@ template <typename Fn> std::string standard_output_of(const TempFolder& dir, Fn 
 }
 
 TEST_F(Printer, SpoolerIsLpOnThePath) {
-    ::unsetenv("ZONKLE_PRINTER");
-    ::setenv("PATH", dir_.path().c_str(), 1);
-    pc::printer_write("job\f");
-    EXPECT_EQ(pc::printer_take_error(), "lp not found");
-
     const std::string out = dir_ / "spooled";
     print_to(""); // empty counts as unset
+    ::setenv("PATH", dir_.path().c_str(), 1);
     const struct {
         std::string body, error;
     } cases[] = {
@@ -233,8 +229,8 @@ TEST_F(Printer, SpoolerIsLpOnThePath) {
         {"/bin/cat > /dev/null; echo 'note' >&2", ""},
         // The first line of its error output is the reason.
         {"/bin/cat > /dev/null; echo 'request id is lp-2'\n"
-         "printf 'lp: Error - no default destination available.\\nsecond\\n' >&2; exit 1",
-         "lp: Error - no default destination available."},
+         "printf 'lp: Error - scheduler not responding\\nsecond\\n' >&2; exit 1",
+         "lp: Error - scheduler not responding"},
         {"/bin/cat > /dev/null; exit 1", "lp failed with status 1"},
     };
     for (const auto& c : cases) {
@@ -242,8 +238,70 @@ TEST_F(Printer, SpoolerIsLpOnThePath) {
         const std::string shown = standard_output_of(dir_, [] { pc::printer_write("memo\n\r\f"); });
         EXPECT_EQ(shown, "") << c.body;
         EXPECT_EQ(pc::printer_take_error(), c.error) << c.body;
+        EXPECT_FALSE(pc::printer_take_kept()) << c.body;
     }
+    // The spooler's stream is the job byte for byte.
     EXPECT_EQ(read_file(out), "memo\n\r\f");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "documents"));
+}
+
+TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {
+    pc_test::FakeLink link;
+    link.calendar = 1700000000; // 2023-11-14 22:13:20 UTC
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    ::setenv("PATH", dir_.path().c_str(), 1);
+    const std::string kept = dir_ / "documents/Zonkle Memo/memo-20231114-221320";
+    const struct {
+        const char* what;
+        const char* lp; // nullptr: none on PATH
+        std::string file;
+    } cases[] = {
+        {"no lp", nullptr, kept + ".txt"},
+        {"CUPS with no printer set up",
+         "/bin/cat >/dev/null; echo 'lp: Error - No default destination.' >&2; exit 1",
+         kept + "-2.txt"},
+        {"an older wording", "echo 'lp: error - no default destination available.' >&2; exit 1",
+         kept + "-3.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir_ / "lp");
+        if (c.lp != nullptr)
+            script(dir_, "lp", c.lp);
+        pc::printer_write("Memo   \n\rtext \n\r\f");
+        EXPECT_EQ(pc::printer_take_error(), "");
+        EXPECT_EQ(pc::printer_take_kept(), c.file);
+        EXPECT_EQ(read_file(c.file), "Memo\ntext\n");
+    }
+    // A documents folder that cannot be made is a failure to report.
+    ::setenv("XDG_DOCUMENTS_DIR", (dir_ / "lp/docs").c_str(), 1);
+    pc::printer_write("job\f");
+    EXPECT_EQ(pc::printer_take_error(), (dir_ / "lp/docs") + ": Not a directory");
+    EXPECT_FALSE(pc::printer_take_kept());
+    // With ZONKLE_PRINTER set, a failing spooler stays a failure.
+    print_to("|exit 4");
+    pc::printer_write("job\f");
+    EXPECT_EQ(pc::printer_take_error(), "command failed with status 4");
+    ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST(TextForPeople, LinesLoseTrailingBlanksAndTheTextEndsWithOneLineFeed) {
+    const struct {
+        std::string job, text;
+    } cases[] = {
+        {"Acme   \n\r\n\r  Memo text. \n\r\f", "Acme\n\n  Memo text.\n"},
+        {"no line end at all \f", "no line end at all\n"},
+        {"tabs\t \r\nand CR LF\r\n\r\n\r\n", "tabs\nand CR LF\n"},
+        {"  \n\r\f", ""},
+        {"", ""},
+        {"\f", ""},
+        // Inner blanks and blank lines stay; a form feed inside is kept.
+        {"a  b\n\r\n\r\fc\n\r", "a  b\n\n\fc\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pc::text_for_people(c.job), c.text) << c.job;
 }
 
 TEST_F(Printer, PendingBytesArePrintedAtExit) {

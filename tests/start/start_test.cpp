@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +154,10 @@ TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
     EXPECT_EQ(o.err, "");
     int copied = 0;
     for (const auto& e : fs::directory_iterator(samples)) {
+        if (e.is_directory()) {
+            EXPECT_FALSE(fs::exists(folder / e.path().filename())) << "no locale, no language";
+            continue;
+        }
         const fs::path mine = folder / e.path().filename();
         ASSERT_TRUE(fs::exists(mine)) << mine;
         if (e.path().filename() != "coffee.zk") {
@@ -187,6 +192,44 @@ TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
             {{"XDG_DATA_HOME", data.string()}});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(body(printout()), "My own coffee memo. \f");
+}
+
+TEST_F(Start, UserTemplatesGainTheSamplesOfTheLocalesLanguage) {
+    const fs::path samples = fs::path(ZK_SOURCE_DIR) / "templates";
+    const std::string exitNow = "key Enter\nkey x\nkey Enter\n";
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* language; // its samples are copied; nullptr: none
+    };
+    const Case cases[] = {
+        {{{"LANG", "ru_RU.UTF-8"}}, "ru"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "el_GR.UTF-8"}}, "el"},
+        {{{"LC_CTYPE", "de_AT"}}, "de"},
+        {{{"LANG", "en_GB.UTF-8"}}, nullptr},
+        {{{"LANG", "../templates/ru"}}, nullptr},
+        {{{"LANG", "fr/../ru"}}, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language ? c.language : "none");
+        const fs::path data = tmp_ / ("data " + std::to_string(n++));
+        auto env = c.env;
+        env["XDG_DATA_HOME"] = data.string();
+        const auto o = run({"--user-templates"}, exitNow, env);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const fs::path folder = data / "zonkle" / "templates";
+        EXPECT_TRUE(fs::exists(folder / "party.zk"));
+        for (const char* language : {"de", "fr", "es", "pl", "ru", "el"}) {
+            for (const auto& e : fs::directory_iterator(samples / language)) {
+                const fs::path mine = folder / e.path().filename();
+                const bool wanted = c.language != nullptr && std::string(c.language) == language;
+                EXPECT_EQ(fs::exists(mine), wanted) << mine;
+                if (wanted) {
+                    EXPECT_EQ(read_file(mine), read_file(e.path()));
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Start, BadPathsEndBeforeAnyWindowWithStatusTwo) {
@@ -241,9 +284,313 @@ TEST_F(Start, VersionAndShortHelp) {
     // -h answers before any path is looked at.
     auto h = spawn({"-h", "no-such-folder"}, {}, tmp_.path(), tmp_.path());
     EXPECT_EQ(h.status, 0);
-    EXPECT_EQ(h.out.rfind("usage: zonkle [switches] [DIR | FILE.zk]", 0), 0u) << h.out;
-    EXPECT_NE(h.out.find("XDG_DATA_HOME"), std::string::npos);
+    EXPECT_EQ(h.out.rfind("usage: zonkle [switches] [--] [DIR | FILE.zk]\n", 0), 0u) << h.out;
     EXPECT_EQ(h.err, "");
+    // Everything the program reads is named.
+    for (const char* s : {"--display ",
+                          "--video ",
+                          "--input ",
+                          "--scale ",
+                          "--fullscreen",
+                          "--user-templates",
+                          "--help, -h",
+                          "--version",
+                          "  --  ",
+                          "DIR",
+                          "FILE.zk",
+                          "cga2",
+                          "800 x 600",
+                          "METAPARM",
+                          "ZONKLE_PRINTER",
+                          "ZONKLE_TIME",
+                          "ZONKLE_EMS",
+                          "ZONKLE_TONE_LOG",
+                          "ZONKLE_SPEECH_LOG",
+                          "ZONKLE_CODEPAGE",
+                          "ZONKLE_CHARSET",
+                          "METAFONT",
+                          "NoEMSwarn",
+                          "XDG_CONFIG_HOME",
+                          "XDG_DATA_HOME",
+                          "XDG_PICTURES_DIR",
+                          "XDG_DOCUMENTS_DIR",
+                          "Zonkle Memo/",
+                          "zonkle/zonkle.conf",
+                          "printer = ",
+                          "codepage = ",
+                          "charset = ",
+                          "font = ",
+                          "switches = ",
+                          "templates = ",
+                          "pictures = ",
+                          "Ctrl+Z",
+                          "Alt+Enter",
+                          "F12",
+                          "vxcolors.cfg",
+                          "Larrow.CUR",
+                          "Rarrow.CUR"}) {
+        EXPECT_NE(h.out.find(s), std::string::npos) << s;
+    }
+}
+
+TEST_F(Start, SwitchesTakeTheirValueInTheNextWordAndDoubleDashEndsThem) {
+    zk::test::write_file(memos_ / "-odd.zk", kAlpha);
+    const std::string shot = "shot " + (tmp_ / "start.png").string() + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{"--display", "vga", "--scale", "2"}, 640, 480},
+        {{"--display", "ega", "--fullscreen", "--scale=2"}, 640, 350},
+        {{"--display", "cga2"}, 640, 200},
+    };
+    for (const Case& c : cases) {
+        auto o = run(c.args, shot + "key Enter\nkey x\nkey Enter\n");
+        ASSERT_EQ(o.status, 0) << c.args[1] << ": " << o.err;
+        EXPECT_EQ(o.err, "");
+        const auto png = zk::test::read_png((tmp_ / "start.png").string());
+        EXPECT_EQ(png.width, c.width) << c.args[1];
+        EXPECT_EQ(png.height, c.height) << c.args[1];
+    }
+    // After "--" a word that looks like a switch is the file to load.
+    auto o = run({"--display", "vga", "--", (memos_ / "-odd.zk").string()}, kFill);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(body(printout()), "Alpha memo about the cake. \f");
+
+    // An unknown switch is one line, before any window.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--x"}, std::vector<std::string>{"--display", "vga", "--x=1"}}) {
+        auto bad = spawn(args, {}, tmp_.path(), tmp_.path());
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.err, "zonkle: unknown switch '--x'; see zonkle --help\n");
+        EXPECT_EQ(bad.out, "");
+    }
+    // So it is in METAPARM; a bad value shows the switches and devices.
+    auto meta = spawn({}, {{"METAPARM", "--video headless --x"}}, tmp_.path(), tmp_.path());
+    EXPECT_EQ(meta.status, 2);
+    EXPECT_EQ(meta.err, "zonkle: unknown switch '--x'; see zonkle --help\n");
+    auto value = spawn({"--scale"}, {}, tmp_.path(), tmp_.path());
+    EXPECT_EQ(value.status, 2);
+    EXPECT_EQ(value.err.rfind("zonkle: --scale needs a value\ndevice switches", 0), 0u)
+        << value.err;
+}
+
+// The settings file in a folder of the test's own, as XDG_CONFIG_HOME names it.
+class Settings : public Start {
+  protected:
+    Settings() {
+        fs::create_directories(tmp_ / "config/zonkle");
+        tmp_.write("plain.zk", kAlpha);
+    }
+    void settings(const std::string& text) const { tmp_.write("config/zonkle/zonkle.conf", text); }
+    std::string file() const { return (tmp_ / "config/zonkle/zonkle.conf").string(); }
+    // Runs with the device switches given, or else in METAPARM.
+    Outcome start(std::vector<std::string> args, std::map<std::string, std::string> env,
+                  const std::string& script = kRandomPrint) {
+        tmp_.write("script.txt", script);
+        env.emplace("HOME", (tmp_ / "home").string());
+        env.emplace("XDG_CONFIG_HOME", (tmp_ / "config").string());
+        return spawn(args, env, tmp_.path(), tmp_.path());
+    }
+    std::string script_switches() const {
+        return "--video=headless --input=script:" + (tmp_ / "script.txt").string();
+    }
+    static inline const std::string kRandomPrint =
+        "key Enter\nkey r\ntype ACME\nkey Enter\ntype cat\nkey Enter\nkey p\nkey Enter\n"
+        "key Enter\nkey x\nkey Enter\n";
+};
+
+// The variables of a printer command's environment, one "NAME=VALUE" a line.
+std::map<std::string, std::string> variables(const std::string& dump) {
+    std::map<std::string, std::string> vars;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = std::min(dump.find('\n', at), dump.size());
+        const std::string line = dump.substr(at, end - at);
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            vars[line.substr(0, eq)] = line.substr(eq + 1);
+        at = end + 1;
+    }
+    return vars;
+}
+
+TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
+    const std::string fileDump = (tmp_ / "file.env").string(),
+                      envDump = (tmp_ / "env.env").string();
+    settings("# the user's settings\n"
+             "printer = |/bin/cat >/dev/null; /usr/bin/env > '" +
+             fileDump +
+             "'\n"
+             "codepage = 852\n"
+             "charset = 437\n"
+             "font = ~/fonts/file.psf\n"
+             "switches = --display=ega\n"
+             "templates = " +
+             (tmp_ / "my templates").string() +
+             "\n"
+             "pictures = ~/Shots\n");
+    const std::string home = (tmp_ / "home").string();
+    struct Key {
+        const char* variable;
+        std::string file, env;
+    };
+    const Key keys[] = {
+        {"ZONKLE_CODEPAGE", "852", "866"},
+        {"ZONKLE_CHARSET", "437", "437 "},
+        {"METAFONT", home + "/fonts/file.psf", "/env/font.psf"},
+        {"XDG_PICTURES_DIR", home + "/Shots", "/env/pictures"},
+    };
+    // The file alone: every value stands in for its variable.
+    auto o = start({}, {{"ZONKLE_PRINTER", ""}, {"METAPARM", script_switches()}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    auto vars = variables(read_file(fileDump));
+    for (const Key& k : keys)
+        EXPECT_EQ(vars[k.variable], k.file) << k.variable;
+    EXPECT_FALSE(fs::exists(tmp_ / "my templates")) << "no --user-templates";
+
+    // The environment wins, key by key.
+    std::map<std::string, std::string> env = {
+        {"ZONKLE_PRINTER", "|/bin/cat >/dev/null; /usr/bin/env > '" + envDump + "'"},
+        {"METAPARM", script_switches()}};
+    for (const Key& k : keys)
+        env[k.variable] = k.env;
+    fs::remove(fileDump);
+    o = start({}, env);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(fs::exists(fileDump)) << "the printer named in the environment wins";
+    vars = variables(read_file(envDump));
+    for (const Key& k : keys)
+        EXPECT_EQ(vars[k.variable], k.env) << k.variable;
+    EXPECT_EQ(vars["METAPARM"], script_switches());
+
+    // switches: the file's display, unless METAPARM or the command line has switches.
+    const std::string shot =
+        "shot " + (tmp_ / "s.png").string() + "\nkey Enter\nkey x\nkey Enter\n";
+    settings("switches = --display ega " + script_switches() + "\n");
+    struct Run {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        int height;
+    };
+    const Run runs[] = {
+        {"the file", {}, {}, 350},
+        {"METAPARM", {}, {{"METAPARM", script_switches()}}, 480},
+        {"the command line",
+         {"--video=headless", "--input=script:" + (tmp_ / "script.txt").string()},
+         {{"METAPARM", "--display=cga2"}},
+         480},
+    };
+    for (const Run& r : runs) {
+        o = start(r.args, r.env, shot);
+        ASSERT_EQ(o.status, 0) << r.what << ": " << o.err;
+        EXPECT_EQ(zk::test::read_png((tmp_ / "s.png").string()).height, r.height) << r.what;
+    }
+
+    // templates: the folder --user-templates works in; a folder named on the
+    // command line wins.
+    const fs::path mine = tmp_ / "my templates";
+    settings("templates = " + mine.string() + "\nswitches = " + script_switches() + "\n");
+    o = start({"--user-templates", memos_.string()}, {}, shot);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(fs::exists(mine));
+    o = start({"--user-templates"}, {}, shot);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::exists(mine / "party.zk"));
+    EXPECT_FALSE(fs::exists(tmp_ / "home/.local"));
+}
+
+// The menu's start (--user-templates, here with a file opened) takes the
+// locale's code page unless the environment or the file names one.
+TEST_F(Settings, TheMenusStartTakesTheLocalesPageUnlessOneIsNamed) {
+    const std::string dump = (tmp_ / "menu.env").string();
+    const std::string lines = "printer = |/bin/cat >/dev/null; /usr/bin/env > '" + dump +
+                              "'\nswitches = " + script_switches() + "\n";
+    const std::string script = "key Enter\ntype ACME\nkey Enter\ntype cat\nkey Enter\nkey p\n"
+                               "key Enter\nkey Enter\nkey x\nkey Enter\n";
+    struct Case {
+        const char* what;
+        std::string fileLine;
+        std::map<std::string, std::string> env;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"none named", "", {{"ZONKLE_CODEPAGE", ""}}, "auto"},
+        {"the file", "codepage = 852\n", {}, "852"},
+        {"the environment", "codepage = 852\n", {{"ZONKLE_CODEPAGE", "737"}}, "737"},
+    };
+    for (const Case& c : cases) {
+        settings(lines + c.fileLine);
+        fs::remove(dump);
+        auto o = start({"--user-templates", (tmp_ / "plain.zk").string()}, c.env, script);
+        ASSERT_EQ(o.status, 0) << c.what << ": " << o.err;
+        EXPECT_EQ(variables(read_file(dump))["ZONKLE_CODEPAGE"], c.page) << c.what;
+    }
+}
+
+TEST_F(Settings, ABadLineIsOneStderrLineAndTheRunGoesOn) {
+    settings("printer = " + (tmp_ / "out.prn").string() +
+             "\n"
+             "colour = blue\n"
+             "codepage = 1252\n"
+             "\n"
+             "switches = --display=herc\n"
+             "no equals sign\n");
+    auto o = start({}, {{"METAPARM", script_switches()}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string f = file();
+    EXPECT_EQ(o.err, "zonkle: " + f +
+                         ":2: unknown key 'colour'\n"
+                         "zonkle: " +
+                         f +
+                         ":3: codepage is 437, 850, 852, 866, 737 or auto, not '1252'\n"
+                         "zonkle: " +
+                         f +
+                         ":5: switches: unknown display device 'herc'\n"
+                         "zonkle: " +
+                         f + ":6: not a key = value line\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(body(printout()), "Alpha memo about the cat. \f") << "the good line counts";
+}
+
+TEST_F(Settings, AFileThatIsNotATextFileIsOneLineAndMissingOrUnreadableIsNone) {
+    const std::string f = file();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"missing", [&] { fs::remove_all(f); }, ""},
+        {"a folder", [&] { fs::create_directory(f); },
+         "zonkle: " + f + ": not a regular file; ignored\n"},
+        {"a FIFO with no writer", [&] { ::mkfifo(f.c_str(), 0600); },
+         "zonkle: " + f + ": not a regular file; ignored\n"},
+        {"binary", [&] { settings(std::string("printer = /x\n\0\x01\x02", 15)); },
+         "zonkle: " + f + ": not a text file; ignored\n"},
+        {"10 MB", [&] { settings("# " + std::string(10 << 20, 'x') + "\n"); },
+         "zonkle: " + f + ": longer than 64 KiB; ignored\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(f);
+        c.make();
+        auto o = start(
+            {}, {{"METAPARM", script_switches()}, {"ZONKLE_PRINTER", (tmp_ / "out.prn").string()}});
+        EXPECT_EQ(o.status, 0) << c.what << ": " << o.err;
+        EXPECT_EQ(o.err, c.err) << c.what;
+        EXPECT_EQ(body(printout()), "Alpha memo about the cat. \f") << c.what;
+        fs::remove(tmp_ / "out.prn");
+    }
+    if (geteuid() != 0) {
+        settings("printer = /nowhere/x\n");
+        fs::permissions(f, fs::perms::none);
+        auto o = start(
+            {}, {{"METAPARM", script_switches()}, {"ZONKLE_PRINTER", (tmp_ / "out.prn").string()}});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "") << "unreadable";
+    }
 }
 
 } // namespace

@@ -13,13 +13,22 @@ const types = {
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves the files of root (no listing, nothing outside it); resolves to
-// { server, url, bytesSent() }.
+// { server, url, bytesSent(), site.root (may be changed), site.down (true:
+// every connection is cut, as with the network gone) }.
 function serve(root) {
   let sent = 0;
+  const site = { root, down: false };
   const server = http.createServer((req, res) => {
+    if (site.down) {
+      req.socket.destroy();
+      return;
+    }
+    root = site.root;
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
     const file = path.join(root, name === "/" ? "index.html" : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -37,7 +46,8 @@ function serve(root) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, bytesSent: () => sent });
+      Object.assign(site, { server, url: `http://127.0.0.1:${server.address().port}/`, bytesSent: () => sent });
+      resolve(site);
     });
   });
 }
@@ -56,10 +66,12 @@ function findChromium() {
   return null;
 }
 
-async function launch(puppeteer) {
+// A browser on a profile of its own, removed when it closes, or on the
+// profile folder given, which is kept.
+async function launch(puppeteer, profile = null) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error("no chromium on PATH");
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "zonkle-chromium-"));
+  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), "zonkle-chromium-"));
   const args = [
     "--disable-gpu",
     "--disable-quic",
@@ -74,9 +86,27 @@ async function launch(puppeteer) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(userDataDir, { recursive: true, force: true });
+    if (!profile) fs.rmSync(userDataDir, { recursive: true, force: true });
   };
   return browser;
 }
 
 module.exports = { serve, launch };
+
+// Runs the named cases one after another, printing "ok" or "FAIL" for each;
+// the process ends with status 1 when any failed.
+async function runCases(cases, ...args) {
+  let failed = false;
+  for (const [name, run] of Object.entries(cases)) {
+    try {
+      await run(...args);
+      console.log("ok   " + name);
+    } catch (e) {
+      failed = true;
+      console.log("FAIL " + name + ": " + (e.stack || e));
+    }
+  }
+  return failed;
+}
+
+module.exports.runCases = runCases;

@@ -30,18 +30,22 @@ function scriptOf(road, shot) {
   return lines.join("\n");
 }
 
-// The road in the native program (headless), in a copy of the samples.
-function native(road, extraFiles = {}, args = []) {
+// The road in the native program (headless), in a copy of the samples (the
+// files only: the chooser lists no folders, so the samples of other
+// languages stay out); env may add to the program's environment.
+function native(road, extraFiles = {}, args = [], env = {}) {
   const dir = fs.mkdtempSync(path.join(work, "native-"));
-  for (const f of fs.readdirSync(templates)) fs.copyFileSync(path.join(templates, f), path.join(dir, f));
+  for (const f of fs.readdirSync(templates, { withFileTypes: true })) {
+    if (f.isFile()) fs.copyFileSync(path.join(templates, f.name), path.join(dir, f.name));
+  }
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, name), text);
   const script = path.join(dir, "road.txt");
   const shot = path.join(dir, "shot.png");
   const printer = path.join(dir, "printer.prn");
   fs.writeFileSync(script, scriptOf(road, shot) + "\n");
-  const env = { ...process.env, ZONKLE_TIME: fixedTime, ZONKLE_PRINTER: printer };
-  delete env.METAPARM;
-  execFileSync(exe, [...args, "--video=headless", "--input=script:" + script], { cwd: dir, env, stdio: "pipe" });
+  const all = { ...process.env, ZONKLE_TIME: fixedTime, ZONKLE_PRINTER: printer, ...env };
+  delete all.METAPARM;
+  execFileSync(exe, [...args, "--video=headless", "--input=script:" + script], { cwd: dir, env: all, stdio: "pipe" });
   return {
     shot: fs.readFileSync(shot),
     printed: fs.existsSync(printer) ? fs.readFileSync(printer) : Buffer.alloc(0),
@@ -308,11 +312,13 @@ async function otherDevice(browser, site) {
   await page.close();
 }
 
-// A character the code page lacks is not typed and sounds the low tone (a
-// layout with € on the 4 key).
+// A character the code page lacks, typed into a prompt, is not typed and
+// sounds the low tone (a layout with € on the 4 key).
 async function missingCharacter(browser, site) {
   const errors = [];
   const page = await openPage(browser, site.url, errors);
+  await press(page, "Enter");
+  await press(page, "r");
   const cdp = await page.createCDPSession();
   await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: "€", code: "Digit4", text: "€" });
   await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "€", code: "Digit4" });
@@ -357,7 +363,10 @@ async function badSwitch(browser, site) {
   await page.close();
 }
 
-(async () => {
+// The other browser tests play their roads with these.
+module.exports = { fixedTime, work, native, settle, press, play, canvasDiff, canvasMatches, openPage, answers, blanksOf };
+
+if (require.main === module) (async () => {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer);
   let failed = false;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The browser test: builds the page, installs puppeteer-core (as
-# package-lock.json has it, into build/web-test/) and runs page_test.js against the
-# native program given. Status 77 when no Chromium can be had.
+# A browser test: builds the page, installs puppeteer-core (as
+# package-lock.json has it, into build/web-test/) and runs the test file
+# given (page_test.js when none) against the native program given. Status 77
+# when no Chromium can be had.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 exe=$1
+test=${2:-page_test.js}
 source "$root/tools/setup.sh"
 zk_install_missing emscripten node-acorn chromium || true
 if ! command -v chromium >/dev/null && [ -z "${ZONKLE_CHROMIUM:-}" ]; then
@@ -15,4 +17,4 @@ fi
 zk_build_web >/dev/null
 modules=$(zk_web_node_modules)
 cd "$here"
-NODE_PATH="$modules" exec node page_test.js "$root" "$exe"
+NODE_PATH="$modules" exec node "$test" "$root" "$exe"

@@ -1,8 +1,10 @@
 #include "vx/chooser/listbox.h"
 
 #include <cstring>
+#include <string>
 
 #include "gfx/gfx.h"
+#include "pc/dosnames.h"
 #include "vx/chooser/list_scroll.h"
 #include "vx/core/int16.h"
 #include "vx/core/vx.h"
@@ -47,6 +49,15 @@ void refill(MenuList* rowMenu, FileList* list, uint8_t filterActive) {
     paint_in(rowMenu->box, colours.popupBack);
     VX_fill_rows(rowMenu, list, rowMenu->left, rowMenu->top, list->pageRows, list->topEntry,
                  filterActive);
+}
+
+// A row as said: the file's DOS name and its place in the whole list.
+std::string row_words(const FileList* list, int16_t topEntry, int16_t row) {
+    const int entry = topEntry + row - 1;
+    if (entry < 1 || entry > list->entryCount)
+        return {};
+    return pc::upper_name(list->name(entry)) + ", " + std::to_string(entry) + " of " +
+           std::to_string(list->entryCount);
 }
 
 bool is_paging_key(uint16_t kind) {
@@ -221,7 +232,11 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     const bool keyed = inputEvent.keyHit != 0;
     menuMouseMode = keyed ? 0 : 1;
     int16_t row = -1;
-    VX_pull_choose(&row, rowMenu);
+    {
+        const vx_menu::RowWords words(
+            rowMenu, [&](int16_t r) { return row_words(list, list->topEntry, r); });
+        VX_pull_choose(&row, rowMenu);
+    }
     if (keyed && inputEvent.keyKind == KeyRight) {
         VX_menu_unhighlight(rowMenu);
     }

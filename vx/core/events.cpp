@@ -75,15 +75,19 @@ bool blink_due() {
 } // namespace
 
 void VX_read_key() {
+    const pc::Keystroke k = pc::kbd_read_key();
     inputEvent.keyKind = KeyNone;
     inputEvent.keyHit = 1;
     inputEvent.keyCode2 = kCharKey;
-    inputEvent.keyChar = pc::kbd_read();
-    if (inputEvent.keyChar == kEscChar) {
+    inputEvent.keyChar = k.ch;
+    inputEvent.keyScan = k.scan;
+    if (k.keyOnly) {
+        inputEvent.keyKind = KeyNoChar;
+    } else if (inputEvent.keyChar == kEscChar) {
         inputEvent.keyChar = 0;
         inputEvent.keyKind = KeyEsc;
     } else if (inputEvent.keyChar == 0) {
-        inputEvent.keyCode2 = pc::kbd_read();
+        inputEvent.keyCode2 = k.scan;
         inputEvent.keyKind = kind_of_extended(inputEvent.keyCode2);
     }
     if (is_quit_key(inputEvent)) {
@@ -160,6 +164,21 @@ void VX_beep(int16_t frequency, int16_t ms) {
     pc::sound(frequency > 0 ? static_cast<uint32_t>(frequency) : 0u);
     VX_delay(ms);
     pc::nosound();
+}
+
+void VX_missing_character_tone() {
+    VX_beep(static_cast<int16_t>(pc::kMissingCharacterToneHz),
+            static_cast<int16_t>(pc::kMissingCharacterToneMs));
+}
+
+uint8_t VX_key_letter(const InputEvent& key) {
+    const uint8_t c = key.keyChar;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        return static_cast<uint8_t>(c & ~0x20);
+    const char us = pc::us_letter_of(key.keyScan);
+    if (us != 0 && (c >= 0x80 || key.keyKind == KeyNoChar))
+        return static_cast<uint8_t>(us);
+    return c;
 }
 
 void VX_caret_off() {

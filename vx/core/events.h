@@ -19,6 +19,10 @@ enum KeyKind : uint16_t {
     KeyIns = 9,
     KeyDel = 10,
     KeyEsc = 11,
+    // A key whose character the code page lacks: keyChar 0, keyCode2 255,
+    // keyScan its key. Menus choose by the key; a prompt sounds the
+    // missing-character tone and types nothing.
+    KeyNoChar = 12,
 };
 
 struct InputEvent {
@@ -30,6 +34,7 @@ struct InputEvent {
     int16_t cursorLevel = 0;  // the graphics kit's cursor level, as read
     int16_t mouseY = 0;
     int16_t mouseX = 0;
+    uint8_t keyScan = 0; // PC scan code of the key's physical key; 0 when not known
 };
 
 // The one event of the kit. Callers consume a key by setting keyHit to 0;
@@ -58,8 +63,8 @@ extern PollHook pollHookAfter;
 // a key (quit key included); blinks the caret. Returns mouseButtons.
 int16_t VX_poll();
 // Reads the waiting key into inputEvent as the poll does (keyHit 1, keyChar,
-// keyCode2, keyKind), and ends the program on the quit key. Waits for a key
-// when none is waiting.
+// keyCode2, keyKind, keyScan), and ends the program on the quit key. Waits
+// for a key when none is waiting.
 void VX_read_key();
 // Polls until a key is pending or the buttons are down (state 0: any button;
 // otherwise exactly state), then removes the caret.
@@ -74,6 +79,14 @@ uint32_t VX_ticks();
 void VX_delay(int16_t ms);
 // Speaker on at frequency Hz for ms milliseconds, then off.
 void VX_beep(int16_t frequency, int16_t ms);
+// The short low tone of a character the code page lacks.
+void VX_missing_character_tone();
+
+// The letter a menu matches a key by, upper case: an ASCII letter as typed;
+// for a character above ASCII or a key without one (KeyNoChar), the US
+// layout's letter on the key, so shortcuts keep working under any layout;
+// else the character itself (digits, punctuation), 0 for none.
+uint8_t VX_key_letter(const InputEvent& key);
 
 // Removes the caret if it is shown.
 void VX_caret_off();

@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "gfx/gzip.h"
-#include "gfx/psf.h"
-#include "pc/codepage.h"
 #include "pc/dosfiles.h"
 #include "pc/keyboard.h"
 #include "vx/core/colours.h"
@@ -22,56 +19,6 @@
 #include "vx/save/savestack.h"
 
 namespace {
-
-// Font files are read into a buffer of 16-bit length (a compressed one
-// unpacks to at most 1 MiB).
-constexpr int64_t kMaxFontBytes = 65535;
-
-// Buffers of fonts made current; the graphics kit reads them until the
-// process ends.
-std::vector<std::unique_ptr<uint8_t[]>>& font_buffers() {
-    static std::vector<std::unique_ptr<uint8_t[]>> buffers;
-    return buffers;
-}
-
-// Makes the font file current (gzip-compressed or not); why it cannot be
-// used otherwise.
-std::string load_font_file(const char* path) {
-    errno = 0;
-    auto file = pc::DosFile::open(path, pc::OpenMode::Binary);
-    if (!file) {
-        return errno != 0 ? std::strerror(errno) : "not a regular file";
-    }
-    const int64_t length = file->length();
-    if (length <= 0) {
-        return "empty file";
-    }
-    if (length > kMaxFontBytes) {
-        return "larger than 64 KiB";
-    }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-    bytes.resize(file->read(bytes));
-    file.reset();
-    if (gfx::is_gzip(bytes)) {
-        gfx::Gunzipped unpacked = gfx::gunzip(bytes);
-        if (unpacked.error != gfx::GunzipError::None) {
-            return gfx::gunzip_error_text(unpacked.error);
-        }
-        bytes = std::move(unpacked.bytes);
-    }
-    const gfx::PsfError error = gfx::parse_psf(bytes).error;
-    if (error != gfx::PsfError::None) {
-        return gfx::psf_error_text(error);
-    }
-    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), buffer.get());
-    if (LoadFontBuffer(buffer.get(), static_cast<int32_t>(bytes.size())) < 0) {
-        return "not a usable font";
-    }
-    SetFont(buffer.get());
-    font_buffers().push_back(std::move(buffer));
-    return {};
-}
 
 [[noreturn]] void start_failed() {
     std::fflush(stdout);
@@ -122,18 +69,6 @@ void VX_init_state() {
     inputEvent.mouseButtons = 0;
     hotPattern = 3;
     colours.caretColour = static_cast<int16_t>(colours.popupBack ^ 15);
-}
-
-void VX_load_font() {
-    gfx::set_font_characters(pc::cp437_characters());
-    if (const char* path = pc::dos_getenv("METAFONT"); path != nullptr && *path != '\0') {
-        const std::string why = load_font_file(path);
-        if (!why.empty()) {
-            std::fprintf(stderr, "zonkle: METAFONT %s: %s\n", path, why.c_str());
-        }
-    }
-    lineHeight = GetPort()->fontCellHeight;
-    charWidth = StringWidth("X");
 }
 
 void VX_reset_popups() {

@@ -32,10 +32,14 @@ void VX_end_graphics();
 // The steps of kit start.
 void VX_start_device(int argc, char** argv);
 void VX_init_state();
-// Makes the font file named by METAFONT current (a PSF1 or PSF2 font, plain
-// or gzip-compressed); one that cannot be used (missing, 64 KiB or larger,
-// not PSF, the wrong shape, bad gzip data, unpacking past 1 MiB) gives the
-// line "zonkle: FILE: REASON" on stderr and keeps the built-in font. Then sets
+// Makes the font for the program's code page current: the file METAFONT
+// names (a PSF1 or PSF2 font, plain or gzip-compressed), else for a page
+// other than 437 the console font for the page at the device's line height
+// (vx/core/fonts.h), else the built-in font. A METAFONT that cannot be
+// used (missing, 64 KiB or larger, not PSF, the wrong shape, a broken unicode
+// table, bad gzip data, unpacking past 1 MiB) gives the line
+// "zonkle: METAFONT FILE: REASON" on stderr. A page other than 437 with no
+// usable font says so on stderr and the program goes on in 437. Then sets
 // lineHeight and charWidth from the current font.
 void VX_load_font();
 void VX_reset_popups();

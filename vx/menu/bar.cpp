@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "pc/speech.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
 #include "vx/save/savestack.h"
@@ -46,12 +47,16 @@ void pick(MenuList* bar, int16_t item) {
     const Rect r = pick_rect(bar, item);
     bar->dropX = r.left;
     bar->highlight = r;
+    pc::say(VX_menu_text(bar, item));
     CursorHidden hidden;
     InvertRect(r);
 }
 
-bool is_bar_hot_char(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*';
+// A letter (by its key where the character is not an ASCII letter), a digit
+// or "*".
+bool is_bar_hot_key(const InputEvent& key) {
+    const uint8_t c = VX_key_letter(key);
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*';
 }
 
 bool left_down() {
@@ -137,7 +142,7 @@ void VX_bar_choose(int16_t* choice, MenuList* bar) {
             inputEvent.keyHit = 0;
             return;
         }
-        if (is_bar_hot_char(inputEvent.keyChar))
+        if (is_bar_hot_key(inputEvent))
             *choice = VX_menu_hotkey(inputEvent, bar);
         if (inputEvent.keyChar == 0 &&
             (inputEvent.keyKind == KeyLeft || inputEvent.keyKind == KeyRight))

@@ -110,7 +110,8 @@ int16_t VX_item_selectable(int16_t i, const MenuList* list) {
 }
 
 int16_t VX_is_cancel_key(const struct InputEvent& key) {
-    if (key.keyHit && key.keyChar == 0 && !is_navigation(key.keyKind))
+    // A key whose character the code page lacks is a letter key, not a way out.
+    if (key.keyHit && key.keyChar == 0 && !is_navigation(key.keyKind) && key.keyKind != KeyNoChar)
         return 1;
     if (key.keyChar >= 1 && key.keyChar <= 26 && key.keyChar != 13)
         return 1;
@@ -132,10 +133,10 @@ int16_t VX_menu_hotkey(const struct InputEvent& key, MenuList* list) {
         return -1;
     if (!key.keyHit)
         return 0;
-    if (key.keyChar != 0) {
-        char c = static_cast<char>(key.keyChar);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    if (key.keyChar != 0 || key.keyKind == KeyNoChar) {
+        const auto c = static_cast<char>(VX_key_letter(key));
+        if (c == 0)
+            return -1;
         for (int16_t i = 1; i <= n; ++i) {
             if (list->enabled[i] && VX_menu_text(list, i).find(c) != std::string_view::npos) {
                 list->current = i;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "pc/speech.h"
 #include "vx/core/bounded_text.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
@@ -82,6 +83,11 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
 
         const uint8_t ch = inputEvent.keyChar;
         const uint16_t kind = inputEvent.keyKind;
+        // A character the code page lacks is not typed, and the edit goes on.
+        if (kind == KeyNoChar) {
+            VX_missing_character_tone();
+            continue;
+        }
         // Characters 128 to 255 (accented letters, box drawing) are typed
         // like any other; letting them end the edit lost the character.
         const bool printable = ch >= 27;
@@ -163,12 +169,14 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
         SetPenColor(colours.popupText);
     }
 
+    pc::say(prompt);
     copy_cut(answer, initialText);
     const auto promptLen = static_cast<int16_t>(std::min<std::size_t>(prompt.size(), kAnswerMax));
     const int16_t maxLen = std::max(line_length(answer), promptLen);
     VX_wait_release(4);
     VX_edit_line(x0, i16(y0 + lineHeight + v + 2), 2, 0, maxLen, true, answer, colours.popupBack,
                  colours.popupText);
+    pc::say(view_of(answer));
 
     inputEvent.keyHit = 0;
     VX_pop_rect(&kitStatus);

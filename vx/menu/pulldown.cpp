@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
+#include "pc/speech.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
 #include "vx/menu/pulldown_detail.h"
@@ -20,6 +22,32 @@ int16_t item_limit(const MenuList* list) {
 std::string_view title_text(const MenuList* list) {
     const char* p = list->title.data();
     return {p, strnlen(p, kMenuTextMax)};
+}
+
+vx_menu::RowWords* rowWords = nullptr;
+
+// The row said last and the utterance it was: a row the highlight stays on
+// (the chooser asks again at every event) is said again only after other
+// words.
+struct SaidRow {
+    std::string words;
+    uint64_t utterance = 0;
+};
+SaidRow saidRow;
+
+void say_row(const MenuList* list, int16_t item) {
+    std::string words = vx_menu::RowWords::of(list, item);
+    if (words == saidRow.words && pc::utterances() == saidRow.utterance)
+        return;
+    pc::say(words);
+    saidRow = {std::move(words), pc::utterances()};
+}
+
+// A titled box (a message box) says its title with its current row.
+void say_title(const MenuList* list) {
+    std::string words = vx_menu::RowWords::of(list, list->current);
+    pc::say(std::string(title_text(list)) + " " + words);
+    saidRow = {std::move(words), pc::utterances()};
 }
 
 void read_mouse() {
@@ -81,6 +109,7 @@ int16_t track_mouse(MenuList* list, bool* shown) {
         }
         if (choice != last) {
             highlight_row(list, choice);
+            say_row(list, choice);
             *shown = true;
             last = choice;
         }
@@ -103,6 +132,7 @@ int16_t choose_keyboard(MenuList* list, bool* shown) {
             inputEvent.mouseY = i16(list->top + colours.vMargin + choice * lineHeight - 4);
             highlight_row(list, choice);
             *shown = true;
+            say_row(list, choice);
         }
         MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
         VX_wait_event(4);
@@ -285,6 +315,8 @@ void VX_pull_run(MenuList* list, int16_t* choice, bool movable) {
     VirtualOff();
     SetRasterOp(0);
     const bool titled = list->title[0] != '\0';
+    if (titled)
+        say_title(list);
     for (;;) {
         if (menuMouseMode == 0) {
             VX_pull_choose(choice, list);
@@ -430,4 +462,21 @@ void VX_pull_move(MenuList* list) {
     SetPenRasterOp(0);
     VX_pull_draw(list, true);
     VX_pull_title(list, true);
+}
+
+vx_menu::RowWords::RowWords(const MenuList* list, std::function<std::string(int16_t)> words)
+    : list_(list), words_(std::move(words)), outer_(std::exchange(rowWords, this)) {}
+
+vx_menu::RowWords::~RowWords() {
+    rowWords = outer_;
+}
+
+std::string vx_menu::RowWords::of(const MenuList* list, int16_t row) {
+    for (const RowWords* w = rowWords; w != nullptr; w = w->outer_) {
+        if (w->list_ == list)
+            return w->words_(row);
+    }
+    if (row < 1 || row > item_limit(list))
+        return {};
+    return std::string(VX_menu_text(list, row));
 }

@@ -6,6 +6,9 @@
 #include "gfx/rect.h"
 #include "vx/menu/menulist.h"
 
+#include <functional>
+#include <string>
+
 // Computes the box (kept on the screen with its shadow), saves the area under
 // it when asked (one SaveStack entry), draws frame, shadow and items.
 void VX_pull_draw(MenuList* list, bool save);
@@ -28,3 +31,26 @@ void VX_drag_outline(Rect* rect, int16_t x, int16_t y);
 // Drags a titled pull-down (box, title bar and shadow) to a new place and
 // redraws it there, with its two SaveStack entries taken anew.
 void VX_pull_move(MenuList* list);
+
+namespace vx_menu {
+
+// While one lives, the pull-downs say the rows of its list in the owner's
+// words instead of the row text (the chooser adds a file's place).
+class RowWords {
+  public:
+    RowWords(const MenuList* list, std::function<std::string(int16_t row)> words);
+    ~RowWords();
+    RowWords(const RowWords&) = delete;
+    RowWords& operator=(const RowWords&) = delete;
+
+    // The words for a row of list: the owner's while one lives for it, else
+    // the row's text.
+    static std::string of(const MenuList* list, int16_t row);
+
+  private:
+    const MenuList* list_;
+    std::function<std::string(int16_t)> words_;
+    RowWords* outer_;
+};
+
+} // namespace vx_menu

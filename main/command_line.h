@@ -1,0 +1,32 @@
+#pragma once
+// The program's own command line: its switches, the folder or file it works
+// in, and the device switches it hands on to the device selection.
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace entry {
+
+struct CommandLine {
+    bool help = false;          // --help or -h
+    bool version = false;       // --version
+    bool userTemplates = false; // --user-templates
+    std::string place;          // DIR or FILE (empty: the current folder)
+    // The device switches, each as one word "--name=VALUE" (or "--name").
+    std::vector<std::string> deviceSwitches;
+};
+
+struct CommandLineParse {
+    std::optional<CommandLine> line; // empty on error
+    std::string error;               // what was wrong, for "zonkle: <error>"
+    bool unknownSwitch = false;
+};
+
+// Reads the words after argv[0]. A word not beginning with "-", and every
+// word after "--", names the folder or file (at most one). A device switch
+// that takes a value takes the next word when it has no "=VALUE". The device
+// switches' values are checked by the device selection, not here.
+CommandLineParse parse_command_line(std::span<char* const> args);
+
+} // namespace entry

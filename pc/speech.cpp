@@ -1,0 +1,42 @@
+#include "pc/speech.h"
+
+#include "pc/codepage.h"
+#include "pc/host_link.h"
+
+namespace pc {
+namespace {
+uint64_t said = 0;
+}
+
+std::string spoken_line(std::string_view pageText) {
+    std::string line;
+    line.reserve(pageText.size());
+    for (const char c : pageText) {
+        const bool blank = static_cast<unsigned char>(c) <= ' ' || c == '\x7F';
+        if (!blank)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    if (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return page_to_utf8(line, code_page());
+}
+
+void say(std::string_view pageText) {
+    const std::string line = spoken_line(pageText);
+    if (line.empty())
+        return;
+    ++said;
+    host_link().say(line);
+}
+
+uint64_t utterances() {
+    return said;
+}
+
+void name_document(std::string_view pageText) {
+    host_link().name_document(spoken_line(pageText));
+}
+
+} // namespace pc

@@ -1,0 +1,341 @@
+// The page for phones, input methods and screen readers, in headless
+// Chromium against the native program: a phone's road typed only as text
+// prints what the native run prints and says what it says; input methods,
+// paste and bad text type as keys would; the browser keeps its own keys and
+// the focus can leave; the canvas is labelled.
+// Usage: node access_test.js REPO ZONKLE_EXE   (build/web/ must be built)
+"use strict";
+const assert = require("assert/strict");
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+const { serve, launch } = require("./harness.js");
+
+const [repo, exe] = process.argv.slice(2);
+const templates = path.join(repo, "templates");
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "zonkle-access-test-"));
+const fixedTime = "1700000000";
+const kEnded = "Zonkle Memo has ended";
+
+// A road of script lines in the native program (headless) in a copy of the
+// sample files (not the folders of other languages' samples): what it said
+// and printed.
+function native(lines) {
+  const dir = fs.mkdtempSync(path.join(work, "native-"));
+  for (const f of fs.readdirSync(templates, { withFileTypes: true })) {
+    if (f.isFile()) fs.copyFileSync(path.join(templates, f.name), path.join(dir, f.name));
+  }
+  const script = path.join(dir, "road.txt");
+  const speech = path.join(dir, "speech.log");
+  const printer = path.join(dir, "printer.prn");
+  fs.writeFileSync(script, lines.join("\n") + "\n");
+  const env = { ...process.env, ZONKLE_TIME: fixedTime, ZONKLE_PRINTER: printer, ZONKLE_SPEECH_LOG: speech };
+  delete env.METAPARM;
+  try {
+    execFileSync(exe, ["--video=headless", "--input=script:" + script], { cwd: dir, env, stdio: "pipe" });
+  } catch (e) {
+    if (e.status !== 3) throw e; // a road that stops short ends with input exhausted
+  }
+  return {
+    said: fs.existsSync(speech) ? fs.readFileSync(speech, "utf8").split("\n").slice(0, -1) : [],
+    printed: fs.existsSync(printer) ? fs.readFileSync(printer, "utf8") : "",
+  };
+}
+
+async function settle(page) {
+  await page.waitForFunction(() => window.zonkle.settled() || window.zonkle.ended, { timeout: 10000, polling: 5 });
+}
+
+async function openPage(browser, site, errors, viewport = {}) {
+  const page = await browser.newPage();
+  page.on("console", (m) => {
+    if (m.type() === "error" || m.type() === "warning") errors.push(`console ${m.type()}: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => errors.push("page error: " + e.message));
+  page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
+  // What the live region is given, as a screen reader is told of it.
+  await page.evaluateOnNewDocument(() => {
+    window.heard = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const region = document.getElementById("speech");
+      if (!region) return; // a page of the browser's own
+      const message = document.getElementById("message");
+      window.firstView = [message.hidden ? "" : message.textContent, document.getElementById("screen").hidden];
+      new MutationObserver((changes) => {
+        for (const c of changes) for (const n of c.addedNodes) window.heard.push(n.textContent);
+      }).observe(region, { childList: true });
+    });
+  });
+  await page.setViewport({ width: 1000, height: 800, ...viewport });
+  await page.goto(site.url + "?time=" + fixedTime);
+  await page.waitForFunction(() => window.zonkle.frames() > 0, { timeout: 20000 });
+  await settle(page);
+  return { page, cdp: await page.createCDPSession() };
+}
+
+// Text as a phone's keyboard or an input method's commit sends it.
+async function insert(cdp, page, text) {
+  await cdp.send("Input.insertText", { text });
+  await settle(page);
+}
+
+async function framePoint(page, x, y) {
+  return page.evaluate(
+    (fx, fy) => {
+      const c = document.getElementById("screen");
+      const r = c.getBoundingClientRect();
+      return { x: r.left + ((fx + 0.5) * r.width) / c.width, y: r.top + ((fy + 0.5) * r.height) / c.height };
+    },
+    x,
+    y,
+  );
+}
+
+const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+const said = (page) => page.evaluate(() => window.zonkle.speech());
+
+// Each wanted piece is in the words, after the one before it.
+function inOrder(words, wanted) {
+  let at = 0;
+  for (const w of wanted) {
+    const i = words.findIndex((line, k) => k >= at && line.includes(w));
+    assert.ok(i >= 0, `"${w}" after line ${at} in ${JSON.stringify(words)}`);
+    at = i + 1;
+  }
+}
+
+// A phone: a tap gives the field the focus (and answers the greeting); the
+// rest is text only. Blanks are answered until the memo is shown; then Print
+// and eXit, each confirmed with the keyboard's Enter.
+async function phoneRoad(browser, site) {
+  const errors = [];
+  const { page, cdp } = await openPage(browser, site, errors, {
+    width: 390,
+    height: 844,
+    isMobile: true,
+    hasTouch: true,
+  });
+  assert.deepEqual(await page.evaluate(() => window.firstView), ["Loading Zonkle Memo…", true]);
+  const box = await page.$eval("#screen", (c) => c.getBoundingClientRect().width);
+  assert.equal(box, 390, "the screen takes the full width");
+  // The greeting's answer line.
+  const at = await framePoint(page, 320, 258);
+  await page.touchscreen.tap(at.x, at.y);
+  await settle(page);
+
+  assert.equal(await activeId(page), "keys", "the tap focuses the text field");
+  const lines = ["click 320 258"];
+  const step = async (text, line) => {
+    await insert(cdp, page, text);
+    lines.push(line);
+  };
+  await step("r", "key r");
+  await step("Société Générale", "type Société Générale");
+  await step("\n", "key Enter");
+  for (let i = 1; !(await said(page)).some((l) => l.includes("Inter-Office Memo")); ++i) {
+    assert.ok(i < 30, "the memo is shown");
+    await step("word" + i, "type word" + i);
+    await step("\n", "key Enter");
+  }
+  const title = await page.title();
+  assert.match(title, /^Zonkle Memo: [A-Z]+\.ZK$/);
+  // The memo's first words, as its template begins.
+  const first = fs.readFileSync(path.join(templates, title.slice(13).toLowerCase()), "utf8").split(/\s+/).slice(0, 3).join(" ");
+  // Turned on its side, the picture keeps 4:3.
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+  await page.waitForFunction(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return r.width > 390 && Math.abs(r.width * 3 - r.height * 4) < 4;
+  }, { timeout: 5000 });
+  await settle(page);
+  for (const [text, line] of [
+    ["p", "key p"],
+    ["\n", "key Enter"],
+    ["\n", "key Enter"],
+    ["x", "key x"],
+  ])
+    await step(text, line);
+  lines.push("key Enter");
+  await cdp.send("Input.insertText", { text: "\n" });
+  await page.waitForFunction(() => window.zonkle.ended, { timeout: 10000 });
+  assert.equal(await page.title(), title, "the title keeps the last template");
+  const want = native(lines);
+  assert.ok(want.printed.length > 0, "the native road printed nothing");
+  assert.deepEqual(await page.evaluate(() => window.zonkle.printouts), [want.printed], "printout");
+  const got = await said(page);
+  assert.deepEqual(got, [...want.said, kEnded], "the page says what the native run says");
+  assert.deepEqual(await page.evaluate(() => window.heard), got, "the live region was given it all");
+  inOrder(got, [
+    "Zonkle Memo 1.0 - the Zonkle Memo project, 2026 (enter or mouse button)",
+    "Company Name",
+    "Société Générale",
+    "Société Générale Inter-Office Memo",
+    first,
+    kEnded,
+  ]);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// The chooser walk and an answer taken by Tab say what the native run says.
+async function chooserWalk(browser, site) {
+  const errors = [];
+  const { page } = await openPage(browser, site, errors);
+  const keys = ["Enter", "c", "ArrowDown", "ArrowDown", "ArrowUp", "Enter", "I", "n", "i", "Tab"];
+  for (const k of keys) {
+    await page.keyboard.press(k);
+    await settle(page);
+  }
+  const want = native(["key Enter", "key c", "key Down", "key Down", "key Up", "key Enter", "type Ini", "key Tab"]);
+  const got = await said(page);
+  assert.deepEqual(got, want.said);
+  inOrder(got, ["Choose", "COFFEE.ZK, 1 of 8", "DRESS.ZK, 2 of 8", "FRIDGE.ZK, 3 of 8", "DRESS.ZK, 2 of 8", "Company Name", "Ini"]);
+  assert.equal(await page.title(), "Zonkle Memo: DRESS.ZK");
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// An input method's compositions and a paste, at the company prompt and the
+// first blank; the same words typed natively say the same.
+async function inputMethods(browser, site) {
+  const errors = [];
+  const { page, cdp } = await openPage(browser, site, errors);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await insert(cdp, page, "r");
+  const forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  await paste(page, forty);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await cdp.send("Input.imeSetComposition", { text: "e", selectionStart: 1, selectionEnd: 1 });
+  await insert(cdp, page, "é");
+  await cdp.send("Input.imeSetComposition", { text: "にほん", selectionStart: 3, selectionEnd: 3 });
+  await insert(cdp, page, "日本");
+  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 2, { timeout: 5000 });
+  await cdp.send("Input.imeSetComposition", { text: "x", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.imeSetComposition", { text: "", selectionStart: 0, selectionEnd: 0 });
+  await settle(page);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  const want = native(["key Enter", "key r", "type " + forty, "key Enter", "type é", "key Enter"]);
+  const got = await said(page);
+  assert.deepEqual(got, want.said);
+  assert.ok(got.includes(forty.slice(0, 26)) && got.includes("é"), JSON.stringify(got));
+  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// A paste into the field, as the browser delivers it.
+async function paste(page, text) {
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", t);
+    document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+  await settle(page);
+}
+
+// The browser's keys stay the browser's, Tab is the program's, Ctrl+] takes
+// the focus out and a click on the screen brings it back.
+async function keyboardManners(browser, site) {
+  const errors = [];
+  const { page } = await openPage(browser, site, errors);
+  await page.evaluate(() => {
+    window.prevented = {};
+    window.addEventListener(
+      "keydown",
+      (e) => {
+        const name = (e.ctrlKey ? "Ctrl+" : "") + e.key;
+        setTimeout(() => (window.prevented[name] = e.defaultPrevented), 0);
+      },
+      true,
+    );
+  });
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await page.keyboard.press("r");
+  await settle(page);
+  await page.keyboard.type("Initech");
+  await settle(page);
+  await page.keyboard.press("Tab");
+  await settle(page);
+  const combos = [["F5"], ["Control", "r"], ["Control", "+"], ["Control", "0"]];
+  for (const keys of combos) {
+    for (const k of keys) await page.keyboard.down(k);
+    for (const k of keys.reverse()) await page.keyboard.up(k);
+  }
+  await settle(page);
+  const prevented = await page.evaluate(() => window.prevented);
+  assert.deepEqual(
+    [prevented.F5, prevented["Ctrl+r"], prevented["Ctrl++"], prevented["Ctrl+0"], prevented.Tab],
+    [false, false, false, false, true],
+    JSON.stringify(prevented),
+  );
+  const got = await said(page);
+  assert.equal(got[got.indexOf("Company Name") + 1], "Initech", "Tab accepted the prompt");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("BracketRight");
+  await page.keyboard.up("Control");
+  assert.notEqual(await activeId(page), "keys", "Ctrl+] leaves the program");
+  assert.equal(await page.evaluate(() => document.activeElement.tagName), "BUTTON");
+  assert.match(await page.$eval("#keys-hint", (e) => e.textContent), /Ctrl\+\]/);
+  const before = (await said(page)).length;
+  await page.keyboard.press("x"); // the page's, not the program's, now
+  await settle(page);
+  assert.equal((await said(page)).length, before, "no key reaches the program from outside");
+  const at = await framePoint(page, 600, 470);
+  await page.mouse.click(at.x, at.y);
+  await settle(page);
+  assert.equal(await activeId(page), "keys", "a click on the screen comes back");
+  const tree = await page.accessibility.snapshot();
+  assert.ok(JSON.stringify(tree).includes('"name":"Zonkle Memo screen"'), JSON.stringify(tree));
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// 100 KB pasted is cut to what the field takes and the page goes on; an
+// emoji is one tone; text while no prompt is open goes where keys go.
+async function badText(browser, site) {
+  const errors = [];
+  const { page, cdp } = await openPage(browser, site, errors);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await insert(cdp, page, "c"); // on the bar: Choose
+  await page.keyboard.press("Escape");
+  await settle(page);
+  await insert(cdp, page, "r");
+  await insert(cdp, page, "😀");
+  await page.waitForFunction(() => window.zonkle.sounds().includes(220), { timeout: 5000 });
+  const big = "Zonk".repeat(25 * 1024);
+  await paste(page, big);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  const got = await said(page);
+  assert.equal(got[got.indexOf("Company Name") + 1], big.slice(0, 26));
+  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 1, "one tone");
+  assert.ok(got.includes("Choose"), "text on the bar picks as a key does");
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+(async () => {
+  const site = await serve(path.join(repo, "build", "web"));
+  const browser = await launch(puppeteer);
+  let failed = false;
+  for (const [name, run] of Object.entries({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText })) {
+    try {
+      await run(browser, site);
+      console.log("ok   " + name);
+    } catch (e) {
+      failed = true;
+      console.log("FAIL " + name + ": " + (e.stack || e));
+    }
+  }
+  await browser.close();
+  site.server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+  process.exit(failed ? 1 : 0);
+})();

@@ -1,0 +1,126 @@
+#include "vx/core/fonts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "gfx/devices.h"
+#include "gfx/font_characters.h"
+#include "gfx/gfx.h"
+#include "gfx/gzip.h"
+#include "gfx/psf.h"
+#include "pc/dosfiles.h"
+#include "vx/core/kit.h"
+
+namespace {
+
+// Font files are read into a buffer of 16-bit length (a compressed one
+// unpacks to at most 1 MiB).
+constexpr int64_t kMaxFontBytes = 65535;
+
+// Buffers of fonts made current; the graphics kit reads them until the
+// process ends.
+std::vector<std::unique_ptr<uint8_t[]>>& font_buffers() {
+    static std::vector<std::unique_ptr<uint8_t[]>> buffers;
+    return buffers;
+}
+
+// Makes the font file current (gzip-compressed or not); why it cannot be
+// used otherwise.
+std::string load_font_file(const char* path) {
+    errno = 0;
+    auto file = pc::DosFile::open(path, pc::OpenMode::Binary);
+    if (!file) {
+        return errno != 0 ? std::strerror(errno) : "not a regular file";
+    }
+    const int64_t length = file->length();
+    if (length <= 0) {
+        return "empty file";
+    }
+    if (length > kMaxFontBytes) {
+        return "larger than 64 KiB";
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    bytes.resize(file->read(bytes));
+    file.reset();
+    if (gfx::is_gzip(bytes)) {
+        gfx::Gunzipped unpacked = gfx::gunzip(bytes);
+        if (unpacked.error != gfx::GunzipError::None) {
+            return gfx::gunzip_error_text(unpacked.error);
+        }
+        bytes = std::move(unpacked.bytes);
+    }
+    const gfx::PsfError error = gfx::parse_psf(bytes).error;
+    if (error != gfx::PsfError::None) {
+        return gfx::psf_error_text(error);
+    }
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.get());
+    if (LoadFontBuffer(buffer.get(), static_cast<int32_t>(bytes.size())) < 0) {
+        return "not a usable font";
+    }
+    SetFont(buffer.get());
+    font_buffers().push_back(std::move(buffer));
+    return {};
+}
+
+void name_font_characters(pc::CodePage page) {
+    gfx::set_font_characters(pc::page_characters(page), pc::page_characters(pc::CodePage::Cp437));
+}
+
+} // namespace
+
+std::string VX_console_font(pc::CodePage page, int16_t height) {
+    const char* script = nullptr;
+    switch (page) {
+    case pc::CodePage::Cp437:
+        return {};
+    case pc::CodePage::Cp737:
+        script = "Greek";
+        break;
+    case pc::CodePage::Cp850:
+        script = "Lat15";
+        break;
+    case pc::CodePage::Cp852:
+        script = "Lat2";
+        break;
+    case pc::CodePage::Cp866:
+        script = "CyrSlav";
+        break;
+    }
+    const char* folder = std::getenv("ZONKLE_CONSOLEFONTS");
+    if (folder == nullptr || *folder == '\0') {
+        folder = "/usr/share/consolefonts";
+    }
+    return std::string(folder) + "/" + script + "-VGA" + std::to_string(height) + ".psf.gz";
+}
+
+void VX_load_font() {
+    const pc::CodePage page = pc::code_page();
+    name_font_characters(page);
+    bool loaded = false;
+    if (const char* path = pc::dos_getenv("METAFONT"); path != nullptr && *path != '\0') {
+        const std::string why = load_font_file(path);
+        loaded = why.empty();
+        if (!loaded) {
+            std::fprintf(stderr, "zonkle: METAFONT %s: %s\n", path, why.c_str());
+        }
+    }
+    if (!loaded && page != pc::CodePage::Cp437) {
+        const std::string path = VX_console_font(page, gfx::device_font_height(displayDevice));
+        if (!load_font_file(path.c_str()).empty()) {
+            std::fprintf(stderr,
+                         "zonkle: code page %d needs a console font (install "
+                         "console-setup-linux, or set METAFONT)\n",
+                         static_cast<int>(page));
+            pc::set_code_page(pc::CodePage::Cp437);
+            name_font_characters(pc::CodePage::Cp437);
+        }
+    }
+    lineHeight = GetPort()->fontCellHeight;
+    charWidth = StringWidth("X");
+}

@@ -1,0 +1,139 @@
+// The page's keyboard: a text field over the canvas holds the focus while
+// the program runs, so a phone opens its keyboard for it. Key presses go to
+// the program as keys; text that comes without one (a phone's keyboard, an
+// input method, a paste) is typed character by character; the browser keeps
+// its own keys, and one combination takes the focus out of the program.
+"use strict";
+
+// The most characters one piece of text carries to the program (more than any
+// field of it holds; host/web/page_link.h has the same figure).
+const ZK_MAX_TEXT = 256;
+
+// Keys the browser keeps while the program has the focus: reload, the
+// address bar, full screen, the developer tools, and with Ctrl or Cmd
+// reload, find, location, print, tabs, windows and zoom; and paste, whose
+// text the field then receives.
+function zkBrowserKey(event) {
+  if (["F5", "F6", "F11", "F12"].includes(event.code)) return true;
+  // Paste comes back as text.
+  if (event.shiftKey && event.code === "Insert") return true;
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
+  const letter = event.key.length === 1 ? event.key.toLowerCase() : "";
+  if (letter !== "" && "rflptwnv".includes(letter)) return true;
+  if (["KeyR", "KeyF", "KeyL", "KeyP", "KeyT", "KeyW", "KeyN", "KeyV"].includes(event.code)) return true;
+  if (["Tab", "+", "=", "-", "_", "0"].includes(event.key)) return true;
+  return ["Equal", "Minus", "Digit0", "NumpadAdd", "NumpadSubtract", "Numpad0"].includes(event.code);
+}
+
+// Ctrl+] (the key right of P on a US keyboard) moves the focus out of the
+// program; the program has no use for it.
+function zkLeavingKey(event) {
+  return event.ctrlKey && !event.altKey && !event.metaKey && (event.code === "BracketRight" || event.key === "]");
+}
+
+// A key of the program's that no key press gave (Enter, Backspace from a
+// phone's keyboard).
+function zkNamedKey(name) {
+  return { type: ZK_KEY, a: 0, b: 0, c: 0, code: name, key: name };
+}
+
+// Text as the program takes it: one line (a field holds no line breaks), at
+// most ZK_MAX_TEXT characters.
+function zkTextEvent(text) {
+  const line = Array.from(text.replace(/\r\n|[\r\n\t]/g, " ")).slice(0, ZK_MAX_TEXT).join("");
+  return { type: ZK_TEXT, a: 0, b: 0, c: 0, text: line };
+}
+
+// host() is the running program's host (web/host.js) or null; stage is
+// where the program's full screen goes.
+function zkAttachInput(field, canvas, stage, host) {
+  const running = () => host() !== null;
+  let composing = false;
+
+  function focusProgram() {
+    if (running() && document.activeElement !== field) field.focus({ preventScroll: true });
+  }
+
+  // The page's next control after the field, in document order, else its
+  // first one.
+  function leave() {
+    const controls = Array.from(
+      document.querySelectorAll("button, a[href], input, select, textarea, [tabindex]"),
+    ).filter((e) => e !== field && !e.disabled && e.tabIndex >= 0 && e.getClientRects().length > 0);
+    const next = controls.find((e) => field.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING);
+    if (next || controls[0]) (next || controls[0]).focus();
+    else field.blur();
+  }
+
+  field.addEventListener("keydown", (event) => {
+    if (!running()) return;
+    // An input method or a dead key is composing: its text comes through
+    // beforeinput and compositionend.
+    if (event.isComposing || event.keyCode === 229 || ["Process", "Dead", "Unidentified"].includes(event.key))
+      return;
+    if (zkBrowserKey(event)) return;
+    event.preventDefault();
+    if (zkLeavingKey(event)) {
+      leave();
+      return;
+    }
+    // Alt+Enter is full screen, as in the window.
+    if (event.altKey && (event.code === "Enter" || event.code === "NumpadEnter")) {
+      if (!event.repeat) {
+        if (document.fullscreenElement) document.exitFullscreen();
+        else stage.requestFullscreen();
+      }
+      return;
+    }
+    // A key whose default is prevented sends no text, so it is typed once.
+    host().push(zkKeyEvent(event));
+  });
+
+  field.addEventListener("beforeinput", (event) => {
+    const type = event.inputType;
+    // A composition is typed when it ends (its steps cannot be cancelled).
+    if (composing || type === "insertCompositionText" || type === "insertFromComposition") return;
+    event.preventDefault();
+    if (!running()) return;
+    if (type === "deleteContentBackward") host().push(zkNamedKey("Backspace"));
+    else if (type === "insertLineBreak" || type === "insertParagraph") host().push(zkNamedKey("Enter"));
+    else if (type.startsWith("insert")) {
+      const text = event.data ?? (event.dataTransfer ? event.dataTransfer.getData("text/plain") : "");
+      // A lone line break is the keyboard's Enter.
+      if (/^(\r\n|\r|\n)$/.test(text)) host().push(zkNamedKey("Enter"));
+      else if (text) host().push(zkTextEvent(text));
+    }
+  });
+  // A paste is typed whole here, before the field would insert it.
+  field.addEventListener("paste", (event) => {
+    event.preventDefault();
+    const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+    if (running() && text) host().push(zkTextEvent(text));
+  });
+  field.addEventListener("compositionstart", () => {
+    composing = true;
+  });
+  field.addEventListener("compositionend", (event) => {
+    composing = false;
+    field.value = "";
+    if (running() && event.data) host().push(zkTextEvent(event.data));
+  });
+  // Whatever the field took is the program's now.
+  field.addEventListener("input", () => {
+    if (!composing) field.value = "";
+  });
+
+  // A tap or click on the screen gives the program the focus (a phone opens
+  // its keyboard only for a focus in the user's gesture: a touch's gesture
+  // is its lifting).
+  canvas.addEventListener("pointerdown", focusProgram);
+  canvas.addEventListener("pointerup", focusProgram);
+
+  // With a phone's keyboard up, the screen stays in the part still seen.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener("resize", () => {
+      if (document.activeElement === field) canvas.scrollIntoView({ block: "nearest" });
+    });
+  }
+  return { focus: () => field.focus({ preventScroll: true }) };
+}

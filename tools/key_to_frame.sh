@@ -31,12 +31,7 @@ pkg-config --exists x11 xdamage xtst ||
 work=$(mktemp -d)
 xvfb_pid=""
 zk_pid=""
-cleanup() {
-    [ -n "$zk_pid" ] && kill -9 "$zk_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap zk_check_end EXIT
 
 probe=$work/zk_key_to_frame
 # shellcheck disable=SC2046

@@ -11,7 +11,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch } = require("./harness.js");
+const { serve, launch, runCases } = require("./harness.js");
 
 const [repo, exe] = process.argv.slice(2);
 const templates = path.join(repo, "templates");
@@ -324,16 +324,7 @@ async function badText(browser, site) {
 (async () => {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer);
-  let failed = false;
-  for (const [name, run] of Object.entries({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText })) {
-    try {
-      await run(browser, site);
-      console.log("ok   " + name);
-    } catch (e) {
-      failed = true;
-      console.log("FAIL " + name + ": " + (e.stack || e));
-    }
-  }
+  const failed = await runCases({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText }, browser, site);
   await browser.close();
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });

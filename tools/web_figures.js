@@ -27,8 +27,9 @@ function ticks(pid) {
   return Number(f[11]) + Number(f[12]);
 }
 
-// The renderer processes under the browser process.
-function renderers(browserPid) {
+// Every process's parent, and a test for "under the browser process" (the
+// browser itself included when self is true).
+function processTree(browserPid) {
   const parent = new Map();
   for (const d of fs.readdirSync("/proc")) {
     if (!/^\d+$/.test(d)) continue;
@@ -37,10 +38,16 @@ function renderers(browserPid) {
       parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
     } catch {}
   }
-  const under = (pid) => {
-    for (let p = parent.get(pid); p; p = parent.get(p)) if (p === browserPid) return true;
+  const under = (pid, self = false) => {
+    for (let p = self ? pid : parent.get(pid); p; p = parent.get(p)) if (p === browserPid) return true;
     return false;
   };
+  return { parent, under };
+}
+
+// The renderer processes under the browser process.
+function renderers(browserPid) {
+  const { parent, under } = processTree(browserPid);
   return [...parent.keys()].filter((pid) => {
     try {
       return under(pid) && fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
@@ -129,22 +136,11 @@ async function idleCpu(browser, site) {
 // processes under it (renderers, GPU, utilities); `ui` of them in the
 // renderer of the browser's own user interface (--top-chrome-webui).
 function browserNs(browserPid) {
-  const parent = new Map();
-  for (const d of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
-      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {}
-  }
-  const under = (pid) => {
-    for (let p = pid; p; p = parent.get(p)) if (p === browserPid) return true;
-    return false;
-  };
+  const { parent, under } = processTree(browserPid);
   let all = 0;
   let ui = 0;
   for (const pid of parent.keys()) {
-    if (!under(pid)) continue;
+    if (!under(pid, true)) continue;
     try {
       let ns = 0;
       for (const t of fs.readdirSync(`/proc/${pid}/task`))

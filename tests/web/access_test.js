@@ -8,14 +8,13 @@
 const assert = require("assert/strict");
 const { execFileSync } = require("child_process");
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 const { serve, launch, runCases } = require("./harness.js");
+const { work, settle, openPage: openBrowserPage } = require("./page_test.js");
 
 const [repo, exe] = process.argv.slice(2);
 const templates = path.join(repo, "templates");
-const work = fs.mkdtempSync(path.join(os.tmpdir(), "zonkle-access-test-"));
 const fixedTime = "1700000000";
 const kEnded = "Zonkle Memo has ended";
 
@@ -44,34 +43,23 @@ function native(lines) {
   };
 }
 
-async function settle(page) {
-  await page.waitForFunction(() => window.zonkle.settled() || window.zonkle.ended, { timeout: 10000, polling: 5 });
-}
-
 async function openPage(browser, site, errors, viewport = {}) {
-  const page = await browser.newPage();
-  page.on("console", (m) => {
-    if (m.type() === "error" || m.type() === "warning") errors.push(`console ${m.type()}: ${m.text()}`);
-  });
-  page.on("pageerror", (e) => errors.push("page error: " + e.message));
-  page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
   // What the live region is given, as a screen reader is told of it.
-  await page.evaluateOnNewDocument(() => {
-    window.heard = [];
-    document.addEventListener("DOMContentLoaded", () => {
-      const region = document.getElementById("speech");
-      if (!region) return; // a page of the browser's own
-      const message = document.getElementById("message");
-      window.firstView = [message.hidden ? "" : message.textContent, document.getElementById("screen").hidden];
-      new MutationObserver((changes) => {
-        for (const c of changes) for (const n of c.addedNodes) window.heard.push(n.textContent);
-      }).observe(region, { childList: true });
+  const listen = (page) =>
+    page.evaluateOnNewDocument(() => {
+      window.heard = [];
+      document.addEventListener("DOMContentLoaded", () => {
+        const region = document.getElementById("speech");
+        if (!region) return; // a page of the browser's own
+        const message = document.getElementById("message");
+        window.firstView = [message.hidden ? "" : message.textContent, document.getElementById("screen").hidden];
+        new MutationObserver((changes) => {
+          for (const c of changes) for (const n of c.addedNodes) window.heard.push(n.textContent);
+        }).observe(region, { childList: true });
+      });
     });
-  });
-  await page.setViewport({ width: 1000, height: 800, ...viewport });
-  await page.goto(site.url + "?time=" + fixedTime);
-  await page.waitForFunction(() => window.zonkle.frames() > 0, { timeout: 20000 });
-  await settle(page);
+  const page = await openBrowserPage(browser, site.url + "?time=" + fixedTime, errors,
+    { width: 1000, height: 800, ...viewport }, listen);
   return { page, cdp: await page.createCDPSession() };
 }
 

@@ -146,7 +146,8 @@ async function canvasMatches(page, png, what) {
   assert.deepEqual(diff, { differ: 0, first: null }, what);
 }
 
-async function openPage(browser, url, errors, viewport = {}) {
+// prepare(page), when given, runs before the page is loaded.
+async function openPage(browser, url, errors, viewport = {}, prepare = null) {
   const page = await browser.newPage();
   page.on("console", (m) => {
     if (m.type() === "error" || m.type() === "warning") errors.push(`console ${m.type()}: ${m.text()}`);
@@ -154,6 +155,7 @@ async function openPage(browser, url, errors, viewport = {}) {
   page.on("pageerror", (e) => errors.push("page error: " + e.message));
   page.on("requestfailed", (r) => errors.push("request failed: " + r.url()));
   await page.setViewport({ width: 1400, height: 1100, ...viewport });
+  if (prepare) await prepare(page);
   await page.goto(url);
   await page.waitForFunction(() => window.zonkle.frames() > 0, { timeout: 20000 });
   await settle(page);

@@ -19,10 +19,11 @@ using scenario::RandomLoad;
 
 namespace {
 
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kWhite = 0xFFFFFF;
-// vga: the memo body starts at x 174 on the cells from y 93, 8 x 16 each.
-constexpr int kBodyLeft = 174, kBodyTop = 93, kCell = 16;
+using scenario::kBlack;
+using scenario::kBodyLeft;
+using scenario::kBodyTop;
+using scenario::kCell;
+using scenario::kWhite;
 
 // True when the body cell at column col shows the built-in 8 x 16 glyph of
 // the code page 437 byte in black on white.

@@ -45,6 +45,12 @@ class Folder {
 
 std::string ReadFile(const std::filesystem::path& file);
 
+// Screen colours of the memo window's text, and where its body starts on the
+// vga device: at x 174, on cells from y 93, 8 x 16 each.
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kBodyLeft = 174, kBodyTop = 93, kCell = 16;
+
 // Script steps shared by the scenarios. Dismisses the greeting:
 inline const std::string kGreeting = "key Enter\n";
 // Print confirmed, the printer message acknowledged, then eXit confirmed:

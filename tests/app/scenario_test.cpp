@@ -24,8 +24,8 @@ using scenario::RandomLoad;
 namespace {
 
 const std::string kData = ZK_SOURCE_DIR "/tests/app/data/";
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
+using scenario::kBlack;
+using scenario::kWhite;
 
 // Keeps the pointer in the same corner in every shot.
 const std::string kPointerAway = "move 639 479\n";

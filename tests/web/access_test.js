@@ -11,7 +11,7 @@ const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 const { serve, launch, runCases } = require("./harness.js");
-const { work, settle, openPage: openBrowserPage } = require("./page_test.js");
+const { work, settle, framePoint, openPage: openBrowserPage } = require("./page_test.js");
 
 const [repo, exe] = process.argv.slice(2);
 const templates = path.join(repo, "templates");
@@ -67,18 +67,6 @@ async function openPage(browser, site, errors, viewport = {}) {
 async function insert(cdp, page, text) {
   await cdp.send("Input.insertText", { text });
   await settle(page);
-}
-
-async function framePoint(page, x, y) {
-  return page.evaluate(
-    (fx, fy) => {
-      const c = document.getElementById("screen");
-      const r = c.getBoundingClientRect();
-      return { x: r.left + ((fx + 0.5) * r.width) / c.width, y: r.top + ((fy + 0.5) * r.height) / c.height };
-    },
-    x,
-    y,
-  );
 }
 
 const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);

@@ -108,63 +108,68 @@ async function keptOverLaunches(site) {
   });
 }
 
-// Storage refused, as a browser with site data blocked does it (opening
-// the database throws): a line says so, and an added template is still there
-// for the run.
-async function storageRefused(site) {
+// In a fresh profile, with storage failing as refuse(page) makes it, a
+// template is uploaded; check(page, errors) looks at what followed.
+async function withStorageFailing(site, folder, refuse, check) {
   await withBrowser(
     site,
     async (browser) => {
       const errors = [];
       const page = await browser.newPage();
       page.on("pageerror", (e) => errors.push(e.message));
-      await page.evaluateOnNewDocument(() => {
-        IDBFactory.prototype.open = () => {
-          throw new DOMException("The user denied permission to access the database.", "SecurityError");
-        };
-      });
+      await page.evaluateOnNewDocument(refuse);
       await page.goto(site.url + "?time=" + fixedTime);
       await page.waitForFunction(() => window.zonkle.frames() > 0 && window.zonkle.settled());
       await upload(page, name, text);
       await page.waitForFunction(() => document.querySelectorAll("#notes li").length === 2);
+      await check(page);
+      assert.deepEqual(errors, []);
+    },
+    fs.mkdtempSync(path.join(work, folder)),
+  );
+}
+
+// Storage refused, as a browser with site data blocked does it (opening
+// the database throws): a line says so, and an added template is still there
+// for the run.
+async function storageRefused(site) {
+  await withStorageFailing(
+    site,
+    "refused-",
+    () => {
+      IDBFactory.prototype.open = () => {
+        throw new DOMException("The user denied permission to access the database.", "SecurityError");
+      };
+    },
+    async (page) => {
       assert.deepEqual(await notes(page), [
         "The browser keeps no templates for this page (The user denied permission to access the database.); the ones you add stay until the page is closed.",
         `"${name}" was added to the templates.`,
       ]);
       await play(page, chooseIt);
       await canvasMatches(page, native(chooseIt, { [name]: text }).shot, "template in memory");
-      assert.deepEqual(errors, []);
     },
-    fs.mkdtempSync(path.join(work, "refused-")),
   );
 }
 
 // A write the browser refuses (its quota reached): the template is added
 // for the run, and a line says it is not kept.
 async function writeRefused(site) {
-  await withBrowser(
+  await withStorageFailing(
     site,
-    async (browser) => {
-      const errors = [];
-      const page = await browser.newPage();
-      page.on("pageerror", (e) => errors.push(e.message));
-      await page.evaluateOnNewDocument(() => {
-        IDBObjectStore.prototype.put = () => {
-          throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
-        };
-      });
-      await page.goto(site.url + "?time=" + fixedTime);
-      await page.waitForFunction(() => window.zonkle.frames() > 0 && window.zonkle.settled());
-      await upload(page, name, text);
-      await page.waitForFunction(() => document.querySelectorAll("#notes li").length === 2);
+    "full-",
+    () => {
+      IDBObjectStore.prototype.put = () => {
+        throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      };
+    },
+    async (page) => {
       assert.deepEqual(await notes(page), [
         `"${name}" was added to the templates.`,
         `"${name}" could not be kept in the browser (The quota has been exceeded.); it stays until the page is closed.`,
       ]);
       assert.ok((await page.evaluate(() => window.zonkle.folder())).includes(name));
-      assert.deepEqual(errors, []);
     },
-    fs.mkdtempSync(path.join(work, "full-")),
   );
 }
 

@@ -366,7 +366,20 @@ async function badSwitch(browser, site) {
 }
 
 // The other browser tests play their roads with these.
-module.exports = { fixedTime, work, native, settle, press, play, canvasDiff, canvasMatches, openPage, answers, blanksOf };
+module.exports = {
+  fixedTime,
+  work,
+  native,
+  settle,
+  press,
+  play,
+  framePoint,
+  canvasDiff,
+  canvasMatches,
+  openPage,
+  answers,
+  blanksOf,
+};
 
 if (require.main === module) (async () => {
   const site = await serve(path.join(repo, "build", "web"));

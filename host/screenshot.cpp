@@ -2,22 +2,17 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "gfx/driver.h"
+#include "pc/new_file.h"
 #include "pc/user_dirs.h"
 
 namespace host {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void on_png_error(png_structp png, png_const_charp message) {
     auto* error = static_cast<std::string*>(png_get_error_ptr(png));
@@ -27,8 +22,16 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+void on_png_write(png_structp png, png_bytep data, png_size_t size) {
+    auto* file = static_cast<pc::NewFile*>(png_get_io_ptr(png));
+    if (!file->write(std::string_view(reinterpret_cast<const char*>(data), size)))
+        png_error(png, std::strerror(file->error()));
+}
+
+void on_png_flush(png_structp) {}
+
 // libpng reports errors by longjmp; nothing with a destructor lives in here.
-bool encode(std::FILE* f, int width, int height, const std::vector<png_bytep>& rows,
+bool encode(pc::NewFile& file, int width, int height, const std::vector<png_bytep>& rows,
             std::string& error) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
@@ -46,7 +49,7 @@ bool encode(std::FILE* f, int width, int height, const std::vector<png_bytep>& r
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &file, on_png_write, on_png_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -76,26 +79,25 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = bytes.data() + y * static_cast<std::size_t>(width) * 3;
 
-    // Written beside the target and renamed over it, so that whoever watches
-    // for the file never reads a half-written picture.
-    const std::string partial = path + ".part";
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(partial.c_str(), "wb"));
-    if (!f) {
-        error = std::strerror(errno);
+    // Written beside the target and put in its place whole, so that whoever
+    // watches for the file never reads a half-written picture; only a new
+    // name or an earlier picture (a regular file of the user's) is taken.
+    error = pc::not_ours(path);
+    if (!error.empty())
+        return false;
+    pc::NewFile file(path);
+    if (file.error() != 0) {
+        error = std::strerror(file.error());
         return false;
     }
-    bool written = encode(f.get(), width, height, rows, error);
-    if (std::fclose(f.release()) != 0 && written) {
-        error = std::strerror(errno);
-        written = false;
+    if (!encode(file, width, height, rows, error))
+        return false;
+    if (!file.finish()) {
+        error = std::strerror(file.error());
+        return false;
     }
-    if (written && std::rename(partial.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        written = false;
-    }
-    if (!written)
-        std::remove(partial.c_str());
-    return written;
+    error = file.put_at(path);
+    return error.empty();
 }
 
 std::string screenshot_folder() {

@@ -10,11 +10,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <system_error>
 
 #include "pc/codepage.h"
+#include "pc/new_file.h"
+#include "pc/small_file.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -47,13 +48,17 @@ bool make_folders(const fs::path& path, std::string& error) {
         at /= part;
         if (::mkdir(at.c_str(), 0700) == 0)
             continue;
-        const int err = errno;
+        int err = errno;
         struct stat st {};
-        if (err == EEXIST && ::stat(at.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode))
+        if (err == EEXIST) {
+            // Something is there; what it is (or why it cannot be looked
+            // at, as a loop of links) is the reason.
+            if (::stat(at.c_str(), &st) != 0)
+                err = errno;
+            else if (S_ISDIR(st.st_mode))
                 continue;
-            error = failure(at.string(), ENOTDIR);
-            return false;
+            else
+                err = ENOTDIR;
         }
         error = failure(at.string(), err);
         return false;
@@ -102,16 +107,10 @@ std::string copy_new_file(const fs::path& from, const fs::path& to) {
             ::unlink(to.c_str());
             return failure(from.string(), err);
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out.fd, buf.data() + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0) {
-                const int err = errno;
-                ::unlink(to.c_str());
-                return failure(to.string(), err);
-            }
-            done += w;
+        if (!pc::write_all(out.fd, std::string_view(buf.data(), static_cast<std::size_t>(n)))) {
+            const int err = errno;
+            ::unlink(to.c_str());
+            return failure(to.string(), err);
         }
     }
     if (::close(out.fd) != 0) {
@@ -163,11 +162,27 @@ bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::s
         return false;
     if (samples.empty())
         return true;
+    // The list is the program's own file: anything else in its place is left
+    // alone, and then no sample is offered, since which ones the user
+    // deleted is not known.
+    const fs::path listPath = folder / kOffered;
+    std::string why = pc::not_ours(listPath.string());
+    const pc::SmallFile list =
+        why.empty() ? pc::read_small_file(listPath.string()) : pc::SmallFile{};
+    using Status = pc::SmallFile::Status;
+    if (why.empty() && list.status == Status::Unreadable)
+        why = std::strerror(list.err);
+    else if (why.empty() && list.status != Status::Read && list.status != Status::Missing)
+        why = list.status == Status::TooLong ? "too long" : "is not a regular file";
+    if (!why.empty()) {
+        warnings.push_back("zonkle: " + listPath.string() + ": " + why + "; no samples offered");
+        return true;
+    }
     std::set<std::string> offered;
-    {
-        std::ifstream list(folder / kOffered);
-        for (std::string line; std::getline(list, line);)
-            offered.insert(line);
+    for (std::size_t at = 0; at < list.bytes.size();) {
+        const std::size_t end = std::min(list.bytes.find('\n', at), list.bytes.size());
+        offered.insert(list.bytes.substr(at, end - at));
+        at = end + 1;
     }
     std::string added;
     for (const std::string& name : regular_files(samples)) {
@@ -175,21 +190,25 @@ bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::s
             continue;
         struct stat st {};
         if (::lstat((folder / name).c_str(), &st) != 0) {
-            std::string why = copy_new_file(samples / name, folder / name);
-            if (!why.empty()) {
-                warnings.push_back(why);
+            if (std::string failed = copy_new_file(samples / name, folder / name);
+                !failed.empty()) {
+                warnings.push_back(failed);
                 continue;
             }
         }
         added += name + "\n";
     }
-    if (!added.empty()) {
-        std::ofstream list(folder / kOffered, std::ios::app);
-        list << added;
-        list.flush();
-        if (!list)
-            warnings.push_back(failure((folder / kOffered).string(), errno));
-    }
+    if (added.empty())
+        return true;
+    // Written anew and put in place whole, over nothing but the list itself.
+    pc::NewFile updated(listPath.string());
+    const bool cut = !list.bytes.empty() && list.bytes.back() != '\n';
+    if (!updated.write(list.bytes + (cut ? "\n" : "") + added) || !updated.finish())
+        why = std::strerror(updated.error());
+    else
+        why = updated.put_at(listPath.string());
+    if (!why.empty())
+        warnings.push_back("zonkle: " + listPath.string() + ": " + why);
     return true;
 }
 

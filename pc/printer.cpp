@@ -2,6 +2,7 @@
 
 #include "pc/codepage.h"
 #include "pc/host_link.h"
+#include "pc/new_file.h"
 #include "pc/user_dirs.h"
 
 #include <fcntl.h>
@@ -86,23 +87,6 @@ class Fd {
     int fd_;
 };
 
-// Writes everything; false with errno set on failure (a write that takes no
-// byte counts as no space).
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Appends the job. Opened without blocking, so a FIFO with no reader is
 // reported rather than waited for; a regular file that takes only part of
 // the job is cut back to what it held before.
@@ -134,7 +118,9 @@ std::string folder_file(const std::string& folder, std::string_view name) {
 }
 
 // A new file memo-YYYYMMDD-HHMMSS.txt (-2, -3 ... when taken) holding the job
-// as text for people; its name goes to made when given.
+// as text for people; its name goes to made when given. Written whole under a
+// temporary name and linked into place, so it never replaces anything and
+// no signal leaves part of it.
 Outcome deliver_to_folder(const std::string& folder, std::string_view job,
                           std::string* made = nullptr) {
     struct stat st {};
@@ -147,21 +133,17 @@ Outcome deliver_to_folder(const std::string& folder, std::string_view job,
     ::localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "memo-%Y%m%d-%H%M%S", &local);
-    const std::string text = text_for_people(job);
+    NewFile file(folder_file(folder, stamp));
+    if (!file.write(text_for_people(job)) || !file.finish())
+        return failed(folder, std::strerror(file.error()));
     for (int n = 1; n <= 1000; ++n) {
         const std::string name = folder_file(
             folder, std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".txt");
-        Fd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-        if (fd.get() < 0 && errno == EEXIST)
+        const int err = file.link_as(name);
+        if (err == EEXIST)
             continue;
-        if (fd.get() < 0)
-            return failed(folder, std::strerror(errno));
-        if (!write_all(fd.get(), text) || !fd.close()) {
-            const int err = errno;
-            fd.reset();
-            ::unlink(name.c_str());
-            return failed(name, std::strerror(err));
-        }
+        if (err != 0)
+            return failed(folder, std::strerror(err));
         if (made != nullptr)
             *made = name;
         return std::nullopt;

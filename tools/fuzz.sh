@@ -16,7 +16,16 @@ parallel=${FUZZ_PARALLEL:-1}
 
 cd "$here"
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (apt-get install clang)" >&2; exit 1; }
-[ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
+# The gzip target's decompressor is built from zlib's source with the
+# fuzzer's coverage; without the source it is the system's, and says so.
+zlib_source=$(tools/fuzz_zlib_source.sh) || {
+    echo "fuzz.sh: no zlib source: the gzip target runs on the system's zlib, without coverage" >&2
+    zlib_source=""
+}
+if [ ! -f build/fuzz/CMakeCache.txt ] ||
+    ! grep -qxF "ZK_FUZZ_ZLIB_SOURCE:PATH=$zlib_source" build/fuzz/CMakeCache.txt; then
+    cmake --preset fuzz -DZK_FUZZ_ZLIB_SOURCE="$zlib_source" >/dev/null
+fi
 cmake --build --preset fuzz -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
 
 targets=("$@")

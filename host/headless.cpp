@@ -1,10 +1,15 @@
 #include "host/headless.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+
+#include "pc/clock.h"
+#include "pc/keyboard.h"
 
 namespace host {
 
@@ -61,6 +66,7 @@ void HeadlessBackend::on_mouse_read() {
     }
     if (script_)
         script_->on_mouse_read(now_);
+    sleep(idle_.idle_at_mouse_read(false, false));
 }
 
 void HeadlessBackend::warp_pointer(int16_t x, int16_t y) {
@@ -75,6 +81,28 @@ void HeadlessBackend::on_key_test() {
     ++now_;
     if (script_)
         script_->on_key_test(now_);
+    sleep(idle_.idle_at_key_test(false, false, pc::kbd_hit()));
+}
+
+void HeadlessBackend::sleep(bool idle) {
+    // The clock jumps to the end of the script's wait, or to the program's
+    // next timed work (the caret's blink) when that comes first: what the
+    // program sees is what a clock moving 1 ms a look would show it. The
+    // program asks for its timed work at each poll, so only a second look in
+    // the same wait that finds none asked for means there is none.
+    const std::optional<uint64_t> due = idle && script_ ? script_->due_in(now_) : std::nullopt;
+    if (!due || *due == 0) {
+        noWorkUntil_ = 0;
+        return;
+    }
+    const uint64_t end = now_ + *due;
+    const std::optional<uint64_t> wake = pc::take_wake_deadline();
+    const bool none = !wake && noWorkUntil_ == end;
+    noWorkUntil_ = wake ? 0 : end;
+    if (wake)
+        now_ = std::min(end, std::max(*wake, now_));
+    else if (none)
+        now_ = end;
 }
 
 void HeadlessBackend::say(std::string_view utf8) {

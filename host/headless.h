@@ -1,13 +1,15 @@
 #pragma once
 // The headless backend: the same frame buffer, no window, no sound, and a
 // virtual clock that moves 1 ms at every mouse reading and keyboard test and
-// by the full length of every delay.
+// by the full length of every delay; while the program waits for input
+// during a script's wait, it jumps ahead instead.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "gfx/driver.h"
 #include "host/backend.h"
+#include "host/idle_wait.h"
 #include "host/script_device.h"
 #include "pc/host_link.h"
 
@@ -40,12 +42,18 @@ class HeadlessBackend : public Backend, public gfx::DisplayDriver, public pc::Ho
     bool is_open() const { return open_; }
 
   private:
+    // At a look at the input: when the program idles during a script's wait,
+    // the clock moves on.
+    void sleep(bool idle);
+
     std::unique_ptr<ScriptDevice> script_;
     uint64_t now_ = 0;
     int64_t calendarBase_;
     bool installed_ = false;
     bool open_ = false;
     bool inHook_ = false;
+    IdleWait idle_;
+    uint64_t noWorkUntil_ = 0; // the wait's end, when the last look found no timed work asked for
     bool centrePending_ = false;
     int16_t centreX_ = 0, centreY_ = 0; // the script device itself looks at the keyboard
 };

@@ -88,13 +88,15 @@ void HeadlessBackend::sleep(bool idle) {
     // The clock jumps to the end of the script's wait, or to the program's
     // next timed work (the caret's blink) when that comes first: what the
     // program sees is what a clock moving 1 ms a look would show it. The
-    // program asks for its timed work at each poll, so only a second look in
-    // the same wait that finds none asked for means there is none.
-    const std::optional<uint64_t> due = idle && script_ ? script_->due_in(now_) : std::nullopt;
+    // program asks for its timed work at each poll, so only a second idle
+    // look in the same wait that finds none asked for means there is none.
+    const std::optional<uint64_t> due = script_ ? script_->due_in(now_) : std::nullopt;
     if (!due || *due == 0) {
         noWorkUntil_ = 0;
         return;
     }
+    if (!idle)
+        return;
     const uint64_t end = now_ + *due;
     const std::optional<uint64_t> wake = pc::take_wake_deadline();
     const bool none = !wake && noWorkUntil_ == end;

@@ -1,13 +1,22 @@
 // The zonkle executable end to end on the headless backend: the script's
 // exit statuses and messages, and a scenario that checks screenshots.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "support/foreign_entries.h"
 #include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -59,6 +68,75 @@ TEST_F(Run, UnwritableShotEndsWithStatusTwo) {
     auto o = run(kScripted, "shot no-such-folder/card.png\nkey Enter\n");
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err.rfind("script:1: cannot write no-such-folder/card.png", 0), 0u) << o.err;
+}
+
+// A shot goes only to a new file or over a regular file of the user's (an
+// earlier shot); anything else at the name stops the script and stays.
+TEST_F(Run, AShotNeverReplacesWhatIsNotARegularFileOfTheUsers) {
+    for (const auto& e : zk::test::kForeignEntries) {
+        SCOPED_TRACE(e.what);
+        const std::string name = std::string("shot ") + e.what;
+        if (!zk::test::make_foreign_entry(e, dir_ / name)) {
+            std::printf("skipped: no %s without the superuser\n", e.what);
+            continue;
+        }
+        const std::string before = zk::test::describe_entry(dir_ / name);
+        auto o = run(kScripted, "shot " + name + "\nkey Ctrl+Z\n");
+        if (e.reason == nullptr) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(dir_.read(name).rfind("\x89PNG\r\n", 0), 0u);
+        } else {
+            EXPECT_EQ(o.status, 2);
+            EXPECT_EQ(o.err, "script:1: cannot write " + name + ": " + e.reason + "\n");
+            EXPECT_EQ(zk::test::describe_entry(dir_ / name), before);
+        }
+    }
+    // Nothing half-made is left beside them.
+    for (const auto& f : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_NE(f.path().filename().string()[0], '.') << f.path();
+}
+
+// A script's wait sleeps on the virtual clock: the longest one costs next to
+// no processor time, and Ctrl+Z after it or the end of input still ends the
+// run. Measured on the child alone, generously: spinning through it took
+// over a minute.
+TEST_F(Run, TheLongestWaitSleepsAndTheRunStillEnds) {
+    const struct {
+        const char* script;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"wait 4294967295\nkey Ctrl+Z\n", 0, ""},
+        {"key Enter\nwait 4294967295\n", 3, "script: input exhausted\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        dir_.write("script.txt", c.script);
+        const std::string exe = ZK_EXE, err = (dir_ / "err.txt").string();
+        std::vector<std::string> args = {exe, "--video=headless", "--input=script:script.txt"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int raw = 0;
+        rusage use{};
+        ASSERT_EQ(::wait4(pid, &raw, 0, &use), pid);
+        const double cpu = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+        EXPECT_LT(cpu, 1.0);
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        EXPECT_EQ(dir_.read("err.txt"), c.err);
+    }
 }
 
 // Pixels of a box that differ between two screenshots.

@@ -171,6 +171,40 @@ TEST(ScriptDevice, WaitFollowsTheProgramClockDelaysIncluded) {
     EXPECT_LT(run.clock_ms() - t1, 5u);
 }
 
+// While the program waits for input during a wait, the clock jumps: to the
+// wait's end, or to the program's next timed work when it has asked for it
+// (the caret's blink, every sixth tick), so no tick it waits for is passed.
+TEST(ScriptDevice, AWaitJumpsToItsEndOrToTheProgramsNextTimedWork) {
+    {
+        HeadlessRun run("vga", "wait 4294967295\nkey a\n");
+        start_display(run);
+        EXPECT_EQ(poll_keys(1, 10), std::vector<int>{'a'});
+        EXPECT_GE(run.clock_ms(), 4294967295u);
+    }
+    HeadlessRun run("vga", "wait 10000\nkey a\n");
+    start_display(run);
+    const uint64_t t0 = run.clock_ms();
+    uint32_t next = pc::bios_ticks() + 6;
+    int polls = 0, blinks = 0;
+    while (polls++ < 1000) {
+        read_mouse();
+        if (pc::kbd_hit())
+            break;
+        const uint32_t now = pc::bios_ticks();
+        if (now >= next) {
+            EXPECT_EQ(now, next) << "a tick the program waited for was passed";
+            ++blinks;
+            next = now + 6;
+        }
+        pc::wake_at_tick(next);
+    }
+    EXPECT_EQ(pc::kbd_read(), 'a');
+    EXPECT_GE(run.clock_ms() - t0, 10000u);
+    EXPECT_LT(run.clock_ms() - t0, 10010u);
+    EXPECT_EQ(blinks, 30); // 10 s at 18.2 ticks a second
+    EXPECT_LT(polls, 4 * blinks) << "the clock crept";
+}
+
 TEST(ScriptDevice, InputExhaustedTenSecondsAfterTheLastStep) {
     HeadlessRun run("vga", "key a\n");
     start_display(run);

@@ -3,7 +3,8 @@
 # --scale too large for the screen becomes the largest that fits, with a
 # warning; F12 saves the screen as the user sees it, at the device's size,
 # into $XDG_PICTURES_DIR, says so in the title for a while, and leaves the
-# program's screen as it was. Exit 77 (skipped) when Xvfb or xdotool is missing.
+# program's screen as it was; a link at the name it takes is refused, with
+# the reason in the title. Exit 77 (skipped) when Xvfb or xdotool is missing.
 # Usage: desktop_window_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
 exe=$1
@@ -61,5 +62,26 @@ for _ in $(seq 60); do
     sleep 0.1
 done
 [ "$(xdotool getwindowname "$wid")" = "Zonkle Memo" ] || fail "the title stays '$(xdotool getwindowname "$wid")'"
+
+# A name the next F12 would take that is a link (dangling, so the name looks
+# free) is refused and left as it is: the title gives the reason.
+now=$(date +%s)
+for t in $(seq "$now" $((now + 30))); do
+    name=pictures/zonkle-$(date -d "@$t" +%Y%m%d-%H%M%S).png
+    [ -e "$name" ] || ln -s "$work/nowhere" "$name"
+done
+before=$(ls -l pictures | sed 's/^[^ ]* *[^ ]* *[^ ]* *[^ ]* *[^ ]* *//' | sort)
+xdotool key F12
+title=""
+for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$wid")
+    [ "$title" != "Zonkle Memo" ] && break
+    sleep 0.1
+done
+[[ "$title" =~ ^"Cannot save $work/pictures/zonkle-"[0-9]{8}-[0-9]{6}".png: is a symbolic link"$ ]] ||
+    fail "title '$title' after F12 onto a link"
+after=$(ls -l pictures | sed 's/^[^ ]* *[^ ]* *[^ ]* *[^ ]* *[^ ]* *//' | sort)
+[ "$before" = "$after" ] || fail "F12 changed the pictures folder: $after"
+[ -e "$work/nowhere" ] && fail "F12 wrote through a link"
 stop
 echo "desktop window check passed"

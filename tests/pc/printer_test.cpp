@@ -9,13 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "fake_link.h"
+#include "pc/new_file.h"
 #include "printer_fixture.h"
+#include "support/foreign_entries.h"
 #include "temp_folder.h"
 
 namespace {
@@ -200,6 +205,96 @@ TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
     EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221421.txt"), "Two\nlines\n");
     ::unsetenv("TZ");
     ::tzset();
+}
+
+// Whatever already has a memo's name keeps it, and the memo takes the next.
+TEST_F(Printer, AMemoFileNeverReplacesWhatHasItsName) {
+    pc_test::FakeLink link;
+    link.calendar = 1700000000; // 2023-11-14 22:13:20 UTC
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::filesystem::path memos = dir_ / "memos";
+    for (const auto& e : zk::test::kForeignEntries) {
+        SCOPED_TRACE(e.what);
+        std::filesystem::remove_all(memos);
+        std::filesystem::create_directory(memos);
+        const std::filesystem::path taken = memos / "memo-20231114-221320.txt";
+        if (!zk::test::make_foreign_entry(e, taken)) {
+            std::printf("skipped: no %s without the superuser\n", e.what);
+            continue;
+        }
+        const std::string before = zk::test::describe_entry(taken);
+        print_to(memos.string() + "/");
+        pc::printer_write("Acme\n\r\f");
+        EXPECT_EQ(pc::printer_take_error(), "");
+        EXPECT_EQ(zk::test::describe_entry(taken), before);
+        EXPECT_EQ(read_file(memos / "memo-20231114-221320-2.txt"), "Acme\n");
+        for (const auto& f : std::filesystem::directory_iterator(memos))
+            EXPECT_NE(f.path().filename().string()[0], '.') << f.path();
+    }
+    ::unsetenv("TZ");
+    ::tzset();
+}
+
+// A memo file appears whole or not at all, whatever signal ends the program
+// while it is written: the child is held inside the write, then signalled.
+TEST_F(Printer, ASignalDuringTheMemoFileLeavesTheWholeMemoOrNone) {
+    const std::filesystem::path memos = dir_ / "memos";
+    std::string job;
+    for (int i = 0; i < 2000; ++i)
+        job += "A line of the memo, number " + std::to_string(i) + ".\n\r";
+    job += "\f";
+    const std::string whole = pc::text_for_people(job);
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(::strsignal(sig));
+        std::filesystem::remove_all(memos);
+        std::filesystem::create_directory(memos);
+        int inside[2], release[2];
+        ASSERT_EQ(::pipe(inside), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // As a program started from a terminal has them.
+            for (const int s : {SIGTERM, SIGHUP, SIGINT})
+                std::signal(s, SIG_DFL);
+            ::close(inside[0]);
+            ::close(release[1]);
+            pc::NewFile::set_before_placing([&] {
+                [[maybe_unused]] const ssize_t told = ::write(inside[1], "i", 1);
+                char c;
+                while (::read(release[0], &c, 1) > 0) {
+                }
+            });
+            print_to(memos.string() + "/");
+            pc::printer_write(job);
+            ::_exit(0);
+        }
+        ::close(inside[1]);
+        ::close(release[0]);
+        char c = 0;
+        EXPECT_EQ(::read(inside[0], &c, 1), 1);
+        ::kill(child, sig);
+        ::close(release[1]);
+        ::close(inside[0]);
+        int raw = 0;
+        ASSERT_EQ(::waitpid(child, &raw, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == sig) << raw;
+        int found = 0, hidden = 0;
+        for (const auto& f : std::filesystem::directory_iterator(memos)) {
+            const std::string name = f.path().filename().string();
+            if (name[0] == '.') {
+                ++hidden;
+                continue;
+            }
+            ++found;
+            EXPECT_EQ(name.rfind("memo-", 0), 0u) << name;
+            EXPECT_EQ(read_file(f.path()), whole) << name;
+        }
+        // The signals a program can wait for wait until the memo is in place;
+        // one that cannot be held leaves at most a hidden part, never a memo.
+        EXPECT_EQ(found, sig == SIGKILL ? 0 : 1);
+        EXPECT_EQ(hidden, sig == SIGKILL ? 1 : 0);
+    }
 }
 
 // What fd 1 receives while fn runs.

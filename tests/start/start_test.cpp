@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/foreign_entries.h"
 #include "support/headless_run.h"
 #include "support/temp_folder.h"
 
@@ -194,6 +196,43 @@ TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
     EXPECT_EQ(body(printout()), "My own coffee memo. \f");
 }
 
+// The list of samples offered is the program's own file: anything else in
+// its place is left as it is, with one line on stderr, and no sample is
+// copied, since which ones the user deleted is not known.
+TEST_F(Start, TheSamplesListIsWrittenOnlyOverItself) {
+    const std::string exitNow = "key Enter\nkey x\nkey Enter\n";
+    int n = 0;
+    for (const auto& e : zk::test::kForeignEntries) {
+        SCOPED_TRACE(e.what);
+        const fs::path data = tmp_ / ("data " + std::to_string(n++));
+        const fs::path folder = data / "zonkle" / "templates";
+        const fs::path list = folder / ".zonkle-samples";
+        fs::create_directories(folder);
+        if (!zk::test::make_foreign_entry(e, list)) {
+            std::printf("skipped: no %s without the superuser\n", e.what);
+            continue;
+        }
+        const std::string before = zk::test::describe_entry(list);
+        const auto o = run({"--user-templates"}, exitNow, {{"XDG_DATA_HOME", data.string()}});
+        ASSERT_EQ(o.status, 0) << o.err;
+        if (e.reason == nullptr) {
+            // The program's list: the names offered are added to it.
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(read_file(list).rfind("a file\n", 0), 0u);
+            EXPECT_NE(read_file(list).find("\nparty.zk\n"), std::string::npos);
+            EXPECT_TRUE(fs::exists(folder / "party.zk"));
+        } else {
+            EXPECT_EQ(o.err,
+                      "zonkle: " + list.string() + ": " + e.reason + "; no samples offered\n");
+            EXPECT_EQ(zk::test::describe_entry(list), before);
+            EXPECT_FALSE(fs::exists(folder / "party.zk"));
+        }
+        // Nothing half-made is left beside it.
+        for (const auto& f : fs::directory_iterator(folder))
+            EXPECT_FALSE(f.path().filename().string().ends_with(".part")) << f.path();
+    }
+}
+
 TEST_F(Start, UserTemplatesGainTheSamplesOfTheLocalesLanguage) {
     const fs::path samples = fs::path(ZK_SOURCE_DIR) / "templates";
     const std::string exitNow = "key Enter\nkey x\nkey Enter\n";
@@ -252,10 +291,15 @@ TEST_F(Start, BadPathsEndBeforeAnyWindowWithStatusTwo) {
         {{"--user-templates"},
          {{"XDG_DATA_HOME", (tmp_ / "plain.zk").string()}},
          "zonkle: " + (tmp_ / "plain.zk").string() + ": Not a directory\n"},
+        // A loop of links: the reason is the loop.
+        {{"--user-templates"},
+         {{"XDG_DATA_HOME", (tmp_ / "loop").string()}},
+         "zonkle: " + (tmp_ / "loop").string() + ": Too many levels of symbolic links\n"},
         {{"--user-templates"},
          {{"HOME", ""}},
          "zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder\n"},
     };
+    fs::create_symlink(tmp_ / "loop", tmp_ / "loop");
     for (const Case& c : cases) {
         // A window run: reaching the display would be status 1 (no display server).
         std::map<std::string, std::string> env = c.env;

@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string_view>
 
+#include "host/calendar_start.h"
 #include "host/headless.h"
 #include "host/sdl_window.h"
 #include "pc/clock.h"
@@ -42,6 +45,31 @@ TEST(HeadlessClock, CalendarStartsAtZonkleTime) {
         EXPECT_LE(std::abs(pc::calendar_time() - static_cast<int64_t>(std::time(nullptr))), 2);
     }
     ::unsetenv("ZONKLE_TIME");
+}
+
+TEST(CalendarStart, TakesOnlyAWholeDecimalNumber) {
+    struct Case {
+        std::string_view text;
+        std::optional<int64_t> want;
+    };
+    const Case cases[] = {
+        {"1700000000", 1700000000},
+        {"0", 0},
+        {"-5", -5},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"", std::nullopt},
+        {"soon", std::nullopt},
+        {"12x", std::nullopt},
+        {" 12", std::nullopt},
+        {"12 ", std::nullopt},
+        {"+12", std::nullopt},
+        {"1e9", std::nullopt},
+        {"9223372036854775808", std::nullopt}, // past int64_t
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::parse_calendar_start(c.text), c.want) << '"' << c.text << '"';
+    }
 }
 
 TEST(WindowPlacement, WholeScalesSquarePixelsAndFourByThree) {

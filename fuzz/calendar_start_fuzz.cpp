@@ -1,5 +1,6 @@
 // ZONKLE_TIME from any bytes: a number comes only from a whole decimal text,
 // and it prints back as that text without its leading zeros.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>

@@ -31,7 +31,8 @@ guarded=()            # the system header patterns some row names
 while read -r folder entries; do
     [[ -n $folder ]] || continue
     allowed[$folder]=" $entries "
-    for e in $entries; do
+    read -r -a list <<<"$entries" # split, not globbed
+    for e in "${list[@]}"; do
         [[ $e == \<* ]] && guarded+=("${e:1:${#e}-2}")
     done
 done <<<"$rules"

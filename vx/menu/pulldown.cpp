@@ -101,6 +101,15 @@ int16_t track_mouse(MenuList* list, bool* shown) {
             choice = row_at(list, inputEvent.mouseY);
             if (choice != -2)
                 break;
+            if (inputEvent.mouseButtons != 4) {
+                // Let go over no row: nothing is chosen. A pointer that
+                // then only moves onto a row must not choose it.
+                if (*shown)
+                    invert_highlight(list);
+                *shown = false;
+                list->highlight = Rect{};
+                return -1;
+            }
             read_mouse();
         }
         if (last != 0 && choice != last && *shown) {
@@ -311,6 +320,10 @@ void VX_pull_choose(int16_t* choice, MenuList* list) {
 }
 
 void VX_pull_run(MenuList* list, int16_t* choice, bool movable) {
+    vx_menu::pull_run(list, choice, movable, false);
+}
+
+void vx_menu::pull_run(MenuList* list, int16_t* choice, bool movable, bool clickInBoxEnds) {
     PortGuard port;
     VirtualOff();
     SetRasterOp(0);
@@ -347,6 +360,9 @@ void VX_pull_run(MenuList* list, int16_t* choice, bool movable) {
                 *choice = pull_choose_tracked(list, &shown);
                 if (*choice <= 0 && shown && !is_zero(list->highlight))
                     invert_highlight(list);
+                if (*choice <= 0 && clickInBoxEnds && inputEvent.mouseButtons != 4 &&
+                    pointer_in(list->box))
+                    done = true;
             } else if (titled && leftDown && pointer_in(list->closeBox)) {
                 *choice = -1;
                 done = true;

@@ -75,6 +75,37 @@ TEST(MessageBox, EveryWayOfClosingOnlyAcknowledges) {
     }
 }
 
+TEST(MessageBox, AClickInTheBoxOrAKeyAcknowledgesAMoveNever) {
+    // The 23-character box: (227, 239) to (431, 263), its answer line's band
+    // y 243 to 259, margins above and below it.
+    struct Case {
+        std::string script;
+        bool acknowledged;
+    };
+    const Case cases[] = {
+        {"click 330 261", true},                              // the bottom margin
+        {"click 330 241", true},                              // the top margin
+        {"click 229 250", true},                              // beside the answer line
+        {"move 330 261\npress\nmove 330 250\nrelease", true}, // margin to answer line
+        {"move 330 261\nmove 330 250\nmove 300 251", false},
+        {"click 330 261 right\nkey Enter", true}, // any other button, as before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Kit kit(c.script + "\n");
+        const Frame before = frame();
+        if (c.acknowledged) {
+            VX_message(k23);
+            EXPECT_EQ(frame(), before);
+            EXPECT_EQ(saveDepth, 1);
+        } else {
+            // Still open, waiting, when the steps run out.
+            EXPECT_THROW(VX_message(k23), zk::test::ScriptExhausted);
+            VX_pop_to(1);
+        }
+    }
+}
+
 TEST(MessageBox, WaitsUntilTheButtonIsUp) {
     // The left button is already down over the answer line when the box
     // opens. Taking that press as a click would close the box at the release

@@ -452,6 +452,24 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
         pointer_.push({pointerX_, pointerY_, hostButtons_});
     }
 
+    // A button held when the window loses the focus, or when the pointer
+    // leaves it and the host no longer has that button down, would never
+    // see its release: it is let go where the pointer was last, so that no
+    // pull-down or repeat waits for it.
+    void release_lost_buttons(bool focusLost) {
+        if (!host_pointer() || !window_ || hostButtons_ == 0)
+            return;
+        int16_t still = 0;
+        if (!focusLost) {
+            int x = 0, y = 0;
+            still = static_cast<int16_t>(kit_buttons(SDL_GetGlobalMouseState(&x, &y)) & hostButtons_);
+        }
+        if (still == hostButtons_)
+            return;
+        hostButtons_ = still;
+        pointer_.push({pointerX_, pointerY_, hostButtons_});
+    }
+
     // Delivers every waiting host event; true when there was any.
     bool pump() {
         bool any = false;
@@ -471,6 +489,9 @@ class WindowBackend : public Backend, public gfx::DisplayDriver, public pc::Host
                     quit_key();
                 else
                     dirty_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_LEAVE)
+                    release_lost_buttons(e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
                 break;
             case SDL_KEYDOWN:
                 key_down(e.key);

@@ -13,8 +13,8 @@ using namespace vx_menu;
 
 namespace {
 
-int16_t entry_count(const MenuList* bar) {
-    return std::clamp<int16_t>(bar->count, 0, kMenuMaxItems);
+int16_t entry_count(const MenuList* list) {
+    return std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
 }
 
 // The largest x a bar reaches: its box and the shadow beside it stay within
@@ -84,7 +84,7 @@ void follow_key(MenuList* pulldown, int16_t* result) {
 }
 
 int16_t first_selectable_row(const MenuList* list) {
-    const int16_t n = std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
+    const int16_t n = entry_count(list);
     for (int16_t i = 1; i <= n; ++i) {
         if (VX_item_selectable(i, list))
             return i;

@@ -2,9 +2,11 @@
 // exactly where it always was (frame hashes taken from the placement before
 // the chooser was fitted to small screens).
 #include <string>
+#include <vector>
 
 #include "chooser_fixture.h"
 #include "support/poll_shot.h"
+#include "vx/menu/menulist.h"
 
 namespace chooser_test {
 namespace {
@@ -62,6 +64,75 @@ TEST(ChooserThatFits, IsDrawnWhereItWas) {
         SCOPED_TRACE(std::string(s.display) + " " + std::to_string(s.files) + " files" +
                      (s.options ? " with options" : ""));
         EXPECT_EQ(shot_of(s), s.hash);
+    }
+}
+
+} // namespace
+} // namespace chooser_test
+
+namespace chooser_test {
+namespace {
+
+struct Drawn {
+    Rect listRect;
+    ScrollBar bar;
+    std::vector<uint8_t> pixels; // of listRect
+};
+
+Drawn draw_list(Kit& kit, FileList* list, int16_t x, const char* title) {
+    Drawn d;
+    MenuList rows{};
+    VX_draw_file_list(x, static_cast<int16_t>(3 * lineHeight), &rows, list, title, "", 1,
+                      kChooserPageRows, &d.listRect, &d.bar);
+    d.pixels = kit.run().pixels(d.listRect);
+    VX_pop_to(1);
+    VX_menu_free(&rows);
+    return d;
+}
+
+bool inside(const Rect& r, const Rect& in) {
+    return r.left >= in.left && r.right <= in.right && r.top >= in.top && r.bottom <= in.bottom;
+}
+
+// From mid-screen on a 320-pixel screen the list box with its scroll bar
+// would pass the right edge: it moves left just far enough and is drawn
+// pixel for pixel as it is where it fits. A title wider than the screen
+// is cut, the box keeps the screen's width and its whole scroll bar.
+TEST(ChooserOnSmallScreens, ListBoxMovesLeftWithItsWholeScrollBar) {
+    for (const char* display : {"cga4", "mcga"}) {
+        SCOPED_TRACE(display);
+        TempFolder folder;
+        touch_numbered("memo%02d.zk", 1, 12);
+        Kit kit("", display);
+        OwnedList owned;
+        int16_t status = 0;
+        VX_scan_files("*.zk", &owned.list, &status);
+        VX_sort_by_name(&owned.list, 1);
+
+        const Drawn mid = draw_list(kit, &owned.list, screenCentreX, "Zonkle Memo Files");
+        // Drawn near the left edge with the same place in the 8-pixel fill
+        // patterns, it fits where it is asked to be.
+        const auto phase = static_cast<int16_t>(mid.listRect.left % 8);
+        const Drawn edge = draw_list(kit, &owned.list, phase, "Zonkle Memo Files");
+        EXPECT_EQ(mid.listRect.right, screenRect.right);
+        EXPECT_GT(mid.listRect.left, 0);
+        EXPECT_EQ(edge.listRect.left, phase);
+        EXPECT_EQ(mid.listRect.right - mid.listRect.left, edge.listRect.right - phase);
+        for (const Rect& r : {mid.bar.upBox, mid.bar.downBox, mid.bar.vTrough})
+            EXPECT_TRUE(inside(r, mid.listRect));
+        EXPECT_EQ(mid.pixels, edge.pixels);
+        const int width = mid.listRect.right - mid.listRect.left + 1;
+        for (std::size_t i = static_cast<std::size_t>(width) - 1; i < mid.pixels.size();
+             i += static_cast<std::size_t>(width))
+            EXPECT_EQ(mid.pixels[i], colours.frameColour) << "the right frame, row " << i / width;
+
+        const Drawn wide = draw_list(kit, &owned.list, screenCentreX, std::string(79, 'T').c_str());
+        EXPECT_EQ(wide.listRect.left, 0);
+        EXPECT_EQ(wide.listRect.right, screenRect.right);
+        for (const Rect& r : {wide.bar.upBox, wide.bar.downBox, wide.bar.vTrough})
+            EXPECT_TRUE(inside(r, wide.listRect));
+        EXPECT_EQ(wide.bar.upBox.right, mid.bar.upBox.right);
+        EXPECT_EQ(saveDepth, 1);
     }
 }
 

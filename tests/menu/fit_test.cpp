@@ -192,4 +192,185 @@ TEST(BoxesThatFit, AreDrawnWhereTheyWere) {
     }
 }
 
+// Where a box that did not fit is drawn: moved left until its shadow ends at
+// the screen's last column, and when wider than the screen from the first
+// column, cut there.
+Rect fitted(int left, int width) {
+    const int last = screenRect.right - shadowDX;
+    const int l = std::max(0, std::min(left, last - width));
+    return Rect{static_cast<int16_t>(l), 0, static_cast<int16_t>(std::min(last, l + width)), 0};
+}
+
+// The pixels of text drawn at (x, baseline) in the pop-up's colours, on the
+// screen as it is now (the caller puts the screen back).
+std::vector<uint8_t> drawn(Kit& kit, std::string_view text, int x, int baseline,
+                           int16_t pen = colours.popupText, int16_t back = colours.popupBack) {
+    SetTextAlign(0, 1);
+    SetRasterOp(0);
+    SetPenColor(pen);
+    SetBackColor(back);
+    MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(baseline));
+    DrawString(text);
+    const int right = x + StringWidth(text) - 1;
+    return kit.run.pixels(Rect{static_cast<int16_t>(x), static_cast<int16_t>(baseline - lineHeight),
+                               static_cast<int16_t>(right), static_cast<int16_t>(baseline - 1)});
+}
+
+std::vector<uint8_t> seen(int x, int baseline, std::size_t cells) {
+    std::vector<uint8_t> out;
+    for (int y = baseline - lineHeight; y < baseline; ++y)
+        for (int i = x; i < x + static_cast<int>(cells) * charWidth; ++i)
+            out.push_back(PollShot::at(i, y));
+    return out;
+}
+
+// What the caret's place and the answer must be at the poll to take.
+int16_t caretWanted = -1; // -1: anywhere
+std::size_t lengthWanted = 0;
+
+// The memo program's prompts of 40, 60 and 67 characters (each with its
+// colon and eleven blanks) on screens of 640, 320 and 800 pixels: the box
+// and its shadow end on the screen, its right frame is drawn, the prompt's
+// beginning and the field's text are there to read. A field wider than its
+// box scrolls: with the caret at the end it shows the end of the text, after
+// Home its beginning, and the whole text is the answer.
+TEST(BoxesThatDidNotFit, PromptShowsItsFrameItsPromptAndItsField) {
+    const std::string typed =
+        "the quick brown fox jumps over the lazy dog, then sleeps in the barn all day long";
+    for (const char* display : {"vga", "cga4", "svga"}) {
+        for (const std::size_t n : {40u, 60u, 67u}) {
+            const std::string prompt = text_of(n) + ":" + std::string(11, ' ');
+            // One cell short of the field: the caret stands after the text.
+            const std::string answer = typed.substr(0, prompt.size() - 1);
+            for (const bool home : {false, true}) {
+                SCOPED_TRACE(std::string(display) + " prompt of " + std::to_string(n) +
+                             (home ? " after Home" : ""));
+                Kit kit("type " + answer + (home ? "\nkey Home" : "") + "\nkey Enter\n", display);
+                const Frame before = frame();
+                const int h = colours.hMargin;
+                const Rect box = fitted(screenRect.right / 3 - h,
+                                        charWidth * static_cast<int>(prompt.size()) + 3 * h);
+                const int x0 = box.left + h;
+                const int top = screenRect.bottom / 3;
+                const int bottom = top + 2 * lineHeight + 2 * colours.vMargin;
+                const auto cells = static_cast<std::size_t>((box.right - h - x0) / charWidth);
+
+                std::array<char, kAnswerSize> got{};
+                answerSeen = got.data();
+                caretWanted = home ? static_cast<int16_t>(x0) : int16_t{-1};
+                lengthWanted = answer.size();
+                PollShot::arm([] {
+                    return caretShown == 0 && (caretWanted < 0 || caretX == caretWanted) &&
+                           std::strlen(answerSeen) == lengthWanted;
+                });
+                VX_prompt(prompt, got, "");
+                PollShot::disarm();
+                ASSERT_TRUE(PollShot::taken);
+                EXPECT_EQ(std::string(got.data()), answer);
+                EXPECT_EQ(frame(), before);
+
+                EXPECT_LE(box.right + shadowDX, screenRect.right);
+                for (int y = top; y <= bottom; ++y)
+                    EXPECT_EQ(PollShot::at(box.right, y), colours.frameColour) << y;
+                EXPECT_EQ(PollShot::at(box.right + shadowDX, bottom + shadowDY),
+                          colours.shadowColour);
+
+                const int questionBaseline = top + lineHeight + 1;
+                const std::string question = prompt.substr(0, std::min(prompt.size(), cells));
+                EXPECT_EQ(seen(x0, questionBaseline, question.size()),
+                          drawn(kit, question, x0, questionBaseline));
+
+                const std::size_t shown = std::min(prompt.size(), cells);
+                const int fieldBaseline = top + 2 * lineHeight + colours.vMargin + 2;
+                const std::string inView =
+                    home ? answer.substr(0, shown) : answer.substr(answer.size() + 1 - shown);
+                EXPECT_EQ(seen(x0, fieldBaseline, inView.size()),
+                          drawn(kit, inView, x0, fieldBaseline))
+                    << inView;
+            }
+        }
+    }
+}
+
+// A message or a pull-down row wider than the screen: the box keeps the
+// screen's width with its shadow, the message shows its beginning centred in
+// the title bar and the whole answer line under it, a row shows its
+// beginning and nothing of it passes the box's margin.
+TEST(BoxesThatDidNotFit, WideMessagesAndRowsAreCutAtTheEdge) {
+    struct Case {
+        const char* display;
+        std::size_t length;
+    };
+    for (const Case c : {Case{"cga4", 40}, Case{"mcga", 79}, Case{"vga", 79}}) {
+        SCOPED_TRACE(std::string(c.display) + " " + std::to_string(c.length));
+        Kit kit("key Enter\nkey Esc\n", c.display);
+        const Frame before = frame();
+        const std::string message = text_of(c.length);
+        const int16_t h = colours.hMargin;
+        const int last = screenRect.right - shadowDX;
+        const auto cells = static_cast<std::size_t>((last - 2 * h) / charWidth);
+        const int top = screenRect.bottom / 2;
+        PollShot::arm();
+        VX_message(message);
+        PollShot::disarm();
+        ASSERT_TRUE(PollShot::taken);
+        EXPECT_EQ(frame(), before);
+        for (int y = top - lineHeight - colours.vMargin;
+             y <= top + lineHeight + 2 * colours.vMargin; ++y) {
+            EXPECT_EQ(PollShot::at(0, y), colours.frameColour) << y;
+            EXPECT_EQ(PollShot::at(last, y), colours.frameColour) << y;
+        }
+        const std::string title = message.substr(0, cells);
+        const int titleX = (last - StringWidth(title)) / 2 + 1;
+        const int titleBaseline = top - colours.vMargin;
+        // The bar's top line is drawn over the title's top row.
+        auto below_top_row = [&](std::vector<uint8_t> rows) {
+            rows.erase(rows.begin(), rows.begin() + StringWidth(title));
+            return rows;
+        };
+        EXPECT_EQ(below_top_row(seen(titleX, titleBaseline, title.size())),
+                  below_top_row(drawn(kit, title, titleX, titleBaseline, colours.titleText,
+                                      colours.titleBack)));
+        const std::string_view answerLine = "(enter or mouse button)";
+        const int answerX = h + charWidth * static_cast<int>((cells - answerLine.size()) / 2);
+        const int answerBaseline = top + lineHeight + colours.vMargin;
+        EXPECT_EQ(seen(answerX, answerBaseline, answerLine.size()),
+                  drawn(kit, answerLine, answerX, answerBaseline));
+
+        const Frame underPull = frame();
+        MenuList pull{};
+        fill_list(&pull, {std::string(79, 'W'), "_", "Short"});
+        pull.enabled[1] = 0;
+        pull.left = static_cast<int16_t>(screenRect.right / 2);
+        pull.top = 40;
+        pull.shadow = 1;
+        menuMouseMode = 1; // no row highlighted
+        PollShot::arm();
+        VX_pull_draw(&pull, true);
+        int16_t choice = 0;
+        VX_pull_run(&pull, &choice, false);
+        VX_pop_rect(&kitStatus);
+        PollShot::disarm();
+        ASSERT_TRUE(PollShot::taken);
+        EXPECT_EQ(pull.box.left, 0);
+        EXPECT_EQ(pull.box.right, last);
+        // The greyed first row stops at the right margin.
+        const Rect margin{static_cast<int16_t>(last - h + 1),
+                          static_cast<int16_t>(pull.top + colours.vMargin),
+                          static_cast<int16_t>(last - 1),
+                          static_cast<int16_t>(pull.top + colours.vMargin + lineHeight - 1)};
+        for (int y = margin.top; y <= margin.bottom; ++y)
+            for (int x = margin.left; x <= margin.right; ++x)
+                ASSERT_EQ(PollShot::at(x, y), colours.popupBack) << x << "," << y;
+        int ink = 0;
+        for (int y = margin.top; y <= margin.bottom; ++y)
+            for (int x = h; x < margin.left; ++x)
+                ink += PollShot::at(x, y) != colours.popupBack ? 1 : 0;
+        EXPECT_GT(ink, 0) << "the row's text";
+        VX_menu_free(&pull);
+        EXPECT_EQ(frame(), underPull);
+        EXPECT_EQ(saveDepth, 1);
+    }
+}
+
 } // namespace

@@ -373,4 +373,44 @@ TEST(BoxesThatDidNotFit, WideMessagesAndRowsAreCutAtTheEdge) {
     }
 }
 
+// A field of 20 cells that shows 8: the caret always stands in the cells
+// shown, the text scrolls under it, nothing is drawn past the field, and
+// the text is edited as in a field that shows it all.
+TEST(BoxesThatDidNotFit, NarrowFieldScrollsWithTheCaret) {
+    struct Case {
+        std::string script;
+        std::string answer;
+        std::string inView;
+    };
+    const std::string typed = "type abcdefghijklmno\n";
+    const Case cases[] = {
+        {typed, "abcdefghijklmno", "ijklmno "},
+        {typed + "key Home", "abcdefghijklmno", "abcdefgh"},
+        {typed + "key Home\nkey End", "abcdefghijklmno", "ijklmno "},
+        {typed + "key Left Left Left Left Left Left Left Left Left Left", "abcdefghijklmno",
+         "fghijklm"},
+        {typed + "key Backspace Backspace Backspace", "abcdefghijkl", "ijkl    "},
+        {typed + "key Home\nkey Right Right Right Right Right Right Right Right Right",
+         "abcdefghijklmno", "cdefghij"},
+        {typed + "key Home\nkey Del Del", "cdefghijklmno", "cdefghij"},
+        {"type abcdefghijklmnopqrstuvwxyz\n", "abcdefghijklmnopqrst", "mnopqrst"},
+        {typed + "key Esc", "old", "old     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Kit kit(c.script + "\nkey Enter\n");
+        std::array<char, kAnswerSize> text{'o', 'l', 'd'};
+        const int16_t x = 100, y = 100;
+        const Rect beyond{static_cast<int16_t>(x + 2 + 8 * charWidth + 1), 0, screenRect.right,
+                          screenRect.bottom};
+        const auto untouched = kit.run.pixels(beyond);
+        VX_edit_line(x, y, 2, 0, 20, true, text, colours.popupBack, colours.popupText, 8);
+        EXPECT_EQ(std::string(text.data()), c.answer);
+        EXPECT_EQ(kit.run.pixels(beyond), untouched);
+        const auto field = kit.run.pixels(Rect{x, y, static_cast<int16_t>(x + 8 * charWidth - 1),
+                                               static_cast<int16_t>(y + lineHeight - 1)});
+        EXPECT_EQ(field, drawn(kit, c.inView, x, y + lineHeight)) << c.inView;
+    }
+}
+
 } // namespace

@@ -255,7 +255,7 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     }
     const uint8_t ch = inputEvent.keyChar;
     if (keyed && !is_paging_key(inputEvent.keyKind) &&
-        (ch == 0 || (ch >= 1 && ch <= 12) || (ch >= 14 && ch <= 26))) {
+        (ch == 0 || (is_control_letter(ch) && ch != kEnterChar))) {
         *code = kListUnhandled;
         return;
     }

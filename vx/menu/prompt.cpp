@@ -113,10 +113,10 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
         }
         // Characters 128 to 255 (accented letters, box drawing) are typed
         // like any other; letting them end the edit lost the character.
-        const bool printable = ch >= 27;
+        const bool printable = ch >= kEscChar;
         const bool editKey =
             line_edit_for_key(kind).has_value() || kind == KeyEsc || kind == KeyIns;
-        if (!(ch == 8 || printable || editKey))
+        if (!(ch == kBackspaceChar || printable || editKey))
             break;
 
         CursorHidden hidden;
@@ -128,7 +128,7 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
             }
             edit_line_buffer(line, LineEdit::Type, static_cast<char>(ch));
             redraw(0);
-        } else if (ch == 8 && edit_line_buffer(line, LineEdit::Backspace)) {
+        } else if (ch == kBackspaceChar && edit_line_buffer(line, LineEdit::Backspace)) {
             redraw(1);
         }
         firstKey = false;

@@ -145,7 +145,7 @@ int16_t choose_keyboard(MenuList* list, bool* shown) {
             return track_mouse(list, shown);
         }
         const uint16_t kind = inputEvent.keyChar == 0 ? inputEvent.keyKind : uint16_t{KeyNone};
-        if (inputEvent.keyChar == 13 || kind == KeyRight)
+        if (inputEvent.keyChar == kEnterChar || kind == KeyRight)
             return (choice > 0 && !onRow) ? int16_t{-1} : choice;
         if (kind == KeyEsc || kind == KeyPgUp || kind == KeyPgDn || kind == KeyHome ||
             kind == KeyEnd || kind == KeyLeft) {

@@ -57,13 +57,15 @@ TEST(ClickScenario, ClicksAloneConfirmPrintAndExitAndTheOtherRoadsStillWork) {
              true, 0},
             {"press on Print, drag to its row, let go",
              Drag(Centre(p.printEntry), Centre(p.printRow)) + "key Enter\n" + clickExit, true, 0},
-            {"a click on the printer message's bottom margin acknowledges it",
+            {"a click on the printer message's bottom margin, then a move onto its answer "
+             "line, leaves it open; a click on the answer line acknowledges it",
              At("click", Centre(p.printEntry)) + At("click", Centre(p.printRow)) +
-                 At("click", BottomMargin(p)) + clickExit,
+                 At("click", BottomMargin(p)) + At("move", Centre(p.answerLine)) +
+                 At("click", Centre(p.answerLine)) + clickExit,
              true, 0},
             {"a pointer that only moves onto the answer line leaves the message open",
              At("click", Centre(p.printEntry)) + At("click", Centre(p.printRow)) +
-                 At("move", BottomMargin(p)) + At("move", Centre(p.answerLine)),
+                 At("click", BottomMargin(p)) + At("move", Centre(p.answerLine)),
              false, 3},
             {"Esc closes the clicked-open pull-down",
              At("click", Centre(p.printEntry)) + "key Esc\n" + clickExit, false, 0},

@@ -7,7 +7,6 @@
 #include "vx/menu/detail.h"
 #include "vx/menu/menulist.h"
 #include "vx/menu/pulldown.h"
-#include "vx/menu/pulldown_detail.h"
 #include "vx/save/savestack.h"
 
 using namespace vx_menu;
@@ -53,9 +52,7 @@ void VX_message(std::string_view text) {
 
     inputEvent.keyHit = 0;
     int16_t choice = 0;
-    // A click anywhere in the box acknowledges it, as its answer line says;
-    // a pointer that only moves never does.
-    vx_menu::pull_run(&list, &choice, true, true);
+    VX_pull_run(&list, &choice, true);
 
     inputEvent.keyHit = 0;
     VX_pop_rect(&kitStatus);

@@ -329,10 +329,6 @@ void VX_pull_choose(int16_t* choice, MenuList* list) {
 }
 
 void VX_pull_run(MenuList* list, int16_t* choice, bool movable) {
-    vx_menu::pull_run(list, choice, movable, false);
-}
-
-void vx_menu::pull_run(MenuList* list, int16_t* choice, bool movable, bool clickInBoxEnds) {
     PortGuard port;
     VirtualOff();
     SetRasterOp(0);
@@ -343,7 +339,10 @@ void vx_menu::pull_run(MenuList* list, int16_t* choice, bool movable, bool click
         if (menuMouseMode == 0) {
             VX_pull_choose(choice, list);
             read_mouse();
-            if (inputEvent.mouseButtons != 4)
+            // A click let go in the box over no row answers nothing: the
+            // box stays open, now followed by the mouse.
+            const bool missedRow = *choice == -1 && menuMouseMode == 1 && pointer_in(list->box);
+            if (inputEvent.mouseButtons != 4 && !missedRow)
                 return;
             menuMouseMode = 1;
             inputEvent.keyHit = 0;
@@ -369,9 +368,6 @@ void vx_menu::pull_run(MenuList* list, int16_t* choice, bool movable, bool click
                 *choice = pull_choose_tracked(list, &shown);
                 if (*choice <= 0 && shown && !is_zero(list->highlight))
                     invert_highlight(list);
-                if (*choice <= 0 && clickInBoxEnds && inputEvent.mouseButtons != 4 &&
-                    pointer_in(list->box))
-                    done = true;
             } else if (titled && leftDown && pointer_in(list->closeBox)) {
                 *choice = -1;
                 done = true;

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "host/headless.h"
-#include "host/sdl_window.h"
+#include "host/sdl/sdl_window.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 

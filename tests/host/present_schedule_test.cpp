@@ -3,6 +3,7 @@
 // against the presents they must give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::optional<gfx::PixelRect> fake_compose(std::span<uint32_t>, bool all) {
     std::optional<gfx::PixelRect> r = all ? std::optional(kAll) : fakeChanged;
     fakeChanged.reset();
     return r;
+}
+
+gfx::PixelRect joined(const gfx::PixelRect& a, const gfx::PixelRect& b) {
+    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
 struct Shown {
@@ -74,74 +80,71 @@ struct Case {
 constexpr gfx::PixelRect kCaret{100, 200, 2, 16};
 constexpr gfx::PixelRect kMenu{0, 0, 200, 120};
 
+const Case kCases[] = {
+    {"the first flush draws the screen whole", 16, {{0, Act::Flush}}, {{0, kAll, true}}, {}},
+    {"nothing changed: nothing is presented",
+     16,
+     {{0, Act::Flush}, {40, Act::Flush}, {80, Act::Flush}},
+     {{0, kAll, true}},
+     {}},
+    {"a change shows only its rectangle",
+     16,
+     {{0, Act::Flush}, {30, Act::Draw, kCaret}, {30, Act::Flush}},
+     {{0, kAll, true}, {30, kCaret, false}},
+     {}},
+    {"a change within a refresh waits for its end and is then shown",
+     16,
+     {{0, Act::Flush}, {5, Act::Draw, kCaret}, {5, Act::Flush}, {10, Act::Flush}, {16, Act::Flush}},
+     {{0, kAll, true}, {16, kCaret, false}},
+     {}},
+    {"a waiting change says when it is due",
+     16,
+     {{0, Act::Flush}, {5, Act::Draw, kCaret}, {5, Act::Flush}, {12, Act::Draw, kMenu}},
+     {{0, kAll, true}},
+     4},
+    {"changes that waited are shown as one",
+     16,
+     {{0, Act::Flush},
+      {3, Act::Draw, kCaret},
+      {3, Act::Flush},
+      {8, Act::Draw, kMenu},
+      {8, Act::Flush},
+      {20, Act::Flush}},
+     {{0, kAll, true}, {20, {0, 0, 200, 216}, false}},
+     {}},
+    {"an exposed output is drawn whole without a change",
+     16,
+     {{0, Act::Flush}, {40, Act::Expose}, {40, Act::Flush}},
+     {{0, kAll, true}, {40, kAll, true}},
+     {}},
+    {"an exposed output within a refresh waits too",
+     16,
+     {{0, Act::Flush}, {4, Act::Expose}, {4, Act::Flush}, {17, Act::Flush}},
+     {{0, kAll, true}, {17, kAll, true}},
+     {}},
+    {"a change that shows nothing presents nothing, and is not tried again",
+     16,
+     {{0, Act::Flush}, {30, Act::Invisible}, {30, Act::Flush}, {60, Act::Flush}},
+     {{0, kAll, true}},
+     {}},
+    {"an output that could not be drawn on is drawn whole when it can",
+     16,
+     {{0, Act::Fail}, {0, Act::Flush}, {20, Act::Heal}, {20, Act::Flush}, {40, Act::Flush}},
+     {{20, kAll, true}},
+     {}},
+    {"without a refresh limit every change is shown at once",
+     0,
+     {{0, Act::Flush},
+      {1, Act::Draw, kCaret},
+      {1, Act::Flush},
+      {1, Act::Draw, kMenu},
+      {1, Act::Flush}},
+     {{0, kAll, true}, {1, kCaret, false}, {1, kMenu, false}},
+     {}},
+};
+
 TEST(PresentSchedule, PresentsWhatChangedAtMostOncePerRefresh) {
-    const Case cases[] = {
-        {"the first flush draws the screen whole", 16, {{0, Act::Flush}}, {{0, kAll, true}}, {}},
-        {"nothing changed: nothing is presented",
-         16,
-         {{0, Act::Flush}, {40, Act::Flush}, {80, Act::Flush}},
-         {{0, kAll, true}},
-         {}},
-        {"a change shows only its rectangle",
-         16,
-         {{0, Act::Flush}, {30, Act::Draw, kCaret}, {30, Act::Flush}},
-         {{0, kAll, true}, {30, kCaret, false}},
-         {}},
-        {"a change within a refresh waits for its end and is then shown",
-         16,
-         {{0, Act::Flush},
-          {5, Act::Draw, kCaret},
-          {5, Act::Flush},
-          {10, Act::Flush},
-          {16, Act::Flush}},
-         {{0, kAll, true}, {16, kCaret, false}},
-         {}},
-        {"a waiting change says when it is due",
-         16,
-         {{0, Act::Flush}, {5, Act::Draw, kCaret}, {5, Act::Flush}, {12, Act::Draw, kMenu}},
-         {{0, kAll, true}},
-         4},
-        {"changes that waited are shown as one",
-         16,
-         {{0, Act::Flush},
-          {3, Act::Draw, kCaret},
-          {3, Act::Flush},
-          {8, Act::Draw, kMenu},
-          {8, Act::Flush},
-          {20, Act::Flush}},
-         {{0, kAll, true}, {20, kMenu, false}},
-         {}},
-        {"an exposed output is drawn whole without a change",
-         16,
-         {{0, Act::Flush}, {40, Act::Expose}, {40, Act::Flush}},
-         {{0, kAll, true}, {40, kAll, true}},
-         {}},
-        {"an exposed output within a refresh waits too",
-         16,
-         {{0, Act::Flush}, {4, Act::Expose}, {4, Act::Flush}, {17, Act::Flush}},
-         {{0, kAll, true}, {17, kAll, true}},
-         {}},
-        {"a change that shows nothing presents nothing, and is not tried again",
-         16,
-         {{0, Act::Flush}, {30, Act::Invisible}, {30, Act::Flush}, {60, Act::Flush}},
-         {{0, kAll, true}},
-         {}},
-        {"an output that could not be drawn on is drawn whole when it can",
-         16,
-         {{0, Act::Fail}, {0, Act::Flush}, {20, Act::Heal}, {20, Act::Flush}, {40, Act::Flush}},
-         {{20, kAll, true}},
-         {}},
-        {"without a refresh limit every change is shown at once",
-         0,
-         {{0, Act::Flush},
-          {1, Act::Draw, kCaret},
-          {1, Act::Flush},
-          {1, Act::Draw, kMenu},
-          {1, Act::Flush}},
-         {{0, kAll, true}, {1, kCaret, false}, {1, kMenu, false}},
-         {}},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         fakeGeneration = 1;
         fakeChanged.reset();
@@ -154,7 +157,7 @@ TEST(PresentSchedule, PresentsWhatChangedAtMostOncePerRefresh) {
             switch (s.act) {
             case Act::Draw:
                 ++fakeGeneration;
-                fakeChanged = s.r;
+                fakeChanged = fakeChanged ? joined(*fakeChanged, s.r) : s.r;
                 break;
             case Act::Invisible:
                 ++fakeGeneration;

@@ -31,10 +31,9 @@ void HookLoop::mouse_read() {
     if (centrePending_) {
         // The pointer starts at the centre once the display start is over.
         centrePending_ = false;
-        const PointerState centre = pointer_.fed();
-        gfx::feed_pointer(centre.x, centre.y, 0);
-        warped(centre.x, centre.y);
-        events_.move_host_pointer(centre.x, centre.y);
+        const PointerState at = events_.start_pointer(pointer_.fed());
+        gfx::feed_pointer(at.x, at.y, 0);
+        warped(at.x, at.y);
     }
     const bool active = pump();
     if (const auto p = pointer_.reading())

@@ -38,11 +38,10 @@ class EventSource {
     }
     // A busy program must give the host the thread now.
     virtual bool yield_due() { return false; }
-    // The kit's pointer was put at (x, y) by the loop (the centre at start).
-    virtual void move_host_pointer(int16_t x, int16_t y) {
-        (void)x;
-        (void)y;
-    }
+    // Where the kit's pointer starts once the display start is over: the
+    // centre, unless the backend knows better (the window: where the host
+    // pointer went meanwhile, and it moves the host pointer there).
+    virtual PointerState start_pointer(PointerState centre) { return centre; }
 };
 
 class HookLoop {

@@ -118,7 +118,12 @@ class WindowBackend : public Backend,
     int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
 
   private:
-    void move_host_pointer(int16_t x, int16_t y) override {
+    PointerState start_pointer(PointerState) override {
+        move_host_pointer(pointerX_, pointerY_);
+        return {pointerX_, pointerY_, 0};
+    }
+
+    void move_host_pointer(int16_t x, int16_t y) {
         pointerX_ = x;
         pointerY_ = y;
         if (!presenter_ || width_ <= 0 || height_ <= 0 || script_)

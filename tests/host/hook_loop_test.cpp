@@ -74,8 +74,9 @@ class FakeBackend : public gfx::DisplayDriver,
         return false;
     }
     bool yield_due() override { return yieldDue; }
-    void move_host_pointer(int16_t x, int16_t y) override {
-        log.push_back("host pointer " + std::to_string(x) + " " + std::to_string(y));
+    host::PointerState start_pointer(host::PointerState centre) override {
+        log.push_back("start " + std::to_string(centre.x) + " " + std::to_string(centre.y));
+        return centre;
     }
     bool present(std::span<const uint32_t>, int, int, const gfx::PixelRect& r, bool) override {
         log.push_back("present " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
@@ -102,7 +103,7 @@ TEST(HookLoop, TheWindowShowsAChangeAtTheHookAndCutsTheIdleWaitForOneThatWaits) 
     FakeBackend b(host::HookLoop::Flush::AtEveryHook, 16);
     ASSERT_EQ(InitGrafix(-4), 0);
     b.on_mouse_read();
-    EXPECT_EQ(b.take_log(), (Log{"host pointer 320 240", "pump", "present 0 0 640 480"}));
+    EXPECT_EQ(b.take_log(), (Log{"start 320 240", "pump", "present 0 0 640 480"}));
     // Nothing to do: the wait starts at 1 ms and doubles.
     b.on_key_test();
     b.on_key_test();
@@ -126,7 +127,7 @@ TEST(HookLoop, ThePageShowsAChangeJustBeforeItGivesTheBrowserTheThread) {
     b.on_mouse_read();
     b.on_key_test();
     EXPECT_EQ(b.take_log(),
-              (Log{"host pointer 320 240", "pump", "pump", "present 0 0 640 480", "idle 1"}));
+              (Log{"start 320 240", "pump", "pump", "present 0 0 640 480", "idle 1"}));
     // A busy program: no idle wait, but the browser gets the thread when due.
     paint_corner();
     b.eventWaiting = true;

@@ -18,8 +18,6 @@ void ToPrinter(std::string_view bytes) {
     pc::printer_write(bytes);
 }
 
-// What a message box can show on this screen with its margins and its
-// shadow.
 // Paths and the spooler's words come from outside, in UTF-8 when not plain
 // ASCII: the box shows them in the code page.
 std::string InCodePage(const std::string& text) {
@@ -27,6 +25,8 @@ std::string InCodePage(const std::string& text) {
                              pc::charset_setting());
 }
 
+// What a message box can show on this screen with its margins and its
+// shadow.
 bool FitsInABox(std::string_view text) {
     const int room = screenRect.right - screenRect.left - 2 * colours.hMargin - shadowDX;
     return text.size() <= static_cast<std::size_t>(kMenuTextMax) && StringWidth(text) <= room;

@@ -1,22 +1,15 @@
 #include "host/headless.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
+
+#include "host/calendar_start.h"
 
 namespace host {
 
 int64_t headless_start_time() {
-    if (const char* v = std::getenv("ZONKLE_TIME"); v && *v) {
-        int64_t t = 0;
-        const char* end = v + std::strlen(v);
-        auto [p, ec] = std::from_chars(v, end, t);
-        if (ec == std::errc() && p == end)
-            return t;
-    }
-    return static_cast<int64_t>(std::time(nullptr));
+    return calendar_start_setting().value_or(static_cast<int64_t>(std::time(nullptr)));
 }
 
 HeadlessBackend::HeadlessBackend(std::unique_ptr<ScriptDevice> script)

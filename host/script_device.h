@@ -11,8 +11,6 @@
 
 namespace host {
 
-// Plays steps into the keyboard buffer and the pointer. The backend calls
-// the hooks at every mouse reading and keyboard test, after its clock moved.
 // Set while a backend hook runs, so that the script device looking at the
 // keyboard (which calls the hook again) does not re-enter it.
 class HookGuard {
@@ -26,6 +24,8 @@ class HookGuard {
     bool& flag_;
 };
 
+// Plays steps into the keyboard buffer and the pointer. The backend calls
+// the hooks at every mouse reading and keyboard test, after its clock moved.
 class ScriptDevice {
   public:
     // How the run ends when the script cannot go on: status 3 when input

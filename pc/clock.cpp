@@ -14,14 +14,14 @@ namespace {
 struct ClockBase {
     bool valid = false;
     int64_t calendar = 0; // seconds since 1970 at the base
-    uint64_t host_ms = 0; // host clock at the base
+    uint64_t hostMs = 0;  // host clock at the base
 };
 ClockBase g_base;
 
 struct Tone {
     bool on = false;
     uint32_t hz = 0;
-    uint64_t start_ms = 0;
+    uint64_t startMs = 0;
 };
 Tone g_tone;
 
@@ -41,7 +41,7 @@ void end_tone() {
         return;
     g_tone.on = false;
     uint64_t now = host_link().now_ms();
-    log_tone(g_tone.hz, now >= g_tone.start_ms ? now - g_tone.start_ms : 0);
+    log_tone(g_tone.hz, now >= g_tone.startMs ? now - g_tone.startMs : 0);
 }
 
 // 1193182 / 65536 ticks a second: 0x1800B0 ticks in a whole day.
@@ -65,12 +65,12 @@ TimeOfDay time_of_day() {
     HostLink& link = host_link();
     const uint64_t now = link.now_ms();
     // A clock that went backwards (a new backend) starts a new base.
-    if (!g_base.valid || now < g_base.host_ms) {
+    if (!g_base.valid || now < g_base.hostMs) {
         g_base.calendar = link.calendar_time();
-        g_base.host_ms = now;
+        g_base.hostMs = now;
         g_base.valid = true;
     }
-    const uint64_t elapsed = now - g_base.host_ms;
+    const uint64_t elapsed = now - g_base.hostMs;
     auto seconds = static_cast<std::time_t>(g_base.calendar + static_cast<int64_t>(elapsed / 1000));
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr)

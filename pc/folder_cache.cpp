@@ -67,22 +67,22 @@ class ReadyRing {
             return false;
         fd_ = fd;
         watched_ = watched;
-        ring_len_ = std::max<size_t>(p.sq_off.array + p.sq_entries * sizeof(unsigned),
-                                     p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe));
-        sqes_len_ = p.sq_entries * sizeof(io_uring_sqe);
+        ringLen_ = std::max<size_t>(p.sq_off.array + p.sq_entries * sizeof(unsigned),
+                                    p.cq_off.cqes + p.cq_entries * sizeof(io_uring_cqe));
+        sqesLen_ = p.sq_entries * sizeof(io_uring_sqe);
         if ((p.features & IORING_FEAT_SINGLE_MMAP) == 0 ||
-            !map(ring_, ring_len_, IORING_OFF_SQ_RING) || !map(sqes_, sqes_len_, IORING_OFF_SQES)) {
+            !map(ring_, ringLen_, IORING_OFF_SQ_RING) || !map(sqes_, sqesLen_, IORING_OFF_SQES)) {
             close();
             return false;
         }
         auto* base = static_cast<char*>(ring_);
-        sq_tail_ = reinterpret_cast<unsigned*>(base + p.sq_off.tail);
-        sq_mask_ = *reinterpret_cast<unsigned*>(base + p.sq_off.ring_mask);
-        sq_array_ = reinterpret_cast<unsigned*>(base + p.sq_off.array);
-        sq_flags_ = reinterpret_cast<unsigned*>(base + p.sq_off.flags);
-        cq_head_ = reinterpret_cast<unsigned*>(base + p.cq_off.head);
-        cq_tail_ = reinterpret_cast<unsigned*>(base + p.cq_off.tail);
-        cq_mask_ = *reinterpret_cast<unsigned*>(base + p.cq_off.ring_mask);
+        sqTail_ = reinterpret_cast<unsigned*>(base + p.sq_off.tail);
+        sqMask_ = *reinterpret_cast<unsigned*>(base + p.sq_off.ring_mask);
+        sqArray_ = reinterpret_cast<unsigned*>(base + p.sq_off.array);
+        sqFlags_ = reinterpret_cast<unsigned*>(base + p.sq_off.flags);
+        cqHead_ = reinterpret_cast<unsigned*>(base + p.cq_off.head);
+        cqTail_ = reinterpret_cast<unsigned*>(base + p.cq_off.tail);
+        cqMask_ = *reinterpret_cast<unsigned*>(base + p.cq_off.ring_mask);
         cqes_ = reinterpret_cast<io_uring_cqe*>(base + p.cq_off.cqes);
         if (!arm()) {
             close();
@@ -95,8 +95,8 @@ class ReadyRing {
 
     // False only when the descriptor has not been woken since the last take_in.
     bool maybe_ready() const {
-        return __atomic_load_n(cq_tail_, __ATOMIC_ACQUIRE) != *cq_head_ ||
-               (__atomic_load_n(sq_flags_, __ATOMIC_ACQUIRE) &
+        return __atomic_load_n(cqTail_, __ATOMIC_ACQUIRE) != *cqHead_ ||
+               (__atomic_load_n(sqFlags_, __ATOMIC_ACQUIRE) &
                 (IORING_SQ_TASKRUN | IORING_SQ_CQ_OVERFLOW)) != 0;
     }
 
@@ -109,10 +109,10 @@ class ReadyRing {
             errno != EINTR)
             return false;
         bool ended = false;
-        unsigned head = *cq_head_;
-        const unsigned tail = __atomic_load_n(cq_tail_, __ATOMIC_ACQUIRE);
+        unsigned head = *cqHead_;
+        const unsigned tail = __atomic_load_n(cqTail_, __ATOMIC_ACQUIRE);
         for (; head != tail; ++head) {
-            const io_uring_cqe& c = cqes_[head & cq_mask_];
+            const io_uring_cqe& c = cqes_[head & cqMask_];
             if ((c.flags & IORING_CQE_F_MORE) == 0) {
                 // A poll that failed would fail again: leave it to epoll.
                 if (c.res < 0)
@@ -120,15 +120,15 @@ class ReadyRing {
                 ended = true;
             }
         }
-        __atomic_store_n(cq_head_, head, __ATOMIC_RELEASE);
+        __atomic_store_n(cqHead_, head, __ATOMIC_RELEASE);
         return !ended || arm();
     }
 
     void close() {
         if (sqes_ != nullptr)
-            ::munmap(sqes_, sqes_len_);
+            ::munmap(sqes_, sqesLen_);
         if (ring_ != nullptr)
-            ::munmap(ring_, ring_len_);
+            ::munmap(ring_, ringLen_);
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
@@ -146,8 +146,8 @@ class ReadyRing {
     // Submits the multishot poll for readability; it stays armed, posting a
     // completion at every wake-up, until the kernel ends it.
     bool arm() {
-        const unsigned tail = *sq_tail_;
-        const unsigned at = tail & sq_mask_;
+        const unsigned tail = *sqTail_;
+        const unsigned at = tail & sqMask_;
         auto* sqe = static_cast<io_uring_sqe*>(sqes_) + at;
         std::memset(sqe, 0, sizeof *sqe);
         sqe->opcode = IORING_OP_POLL_ADD;
@@ -158,8 +158,8 @@ class ReadyRing {
             events = events << 16 | events >> 16;
         sqe->poll32_events = events;
         sqe->len = IORING_POLL_ADD_MULTI;
-        sq_array_[at] = at;
-        __atomic_store_n(sq_tail_, tail + 1, __ATOMIC_RELEASE);
+        sqArray_[at] = at;
+        __atomic_store_n(sqTail_, tail + 1, __ATOMIC_RELEASE);
         return ::syscall(SYS_io_uring_enter, fd_, 1, 0, 0, nullptr, 0) == 1;
     }
 
@@ -167,14 +167,14 @@ class ReadyRing {
     int watched_ = -1;
     void* ring_ = nullptr;
     void* sqes_ = nullptr;
-    size_t ring_len_ = 0, sqes_len_ = 0;
-    unsigned* sq_tail_ = nullptr;
-    unsigned* sq_array_ = nullptr;
-    unsigned* sq_flags_ = nullptr;
-    unsigned* cq_head_ = nullptr;
-    unsigned* cq_tail_ = nullptr;
+    size_t ringLen_ = 0, sqesLen_ = 0;
+    unsigned* sqTail_ = nullptr;
+    unsigned* sqArray_ = nullptr;
+    unsigned* sqFlags_ = nullptr;
+    unsigned* cqHead_ = nullptr;
+    unsigned* cqTail_ = nullptr;
     io_uring_cqe* cqes_ = nullptr;
-    unsigned sq_mask_ = 0, cq_mask_ = 0;
+    unsigned sqMask_ = 0, cqMask_ = 0;
 };
 #else
 // No io_uring here (the browser build): inotify through epoll, or folder stamps.
@@ -217,12 +217,12 @@ class FolderCache::Impl {
     const std::shared_ptr<const Listing>& get(const std::string& folder) {
         drain_events();
         // The date-time sort asks for one folder over and over: skip the hashing.
-        if (last_ && !last_->stale && folder == last_folder_ &&
-            (notify_fd_ >= 0 || still_valid(folder, *last_)))
+        if (last_ && !last_->stale && folder == lastFolder_ &&
+            (notifyFd_ >= 0 || still_valid(folder, *last_)))
             return last_->listing;
         auto it = listings_.find(folder);
         if (it != listings_.end() && !it->second->stale &&
-            (notify_fd_ >= 0 || still_valid(folder, *it->second))) {
+            (notifyFd_ >= 0 || still_valid(folder, *it->second))) {
             remember(folder, it->second);
             return last_->listing;
         }
@@ -235,18 +235,18 @@ class FolderCache::Impl {
     void set_watching(ChangeWatch how) {
         forget_all();
         ring_.close();
-        if (notify_fd_ >= 0) {
-            ::close(epoll_fd_);
-            ::close(notify_fd_);
+        if (notifyFd_ >= 0) {
+            ::close(epollFd_);
+            ::close(notifyFd_);
         }
-        notify_fd_ = how == ChangeWatch::FolderStamps ? -3 : -1;
-        use_ring_ = how == ChangeWatch::Inotify;
+        notifyFd_ = how == ChangeWatch::FolderStamps ? -3 : -1;
+        useRing_ = how == ChangeWatch::Inotify;
     }
-    bool watching() const { return notify_fd_ >= 0; }
+    bool watching() const { return notifyFd_ >= 0; }
 
   private:
     void remember(const std::string& folder, const std::shared_ptr<Cached>& c) {
-        last_folder_.assign(folder);
+        lastFolder_.assign(folder);
         last_ = c;
     }
 
@@ -267,9 +267,9 @@ class FolderCache::Impl {
             return nullptr;
         init_notify();
         int wd = -1;
-        if (notify_fd_ >= 0) {
+        if (notifyFd_ >= 0) {
             // Watch first, so a change made while the folder is read is not missed.
-            wd = inotify_add_watch(notify_fd_, folder.c_str(),
+            wd = inotify_add_watch(notifyFd_, folder.c_str(),
                                    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
                                        IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
                                        IN_ONLYDIR);
@@ -296,8 +296,8 @@ class FolderCache::Impl {
         }
         if (wd >= 0) {
             cached->wd = wd;
-            by_wd_[wd].push_back(folder);
-        } else if (notify_fd_ >= 0) {
+            byWd_[wd].push_back(folder);
+        } else if (notifyFd_ >= 0) {
             // This folder cannot be watched: never trust its listing.
             cached->stale = true;
         }
@@ -312,29 +312,29 @@ class FolderCache::Impl {
     // very next look-up sees it; level triggering keeps it there until the
     // queue has been read empty.
     void init_notify() {
-        if (notify_fd_ != -1)
+        if (notifyFd_ != -1)
             return;
-        notify_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (notify_fd_ < 0) {
-            notify_fd_ = -2;
+        notifyFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (notifyFd_ < 0) {
+            notifyFd_ = -2;
             return;
         }
-        epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+        epollFd_ = epoll_create1(EPOLL_CLOEXEC);
         epoll_event ev{};
         ev.events = EPOLLIN;
-        if (epoll_fd_ < 0 || epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, notify_fd_, &ev) != 0) {
-            if (epoll_fd_ >= 0)
-                ::close(epoll_fd_);
-            ::close(notify_fd_);
-            notify_fd_ = -2;
+        if (epollFd_ < 0 || epoll_ctl(epollFd_, EPOLL_CTL_ADD, notifyFd_, &ev) != 0) {
+            if (epollFd_ >= 0)
+                ::close(epollFd_);
+            ::close(notifyFd_);
+            notifyFd_ = -2;
             return;
         }
-        if (use_ring_)
-            ring_.open(notify_fd_); // when it cannot be had, epoll it is
+        if (useRing_)
+            ring_.open(notifyFd_); // when it cannot be had, epoll it is
     }
 
     void drain_events() {
-        if (notify_fd_ < 0)
+        if (notifyFd_ < 0)
             return;
         // Nothing waiting is the common case; on an error read anyway.
         if (ring_.is_open()) {
@@ -344,12 +344,12 @@ class FolderCache::Impl {
                 ring_.close(); // epoll from now on; the read below takes what is waiting
         } else {
             epoll_event ready{};
-            if (::epoll_wait(epoll_fd_, &ready, 1, 0) == 0)
+            if (::epoll_wait(epollFd_, &ready, 1, 0) == 0)
                 return;
         }
         alignas(inotify_event) char buf[4096];
         for (;;) {
-            ssize_t n = ::read(notify_fd_, buf, sizeof buf);
+            ssize_t n = ::read(notifyFd_, buf, sizeof buf);
             if (n <= 0)
                 return;
             for (ssize_t off = 0; off < n;) {
@@ -360,8 +360,8 @@ class FolderCache::Impl {
                         l->stale = true;
                     continue;
                 }
-                auto it = by_wd_.find(ev->wd);
-                if (it == by_wd_.end())
+                auto it = byWd_.find(ev->wd);
+                if (it == byWd_.end())
                     continue;
                 for (const std::string& folder : it->second) {
                     auto li = listings_.find(folder);
@@ -369,7 +369,7 @@ class FolderCache::Impl {
                         li->second->stale = true;
                 }
                 if (ev->mask & IN_IGNORED)
-                    by_wd_.erase(it);
+                    byWd_.erase(it);
             }
         }
     }
@@ -382,34 +382,34 @@ class FolderCache::Impl {
         if (last_ == it->second)
             last_.reset();
         listings_.erase(it);
-        auto w = by_wd_.find(wd);
-        if (w == by_wd_.end())
+        auto w = byWd_.find(wd);
+        if (w == byWd_.end())
             return;
         std::erase(w->second, folder);
         if (w->second.empty()) {
-            inotify_rm_watch(notify_fd_, wd);
-            by_wd_.erase(w);
+            inotify_rm_watch(notifyFd_, wd);
+            byWd_.erase(w);
         }
     }
 
     void forget_all() {
         last_.reset();
-        for (const auto& [wd, folders] : by_wd_)
-            inotify_rm_watch(notify_fd_, wd);
-        by_wd_.clear();
+        for (const auto& [wd, folders] : byWd_)
+            inotify_rm_watch(notifyFd_, wd);
+        byWd_.clear();
         listings_.clear();
     }
 
     static constexpr size_t kMaxFolders = 64;
     static constexpr int64_t kRacyNs = 50'000'000;
-    int notify_fd_ = -1; // -1 not opened yet, -2 not available, -3 switched off
-    int epoll_fd_ = -1;  // holds notify_fd_ alone, while that is open
-    ReadyRing ring_;     // polls notify_fd_, when open
-    bool use_ring_ = true;
+    int notifyFd_ = -1; // -1 not opened yet, -2 not available, -3 switched off
+    int epollFd_ = -1;  // holds notifyFd_ alone, while that is open
+    ReadyRing ring_;    // polls notifyFd_, when open
+    bool useRing_ = true;
     Reader read_;
     std::unordered_map<std::string, std::shared_ptr<Cached>> listings_;
-    std::unordered_map<int, std::vector<std::string>> by_wd_;
-    std::string last_folder_;
+    std::unordered_map<int, std::vector<std::string>> byWd_;
+    std::string lastFolder_;
     std::shared_ptr<Cached> last_;
     const std::shared_ptr<const Listing> none_;
 };

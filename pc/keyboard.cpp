@@ -15,7 +15,7 @@ struct Buffer {
     std::array<Keystroke, kBufferSize> keys{};
     int head = 0;
     int count = 0;
-    int pending_scan = -1; // second code of an extended key whose 0 was read
+    int pendingScan = -1; // second code of an extended key whose 0 was read
 };
 Buffer g_kbd;
 
@@ -129,13 +129,13 @@ bool kbd_push(Keystroke k) {
 
 bool kbd_hit() {
     host_link().on_key_test();
-    return g_kbd.pending_scan >= 0 || g_kbd.count > 0;
+    return g_kbd.pendingScan >= 0 || g_kbd.count > 0;
 }
 
 Keystroke kbd_read_key() {
-    if (g_kbd.pending_scan >= 0) {
-        const Keystroke rest{0, static_cast<uint8_t>(g_kbd.pending_scan)};
-        g_kbd.pending_scan = -1;
+    if (g_kbd.pendingScan >= 0) {
+        const Keystroke rest{0, static_cast<uint8_t>(g_kbd.pendingScan)};
+        g_kbd.pendingScan = -1;
         return rest;
     }
     Keystroke k;
@@ -147,11 +147,11 @@ Keystroke kbd_read_key() {
 }
 
 uint8_t kbd_read() {
-    if (g_kbd.pending_scan >= 0)
+    if (g_kbd.pendingScan >= 0)
         return kbd_read_key().scan;
     const Keystroke k = kbd_read_key();
     if (k.ch == 0)
-        g_kbd.pending_scan = k.scan;
+        g_kbd.pendingScan = k.scan;
     return k.ch;
 }
 

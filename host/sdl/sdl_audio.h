@@ -19,6 +19,9 @@ class SdlSpeaker {
     void tone(uint32_t hz);
     // Closes the device; call before SDL quits.
     void close();
+    // The open device: 0 before the first tone, after close() and when it
+    // could not be opened.
+    SDL_AudioDeviceID device() const { return device_; }
 
   private:
     static void fill(void* self, Uint8* stream, int len);

@@ -1,14 +1,13 @@
 #include "host/web/web_backend.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <vector>
 
 #include "gfx/driver.h"
+#include "host/calendar_start.h"
 #include "host/frame_place.h"
 #include "host/hook_loop.h"
 #include "host/keys.h"
@@ -26,20 +25,6 @@ constexpr double kLongestRunMs = 50;
 // Keys wait in the page while the buffer is this full, so none is dropped.
 constexpr int kKeyRoom = 14;
 
-// ZONKLE_TIME (the page sets it from ?time=N): a calendar clock that stays at
-// that second, so a random pick can be repeated.
-std::optional<int64_t> fixed_calendar_time() {
-    const char* v = std::getenv("ZONKLE_TIME");
-    if (v == nullptr || *v == '\0')
-        return std::nullopt;
-    int64_t t = 0;
-    const char* end = v + std::strlen(v);
-    auto [p, ec] = std::from_chars(v, end, t);
-    if (ec != std::errc() || p != end)
-        return std::nullopt;
-    return t;
-}
-
 class WebBackend : public Backend,
                    public gfx::DisplayDriver,
                    public pc::HostLink,
@@ -47,7 +32,7 @@ class WebBackend : public Backend,
                    private Presenter {
   public:
     explicit WebBackend(const gfx::DeviceOptions& options)
-        : options_(options), start_(web::page_now_ms()), fixedTime_(fixed_calendar_time()),
+        : options_(options), start_(web::page_now_ms()), fixedTime_(calendar_start_setting()),
           loop_(*this, nullptr, HookLoop::Flush::BeforeWaits) {
         gfx::set_display_driver(this);
         pc::set_host_link(this);

@@ -65,8 +65,8 @@ TEST(ListScroll, DragDropsTheTopWhereTheThumbLies) {
         int16_t want;
     };
     const Case cases[] = {
-        {0, false, 1},   {4, false, 1},   {50, false, 11}, {60, false, 13},
-        {65, false, 14}, {90, false, 14}, {10, true, 14},  {100, true, 14},
+        {0, false, 1},   {4, false, 1},   {50, false, 11}, {60, false, 13}, {65, false, 14},
+        {66, false, 14}, {90, false, 14}, {10, true, 14},  {100, true, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vPos);

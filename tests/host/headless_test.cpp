@@ -1,14 +1,21 @@
-// The headless backend's virtual clock and calendar, and where the window
-// backend puts the frame.
+// The headless backend's virtual clock and calendar, where the window backend
+// puts the frame, and the window's speaker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "host/calendar_start.h"
 #include "host/headless.h"
+#include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_window.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
+#include "support/tone_log.h"
 
 namespace {
 
@@ -44,6 +51,31 @@ TEST(HeadlessClock, CalendarStartsAtZonkleTime) {
     ::unsetenv("ZONKLE_TIME");
 }
 
+TEST(CalendarStart, TakesOnlyAWholeDecimalNumber) {
+    struct Case {
+        std::string_view text;
+        std::optional<int64_t> want;
+    };
+    const Case cases[] = {
+        {"1700000000", 1700000000},
+        {"0", 0},
+        {"-5", -5},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"", std::nullopt},
+        {"soon", std::nullopt},
+        {"12x", std::nullopt},
+        {" 12", std::nullopt},
+        {"12 ", std::nullopt},
+        {"+12", std::nullopt},
+        {"1e9", std::nullopt},
+        {"9223372036854775808", std::nullopt}, // past int64_t
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::parse_calendar_start(c.text), c.want) << '"' << c.text << '"';
+    }
+}
+
 TEST(WindowPlacement, WholeScalesSquarePixelsAndFourByThree) {
     struct Case {
         int w, h, outW, outH;
@@ -69,18 +101,49 @@ TEST(WindowPlacement, WholeScalesSquarePixelsAndFourByThree) {
 
 namespace {
 
-// The window backend's speaker opens SDL audio at the first tone and gives
-// it back with the backend; no window is needed for it.
-TEST(WindowSpeaker, TonesOpenAndCloseAudioCleanly) {
+// The window backend's speaker opens SDL audio at the first tone (silence
+// opens nothing), plays while a tone sounds, pauses in silence and gives the
+// device back; SDL's dummy audio driver needs no sound card.
+TEST(WindowSpeaker, OpensAtTheFirstTonePausesInSilenceAndCloses) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    host::SdlSpeaker speaker;
+    speaker.tone(0);
+    EXPECT_EQ(speaker.device(), 0u);
+    speaker.tone(440);
+    const SDL_AudioDeviceID device = speaker.device();
+    ASSERT_NE(device, 0u);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PLAYING);
+    speaker.tone(0);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
+    speaker.tone(880);
+    EXPECT_EQ(speaker.device(), device); // opened once
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PLAYING);
+    speaker.close();
+    EXPECT_EQ(speaker.device(), 0u);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_STOPPED);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
+// The program's tones reach the window backend's speaker, each one in turn,
+// and the backend gives SDL audio back when it goes; no window is needed.
+TEST(WindowSpeaker, TheBackendSoundsTheProgramsTonesAndGivesAudioBack) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    zk::test::ToneLog log;
     {
         gfx::DeviceOptions options;
         auto backend = host::make_window_backend(options, nullptr);
         pc::sound(440);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
         pc::sound(880);
         pc::nosound();
         pc::sound(0);
     }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    const std::string tones = log.text();
+    EXPECT_TRUE(tones.starts_with("440 ")) << tones;
+    EXPECT_NE(tones.find("\n880 "), std::string::npos) << tones;
+    EXPECT_EQ(std::count(tones.begin(), tones.end(), '\n'), 2) << tones;
     ::unsetenv("SDL_AUDIODRIVER");
 }
 

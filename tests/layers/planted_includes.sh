@@ -9,21 +9,42 @@ trap 'rm -rf "$work"' EXIT
 
 # file, included name (<...> for a system header), expected: fail or pass
 cases='
-app/a.cpp              host/backend.h          fail
-vx/menu/a.cpp          host/sdl_window.h       fail
-gfx/a.cpp              pc/clock.h              fail
-pc/a.h                 gfx/gfx.h               fail
-main/a.cpp             <SDL.h>                 fail
-vx/core/a.cpp          <SDL2/SDL.h>            fail
-vx/core/draw.cpp       vx/menu/menulist.h      fail
-vx/save/savestack.cpp  vx/core/kit.h           fail
-host/a.cpp             <SDL.h>                 pass
-host/a.cpp             gfx/driver.h            pass
-main/a.cpp             host/backend.h          pass
-app/a.cpp              vx/core/vx.h            pass
-vx/menu/a.cpp          vx/core/kit.h           pass
-vx/save/a.cpp          vx/core/metrics.h       pass
-vx/chooser/a.cpp       vx/menu/menulist.h      pass
+app/a.cpp                host/backend.h          fail
+vx/menu/a.cpp            host/sdl_window.h       fail
+gfx/a.cpp                pc/clock.h              fail
+pc/a.h                   gfx/gfx.h               fail
+main/a.cpp               <SDL.h>                 fail
+vx/core/a.cpp            <SDL2/SDL.h>            fail
+vx/core/draw.cpp         vx/menu/menulist.h      fail
+vx/save/savestack.cpp    vx/core/kit.h           fail
+gfx/draw.cpp             host/backend.h          fail
+vx/core/kit.cpp          app/memo.h              fail
+vx/save/savestack.cpp    vx/menu/menulist.h      fail
+pc/clock.cpp             host/backend.h          fail
+host/backend.cpp         vx/core/events.h        fail
+vx/menu/pulldown.cpp     vx/chooser/listbox.h    fail
+app/program.cpp          main/settings.h         fail
+host/backend.cpp         host/web/page_link.h    fail
+host/web/page_link.cpp   <SDL.h>                 fail
+host/backend.cpp         <emscripten.h>          fail
+gfx/a.cpp                a.h                     fail
+app/a.cpp                tests/a.h               fail
+vx/widgets/a.cpp         gfx/gfx.h               fail
+host/a.cpp               <SDL.h>                 pass
+host/sdl/a.cpp           <SDL.h>                 pass
+host/sdl/a.cpp           host/backend.h          pass
+host/a.cpp               gfx/driver.h            pass
+host/a.cpp               pc/host_link.h          pass
+host/web/a.cpp           host/backend.h          pass
+host/web/a.cpp           <emscripten.h>          pass
+main/a.cpp               host/backend.h          pass
+main/a.cpp               app/program.h           pass
+app/a.cpp                vx/core/vx.h            pass
+app/a.cpp                <sys/stat.h>            pass
+vx/menu/a.cpp            vx/core/kit.h           pass
+vx/save/a.cpp            vx/core/metrics.h       pass
+vx/chooser/a.cpp         vx/menu/menulist.h      pass
+gfx/a.cpp                <zlib.h>                pass
 '
 
 status=0

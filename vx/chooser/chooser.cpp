@@ -264,11 +264,11 @@ struct FileDialog {
                 *count = 0;
                 return Step::Finish;
             }
-            if (inputEvent.keyChar == 10) {
+            if (inputEvent.keyChar == kCtrlEnterChar) {
                 done = true;
             } else if (allowOptions != 0 &&
-                       (inputEvent.keyChar == 15 ||
-                        (inputEvent.keyChar == 0 && inputEvent.keyCode2 == 24))) {
+                       (inputEvent.keyChar == kCtrlOChar ||
+                        (inputEvent.keyChar == 0 && inputEvent.keyCode2 == kAltOCode2))) {
                 return options();
             }
         }

@@ -163,6 +163,18 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
         listRect->right = i16(listRect->right + hMargin);
     }
     listRect->bottom = i16(listRect->bottom + vMargin + 1);
+    // A list box that would pass the screen's right edge moves left (the
+    // chooser starts at mid-screen); one wider than the screen loses the
+    // right part of its heading line, never its scroll bar.
+    const Rect across = vx_core::fit_across(*listRect, 0);
+    const int16_t dx = i16(across.left - listRect->left);
+    const int16_t cut = i16(listRect->right + dx - across.right);
+    x = i16(x + dx);
+    *listRect = across;
+    if (scrolling) {
+        scrollArea.left = i16(scrollArea.left + dx);
+        scrollArea.right = i16(scrollArea.right + dx - cut);
+    }
 
     if (save != 0) {
         VX_push_rect(*listRect, &kitStatus);
@@ -182,11 +194,12 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
     }
     int16_t status = 0;
     if (titled) {
+        const int width = listRect->right - listRect->left;
         MoveTo(listRect->left, listRect->top);
-        VX_notice(title, *listRect, 2, &status);
+        VX_notice(vx_core::fitting_text(title, width), *listRect, 2, &status);
         if (subtitled) {
             MoveTo(listRect->left, i16(listRect->top + 2 * lineHeight));
-            VX_notice(subtitle, *listRect, 2, &status);
+            VX_notice(vx_core::fitting_text(subtitle, width), *listRect, 2, &status);
         }
     }
     VX_menu_alloc(rows, rowMenu, &kitStatus);
@@ -242,7 +255,7 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     }
     const uint8_t ch = inputEvent.keyChar;
     if (keyed && !is_paging_key(inputEvent.keyKind) &&
-        (ch == 0 || (ch >= 1 && ch <= 12) || (ch >= 14 && ch <= 26))) {
+        (ch == 0 || (is_control_letter(ch) && ch != kEnterChar))) {
         *code = kListUnhandled;
         return;
     }

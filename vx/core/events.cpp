@@ -22,11 +22,8 @@ PollHook pollHookAfter = nullptr;
 
 namespace {
 
-constexpr uint8_t kEscChar = 27;
-constexpr uint8_t kCharKey = 255; // keyCode2 of every key that delivers a character
-
-// KeyKind of the extended keys 71 to 83 by second code.
-constexpr std::array<uint16_t, 13> kExtendedKinds = {
+// KeyKind of the extended keys Home to Del by second code.
+constexpr std::array<uint16_t, kDelCode2 - kHomeCode2 + 1> kExtendedKinds = {
     KeyHome,  // 71
     KeyUp,    // 72
     KeyPgUp,  // 73
@@ -43,8 +40,8 @@ constexpr std::array<uint16_t, 13> kExtendedKinds = {
 };
 
 uint16_t kind_of_extended(uint8_t code) {
-    if (code >= 71 && code <= 83) {
-        return kExtendedKinds[code - 71u];
+    if (code >= kHomeCode2 && code <= kDelCode2) {
+        return kExtendedKinds[code - kHomeCode2];
     }
     return KeyNone;
 }
@@ -78,7 +75,7 @@ void VX_read_key() {
     const pc::Keystroke k = pc::kbd_read_key();
     inputEvent.keyKind = KeyNone;
     inputEvent.keyHit = 1;
-    inputEvent.keyCode2 = kCharKey;
+    inputEvent.keyCode2 = kCharKeyCode2;
     inputEvent.keyChar = k.ch;
     inputEvent.keyScan = k.scan;
     if (k.keyOnly) {

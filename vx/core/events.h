@@ -5,6 +5,8 @@
 // from any poll.
 #include <cstdint>
 
+#include "vx/core/keys.h"
+
 // Navigation and editing keys, as keyKind holds them.
 enum KeyKind : uint16_t {
     KeyNone = 0,
@@ -42,7 +44,7 @@ struct InputEvent {
 extern InputEvent inputEvent;
 
 // The quit key: character 26 (Ctrl+Z), or an extended key with second code 0.
-inline constexpr uint8_t quitChar = 26;
+inline constexpr uint8_t quitChar = kCtrlZChar;
 inline constexpr uint8_t quitCode2 = 0;
 
 // Caret of the line editor: x of the character cell, y of the text baseline.

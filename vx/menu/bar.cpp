@@ -204,7 +204,8 @@ void VX_bar_follow(MenuList* bar, MenuList* pulldown, int16_t* result) {
             const int16_t step = i16(lineHeight + colours.vMargin);
             const bool arrowIn = inputEvent.keyChar == 0 &&
                                  (inputEvent.keyKind == KeyDown || inputEvent.keyKind == KeyUp);
-            if (arrowIn || inputEvent.keyChar == 13 || VX_menu_hotkey(inputEvent, pulldown) > 0) {
+            if (arrowIn || inputEvent.keyChar == kEnterChar ||
+                VX_menu_hotkey(inputEvent, pulldown) > 0) {
                 inputEvent.mouseY = i16(inputEvent.mouseY + step);
                 MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
                 *result = 0;

@@ -113,7 +113,7 @@ int16_t VX_is_cancel_key(const struct InputEvent& key) {
     // A key whose character the code page lacks is a letter key, not a way out.
     if (key.keyHit && key.keyChar == 0 && !is_navigation(key.keyKind) && key.keyKind != KeyNoChar)
         return 1;
-    if (key.keyChar >= 1 && key.keyChar <= 26 && key.keyChar != 13)
+    if (is_control_letter(key.keyChar) && key.keyChar != kEnterChar)
         return 1;
     return 0;
 }

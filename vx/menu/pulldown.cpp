@@ -145,7 +145,7 @@ int16_t choose_keyboard(MenuList* list, bool* shown) {
             return track_mouse(list, shown);
         }
         const uint16_t kind = inputEvent.keyChar == 0 ? inputEvent.keyKind : uint16_t{KeyNone};
-        if (inputEvent.keyChar == 13 || kind == KeyRight)
+        if (inputEvent.keyChar == kEnterChar || kind == KeyRight)
             return (choice > 0 && !onRow) ? int16_t{-1} : choice;
         if (kind == KeyEsc || kind == KeyPgUp || kind == KeyPgDn || kind == KeyHome ||
             kind == KeyEnd || kind == KeyLeft) {
@@ -188,12 +188,9 @@ void VX_pull_draw(MenuList* list, bool save) {
     VX_set_rect(&list->box, list->left, list->top, i16(list->left + w + 2 * h),
                 i16(list->top + n * lineHeight + 2 * v));
 
-    if (list->box.right + shadowDX > screenRect.right) {
-        const int16_t d = i16(list->box.right - screenRect.right + shadowDX);
-        list->box.left = i16(list->box.left - d);
-        list->box.right = i16(list->box.right - d);
-        list->left = i16(list->left - d);
-    }
+    const Rect across = vx_core::fit_across(list->box, shadowDX);
+    list->left = i16(list->left + across.left - list->box.left);
+    list->box = across;
     if (list->box.bottom + shadowDY > screenRect.bottom) {
         const int16_t d = i16(list->box.bottom - screenRect.bottom + shadowDY);
         list->box.top = i16(list->box.top - d);
@@ -214,19 +211,29 @@ void VX_pull_draw(MenuList* list, bool save) {
     SetPenColor(colours.popupText);
     SetBackColor(colours.popupBack);
 
+    // A box cut at the screen's edge shows the beginning of each row.
+    const int room = list->box.right - list->box.left - 2 * h;
     for (int16_t i = list->firstShown; i <= list->lastShown; ++i) {
-        MoveTo(i16(list->left + h), i16(list->top + i * lineHeight + v));
+        const Point at{i16(list->left + h), i16(list->top + i * lineHeight + v)};
+        MoveTo(at.x, at.y);
         const std::string_view text = VX_menu_text(list, i);
         if (text == kMenuSeparator) {
             MoveRel(i16(-h), i16(-(lineHeight / 2)));
             SetPenColor(colours.frameColour);
-            LineRel(i16(w + 2 * h), 0);
+            LineRel(i16(room + 2 * h), 0);
             SetPenColor(colours.popupText);
             continue;
         }
-        VX_draw_label(text, colours.hotLetter, colours.popupText);
-        if (!list->enabled[i])
+        const std::string_view shown = vx_core::fitting_text(text, room);
+        VX_draw_label(shown, colours.hotLetter, colours.popupText);
+        if (list->enabled[i])
+            continue;
+        if (shown.size() == text.size()) {
             VX_grey_item(list, i, 3, colours.popupBack);
+        } else {
+            MoveTo(at.x, at.y);
+            VX_grey_text(shown, 3, colours.popupBack);
+        }
     }
 
     SetBackColor(colours.desktopColour);
@@ -266,7 +273,9 @@ void VX_pull_title(MenuList* list, bool save) {
     DrawString("!");
     const int16_t x1 = PenX();
 
-    const std::string_view title = title_text(list);
+    // A title wider than its bar shows its beginning between the two glyphs.
+    const std::string_view title =
+        vx_core::fitting_text(title_text(list), list->right - list->left - 2 * colours.hMargin);
     SetPenColor(colours.titleText);
     MoveTo(i16(list->left + (list->right - list->left - StringWidth(title)) / 2 + 1), baseline);
     DrawString(title);

@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr std::string_view kGreeting = "Zonkle Memo 1.0 - the Zonkle Memo project, 2026";
+constexpr std::string_view kGreeting = "Zonkle Memo 1.0 (c) 2026 Zonkle Memo";
+// The widest message a box shows whole on a 320-pixel screen.
+static_assert(kGreeting.size() <= 36);
 constexpr const char* kTemplatePattern = "*.zk";
 
 // Zero-initialised for the whole run, as the menu code expects of them.

@@ -97,6 +97,8 @@ inline void touch_pointer() {
     kit().pointerChanged = true;
 }
 
+// The palette of a mode with that many colours.
+std::array<uint32_t, 256> make_palette(int colours);
 // The built-in font for a cell height of 8, 14 or 16.
 const FontFace* builtin_font(int16_t height);
 bool known_font(const FontFace* face);

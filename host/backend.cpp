@@ -16,7 +16,7 @@
 #include "host/headless.h"
 #include "host/screenshot.h"
 #include "host/script_device.h"
-#include "host/sdl_window.h"
+#include "host/sdl/sdl_window.h"
 
 namespace host {
 namespace {

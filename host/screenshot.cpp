@@ -4,6 +4,9 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +105,24 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
 
 std::string screenshot_folder() {
     return pc::user_folder(pc::UserFolder::Pictures);
+}
+
+std::string screenshot_path(const char* pictures, const char* home, std::time_t when) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = ".";
+    if (pictures != nullptr && *pictures != '\0' && fs::is_directory(pictures, ec))
+        folder = pictures;
+    else if (home != nullptr && *home != '\0')
+        folder = home;
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "zonkle-%Y%m%d-%H%M%S", &local);
+    fs::path path = folder / (std::string(stamp) + ".png");
+    for (int n = 2; fs::exists(path, ec) && n < 1000; ++n)
+        path = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+    return path.string();
 }
 
 bool write_screenshot(const std::string& path, std::string& error) {

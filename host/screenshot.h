@@ -2,6 +2,7 @@
 // Screenshots: the screen as the user sees it, as an RGB PNG of the frame's
 // own size.
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 
@@ -14,6 +15,12 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
 
 // The folder F12 saves in: the user's pictures folder (see pc/user_dirs.h).
 std::string screenshot_folder();
+
+// Where the screenshot key saves: zonkle-YYYYMMDD-HHMMSS.png (local time)
+// in the pictures folder when it names an existing folder, else in home,
+// else in the current folder; "-2", "-3" ... are added while the name is
+// taken.
+std::string screenshot_path(const char* pictures, const char* home, std::time_t when);
 
 // The current frame with the pointer (when visible), through gfx::compose_rgb.
 bool write_screenshot(const std::string& path, std::string& error);

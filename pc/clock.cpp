@@ -88,12 +88,14 @@ struct WakeTick {
     uint32_t tick = 0;
 };
 WakeTick g_wake;
+std::optional<uint64_t> g_wakeMs;
 
 } // namespace
 
 void clock_link_changed() {
     g_base.valid = false;
     g_wake = WakeTick{};
+    g_wakeMs.reset();
 }
 
 uint32_t bios_ticks() {
@@ -106,7 +108,14 @@ void wake_at_tick(uint32_t tick) {
         g_wake = WakeTick{true, tick};
 }
 
-std::optional<uint64_t> take_wake_deadline() {
+void wake_at_ms(uint64_t ms) {
+    if (!g_wakeMs || ms < *g_wakeMs)
+        g_wakeMs = ms;
+}
+
+namespace {
+
+std::optional<uint64_t> take_tick_deadline() {
     if (!g_wake.asked)
         return std::nullopt;
     const uint32_t tick = g_wake.tick;
@@ -119,6 +128,16 @@ std::optional<uint64_t> take_wake_deadline() {
         return t.hostMs;
     const uint64_t at = ms_of_tick(tick);
     return at > t.msOfDay ? t.hostMs + (at - t.msOfDay) : t.hostMs;
+}
+
+} // namespace
+
+std::optional<uint64_t> take_wake_deadline() {
+    std::optional<uint64_t> at = take_tick_deadline();
+    if (g_wakeMs && (!at || *g_wakeMs < *at))
+        at = g_wakeMs;
+    g_wakeMs.reset();
+    return at;
 }
 
 uint64_t clock_ms() {

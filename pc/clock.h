@@ -11,8 +11,12 @@ uint32_t bios_ticks();
 // backend's idle wait ends by then instead of waking to look. Cheap; the
 // earliest tick asked for since the last take_wake_deadline() counts.
 void wake_at_tick(uint32_t tick);
-// The host clock's millisecond at which the tick asked for is reached (now
-// when it is, or when it lies behind the counter), or none; forgets it.
+// The same for a time of the program's clock (clock_ms), for work timed
+// finer than a tick (a held button's repeat).
+void wake_at_ms(uint64_t ms);
+// The host clock's millisecond at which the earliest tick or time asked for
+// is reached (now when it is, or when a tick lies behind the counter), or
+// none; forgets them.
 std::optional<uint64_t> take_wake_deadline();
 // Milliseconds of the program's clock (monotonic; virtual when headless).
 uint64_t clock_ms();

@@ -436,16 +436,32 @@
     })();
   }
 
+  // The pointer as the program was last given it.
+  let lastPointer = { type: ZK_POINTER, a: 0, b: 0, c: 0 };
   function pointer(event) {
     if (!running()) return;
     event.preventDefault();
     if (event.type === "pointerdown") canvas.setPointerCapture(event.pointerId);
     const p = zkFramePoint(canvas, event);
     const buttons = event.type === "pointerup" || event.type === "pointercancel" ? 0 : event.buttons;
-    host.push({ type: ZK_POINTER, a: p.x, b: p.y, c: zkKitButtons(buttons) });
+    lastPointer = { type: ZK_POINTER, a: p.x, b: p.y, c: zkKitButtons(buttons) };
+    host.push(lastPointer);
+  }
+  // A press whose release will not come (the capture was lost, the page
+  // lost the focus or was hidden) is let go where the pointer was last, so
+  // no pull-down or repeat waits for it.
+  function releaseHeld() {
+    if (!running() || lastPointer.c === 0) return;
+    lastPointer = { ...lastPointer, c: 0 };
+    host.push(lastPointer);
   }
   for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"])
     canvas.addEventListener(type, pointer);
+  canvas.addEventListener("lostpointercapture", releaseHeld);
+  window.addEventListener("blur", releaseHeld);
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) releaseHeld();
+  });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   window.addEventListener("resize", () => {
     if (running()) host.resized();

@@ -62,6 +62,39 @@ int CountColour(const Image& img, int x0, int y0, int x1, int y1, uint32_t colou
     return n;
 }
 
+// The greeting's box is as wide in every display mode and lies wholly on
+// the screen: on the 320-pixel screens too, where a longer greeting was
+// pushed off the left edge.
+TEST(Scenario, TheGreetingIsWholeInEveryDisplayMode) {
+    int vgaWidth = 0;
+    for (const char* display : {"vga", "cga2", "cga4", "ega", "mcga", "vga256", "svga"}) {
+        SCOPED_TRACE(display);
+        Folder f;
+        const auto r = f.Run("move 0 0\nshot greeting.png\nkey Enter\n" + kExit, display);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const Image shot = f.Shot("greeting.png");
+        ASSERT_FALSE(shot.empty());
+        const uint32_t desktop = shot.at(shot.width - 1, shot.height - 1);
+        // The top row of the title bar, which no shadow reaches (the
+        // 2- and 4-colour modes draw it in the desktop's colour), below the
+        // pointer in the top-left corner.
+        Box box{shot.width, 0, -1, 0};
+        for (int y = 20; y < shot.height && box.right < 0; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                if (shot.at(x, y) != desktop) {
+                    box.left = std::min(box.left, x);
+                    box.right = std::max(box.right, x);
+                }
+            }
+        }
+        EXPECT_GT(box.left, 0);
+        EXPECT_LT(box.right, shot.width);
+        if (vgaWidth == 0)
+            vgaWidth = box.width();
+        EXPECT_EQ(box.width(), vgaWidth);
+    }
+}
+
 TEST(Scenario, TheWholeRoadPrintsTheExampleByteForByte) {
     Folder f;
     f.CopyIn(kData + "main-road/memo.zk");

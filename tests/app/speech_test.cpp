@@ -29,7 +29,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 const std::string kGreetingSaid =
-    "Zonkle Memo 1.0 - the Zonkle Memo project, 2026 (enter or mouse button)";
+    "Zonkle Memo 1.0 (c) 2026 Zonkle Memo (enter or mouse button)";
 
 TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
     const std::vector<Road> roads = {

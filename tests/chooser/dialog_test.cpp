@@ -8,6 +8,7 @@
 #include "chooser_fixture.h"
 #include "gfx/driver.h"
 #include "gfx/gfx.h"
+#include "pc/clock.h"
 #include "vx/menu/menulist.h"
 
 namespace chooser_test {
@@ -87,9 +88,9 @@ class ChooserDialog : public ::testing::Test {
     }
 
     // A fresh kit; the previous one is closed first.
-    void start(const std::string& script = "") {
+    void start(const std::string& script = "", const std::string& display = "vga") {
         kit.reset();
-        kit = std::make_unique<Kit>(script);
+        kit = std::make_unique<Kit>(script, display);
     }
 
     static std::string click(Point p) {
@@ -176,6 +177,68 @@ TEST_F(ChooserDialog, ScrollBarClicksWithTwentyEntries) {
         VX_filelist_free(&owned.list);
         run(0, 0);
         EXPECT_EQ(owned.list.topEntry, c.top) << c.steps;
+    }
+}
+
+// Virtual time every pass of the dialog's loop adds, as slower work would.
+uint32_t workPerPass = 0;
+void add_work() {
+    pc::delay_ms(workPerPass);
+}
+
+TEST_F(ChooserDialog, AClickOnAnArrowStepsOnceInEveryDisplayMode) {
+    files(20);
+    for (const char* display : {"cga2", "cga4", "ega", "vga", "mcga", "vga256", "svga"}) {
+        SCOPED_TRACE(display);
+        start("", display);
+        const Geometry g = geometry();
+        ASSERT_EQ(g.bar.vertical, 1);
+        const Point down{static_cast<int16_t>((g.bar.downBox.left + g.bar.downBox.right) / 2),
+                         static_cast<int16_t>((g.bar.downBox.top + g.bar.downBox.bottom) / 2)};
+        ASSERT_LT(down.x, screenRect.right);
+        kit->run().add_script(click(down) + "key Esc\n");
+        VX_filelist_free(&owned.list);
+        run(0, 0);
+        EXPECT_EQ(owned.list.topEntry, 2);
+    }
+}
+
+TEST_F(ChooserDialog, AHeldButtonStepsByTheClockNotByTheLoop) {
+    // One step at the press, one 400 ms after it, then one every 60 ms: a
+    // hold of 1000 ms makes 1 + 1 + (1000 - 400) / 60 = 12 steps, a click
+    // or a hold under 400 ms one. However much work a pass of the loop does.
+    files(40);
+    start();
+    const Geometry g = geometry();
+    const Point down{static_cast<int16_t>(g.bar.downBox.left + 10),
+                     static_cast<int16_t>(g.bar.downBox.bottom - 8)};
+    const Point below{static_cast<int16_t>(g.bar.vTrough.left + 10),
+                      static_cast<int16_t>(g.bar.vTrough.bottom - 2)};
+    auto held = [](Point p, int ms) {
+        return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\npress\nwait " +
+               std::to_string(ms) + "\nrelease\n";
+    };
+    struct Case {
+        std::string steps;
+        int16_t top;
+    };
+    const Case cases[] = {
+        {click(down), 2},       {held(down, 300), 2},
+        {held(down, 1000), 13}, {click(down) + held(down, 1000) + click(down), 15},
+        {held(below, 300), 9}, // a page of 8 rows
+        {held(below, 405), 17},
+    };
+    for (const uint32_t work : {0u, 20u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.steps + " with " + std::to_string(work) + " ms a pass");
+            start(c.steps + "key Esc\n");
+            workPerPass = work;
+            pollHookBefore = add_work;
+            VX_filelist_free(&owned.list);
+            run(0, 0);
+            pollHookBefore = nullptr;
+            EXPECT_EQ(owned.list.topEntry, c.top);
+        }
     }
 }
 

@@ -11,8 +11,8 @@
 
 #include "host/calendar_start.h"
 #include "host/headless.h"
-#include "host/sdl_audio.h"
-#include "host/sdl_window.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_window.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "support/tone_log.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Quick clicks in the real window: a press and its release sent together
 # (xdotool click), as taps and automation send them, must act as a click:
-# on the greeting's answer line, then on a bar entry, which opens it. Each
-# screen is checked against the same clicks run headless.
+# on the greeting's answer line, then on eXit, whose pull-down stays open,
+# on eXit again, which closes it, then on Random, which acts. Each screen is
+# checked against the same clicks run headless.
 # Exit 77 (skipped) when Xvfb or xdotool is missing.
 # Usage: quick_click_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
@@ -11,11 +12,15 @@ xgrab=$2
 source "$(dirname "$0")/xvfb.sh"
 zk_check_begin Xvfb xdotool
 
-# The greeting's answer line, then Random on the bar (its prompt opens).
-places=("320 258" "100 16")
+# The greeting's answer line, eXit twice, then Random on the bar (its
+# prompt opens).
+places=("320 258" "150 16" "150 16" "100 16")
 zk_headless_shot ref
-zk_headless_shot after0 "click ${places[0]}"
-zk_headless_shot after1 "click ${places[0]}" "click ${places[1]}"
+steps=()
+for i in "${!places[@]}"; do
+    steps+=("click ${places[$i]}")
+    zk_headless_shot "after$i" "${steps[@]}"
+done
 
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "host/sdl_window.h"
+#include "host/screenshot.h"
+#include "host/sdl/sdl_window.h"
 #include "support/temp_folder.h"
 
 namespace {

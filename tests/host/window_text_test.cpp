@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gfx/driver.h"
-#include "host/sdl_window.h"
+#include "host/sdl/sdl_window.h"
 #include "pc/keyboard.h"
 #include "support/tone_log.h"
 

@@ -177,7 +177,20 @@ TEST(MenuBar, ConfirmationWithKeysAndMouse) {
         {"key x\nkey Esc", -99, 99, true},
         {"key x\nkey Right", -2, 99, true},
         {"key x\nkey Left", -2, 99, true},
-        {"move 150 15\npress\nrelease", -3, 99, false},
+        // A click on the entry leaves the pull-down open until the next
+        // press or key: on its row it goes in, on the entry or outside it
+        // closes, on another entry it hands that entry the press.
+        {"click 150 15\nclick 150 45", 0, 1, false},
+        {"click 150 15\nkey Enter", 0, 1, true},
+        {"click 150 15\nkey Esc", -99, 99, true},
+        {"click 150 15\nkey Right", -2, 99, true},
+        {"click 150 15\nclick 150 15", -3, 99, false},
+        {"click 150 15\nclick 400 400", -3, 99, false},
+        {"click 150 15\nclick 30 15", -1, 99, false},
+        // Let go anywhere but on the entry: closed, as with keys.
+        {"move 150 15\npress\nmove 300 300\nrelease", -3, 99, false},
+        // Opened by a key, a click on the entry closes it.
+        {"key x\nclick 150 15", -3, 99, false},
         {"key x\nclick 400 400", -3, 99, false},
         {"key x\nclick 30 15", -1, 99, false},
         {"drag 150 15 150 40", 0, 1, false},

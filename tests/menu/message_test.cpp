@@ -75,6 +75,44 @@ TEST(MessageBox, EveryWayOfClosingOnlyAcknowledges) {
     }
 }
 
+TEST(MessageBox, AClickOnTheAnswerLineOrAKeyAcknowledgesAMoveNever) {
+    // The 23-character box: (227, 239) to (431, 263), its answer line's band
+    // y 243 to 259, margins above and below it.
+    struct Case {
+        std::string script;
+        bool acknowledged;
+        int16_t mode = 1; // 0: the box opens for the keys, the pointer put on its row
+    };
+    const Case cases[] = {
+        {"click 330 261", false}, // the bottom margin
+        {"click 330 241", false}, // the top margin
+        {"click 330 261\nclick 330 261\nmove 330 250\nmove 300 251", false},
+        {"click 330 261\nmove 330 250\nclick 330 250", true},
+        {"move 330 261\npress\nmove 330 250\nrelease", true}, // margin to answer line
+        {"move 330 261\nmove 330 250\nmove 300 251", false},
+        {"click 330 261 right\nkey Enter", true}, // any other button, as before
+        // A letter does nothing here; the pointer then leaves the row it was
+        // put on.
+        {"key a\nclick 330 261\nmove 330 250\nmove 300 251", false, 0},
+        {"key a\nclick 330 261\nmove 330 250\nclick 330 250", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Kit kit(c.script + "\n");
+        menuMouseMode = c.mode;
+        const Frame before = frame();
+        if (c.acknowledged) {
+            VX_message(k23);
+            EXPECT_EQ(frame(), before);
+            EXPECT_EQ(saveDepth, 1);
+        } else {
+            // Still open, waiting, when the steps run out.
+            EXPECT_THROW(VX_message(k23), zk::test::ScriptExhausted);
+            VX_pop_to(1);
+        }
+    }
+}
+
 TEST(MessageBox, WaitsUntilTheButtonIsUp) {
     // The left button is already down over the answer line when the box
     // opens. Taking that press as a click would close the box at the release

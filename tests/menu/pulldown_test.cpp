@@ -150,11 +150,16 @@ TEST(PullDown, MouseChoice) {
         {120, 110, "release", 1},
         {120, 160, "release", 4},
         {120, 110, "move 120 160\nrelease", 4},
-        {120, 128, "release\nmove 120 144\nmove 120 112", 1}, // separator, disabled, Name
-        {120, 144, "release\nmove 120 160", 4},
+        // Held over the separator, then onto a row: the row is chosen.
+        {120, 128, "move 120 144\nmove 120 112\nrelease", 1},
+        // Let go over the separator, a disabled row or the top margin:
+        // nothing is chosen, and a pointer that then only moves onto a row
+        // does not choose it.
+        {120, 128, "release\nmove 120 144\nmove 120 112", -1},
+        {120, 144, "release\nmove 120 160", -1},
         {120, 110, "move 300 300\nrelease", -1},
         {10, 10, "release", -1},
-        {120, 102, "release\nmove 120 106", 1}, // the top margin
+        {120, 102, "release\nmove 120 106", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + ": " + c.then);

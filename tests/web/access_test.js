@@ -144,7 +144,7 @@ async function phoneRoad(browser, site) {
   assert.deepEqual(got, [...want.said, kEnded], "the page says what the native run says");
   assert.deepEqual(await page.evaluate(() => window.heard), got, "the live region was given it all");
   inOrder(got, [
-    "Zonkle Memo 1.0 - the Zonkle Memo project, 2026 (enter or mouse button)",
+    "Zonkle Memo 1.0 (c) 2026 Zonkle Memo (enter or mouse button)",
     "Company Name",
     "Société Générale",
     "Société Générale Inter-Office Memo",

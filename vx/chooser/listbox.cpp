@@ -4,8 +4,10 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "pc/clock.h"
 #include "pc/dosnames.h"
 #include "vx/chooser/list_scroll.h"
+#include "vx/core/held_repeat.h"
 #include "vx/core/int16.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
@@ -58,6 +60,23 @@ std::string row_words(const FileList* list, int16_t topEntry, int16_t row) {
         return {};
     return pc::upper_name(list->name(entry)) + ", " + std::to_string(entry) + " of " +
            std::to_string(list->entryCount);
+}
+
+// Steps the list by d rows, n times over; true when the top moved.
+bool step_list(FileList* list, ScrollBar* bar, const vx_chooser::ListPage& page, int d, int n) {
+    bool moved = false;
+    for (int i = 0; i < n; ++i) {
+        const auto top = vx_chooser::stepped_top(list->topEntry, d, page);
+        if (!top) {
+            break;
+        }
+        list->topEntry = *top;
+        moved = true;
+    }
+    if (moved) {
+        bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
+    }
+    return moved;
 }
 
 bool is_paging_key(uint16_t kind) {
@@ -163,6 +182,18 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
         listRect->right = i16(listRect->right + hMargin);
     }
     listRect->bottom = i16(listRect->bottom + vMargin + 1);
+    // A list box that would pass the screen's right edge moves left (the
+    // chooser starts at mid-screen); one wider than the screen loses the
+    // right part of its heading line, never its scroll bar.
+    const Rect across = vx_core::fit_across(*listRect, 0);
+    const int16_t dx = i16(across.left - listRect->left);
+    const int16_t cut = i16(listRect->right + dx - across.right);
+    x = i16(x + dx);
+    *listRect = across;
+    if (scrolling) {
+        scrollArea.left = i16(scrollArea.left + dx);
+        scrollArea.right = i16(scrollArea.right + dx - cut);
+    }
 
     if (save != 0) {
         VX_push_rect(*listRect, &kitStatus);
@@ -182,11 +213,12 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
     }
     int16_t status = 0;
     if (titled) {
+        const int width = listRect->right - listRect->left;
         MoveTo(listRect->left, listRect->top);
-        VX_notice(title, *listRect, 2, &status);
+        VX_notice(vx_core::fitting_text(title, width), *listRect, 2, &status);
         if (subtitled) {
             MoveTo(listRect->left, i16(listRect->top + 2 * lineHeight));
-            VX_notice(subtitle, *listRect, 2, &status);
+            VX_notice(vx_core::fitting_text(subtitle, width), *listRect, 2, &status);
         }
     }
     VX_menu_alloc(rows, rowMenu, &kitStatus);
@@ -305,12 +337,40 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
             bar->vPos = 100;
         }
     }
-    if (const auto top = vx_chooser::stepped_top(list->topEntry, dy, page)) {
-        list->topEntry = *top;
-        bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
-    }
+    step_list(list, bar, page, dy, 1);
     redraw_bar(bar);
     refill(rowMenu, list, filterActive);
+    if (dy != 0 && !keyed) {
+        // The step of a press held on an arrow or beside the thumb repeats
+        // by the clock until the button is let go; a key then is the
+        // list's next event.
+        const vx_chooser::ScrollPart part = vx_chooser::scroll_part_at(*bar, pointer());
+        vx_core::HeldRepeat repeat(pc::clock_ms());
+        for (;;) {
+            pc::wake_at_ms(repeat.next_due());
+            VX_poll();
+            if (inputEvent.keyHit != 0) {
+                VX_list_event(rowMenu, list, bar, scrollable, filterActive, code);
+                return;
+            }
+            const uint64_t now = pc::clock_ms();
+            const bool held = (inputEvent.mouseButtons & 4) != 0;
+            // A release counts the steps due until it was seen.
+            int steps = 0;
+            if (vx_chooser::scroll_part_at(*bar, pointer()) == part) {
+                steps = repeat.take(now);
+            } else {
+                repeat.skip(now);
+            }
+            if (steps > 0 && step_list(list, bar, page, dy, steps)) {
+                redraw_bar(bar);
+                refill(rowMenu, list, filterActive);
+            }
+            if (!held) {
+                break;
+            }
+        }
+    }
     inputEvent.mouseButtons = 0;
     inputEvent.keyHit = 0;
 }

@@ -193,11 +193,9 @@ void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved
     const bool vertical = bar->vertical != 0;
     const bool horizontal = bar->horizontal != 0;
 
-    const Rect vBefore{bar->vTrough.left, bar->vTrough.top, bar->vThumb.right, bar->vThumb.top};
-    const Rect vAfter{bar->vThumb.left, bar->vThumb.bottom, bar->vTrough.right,
-                      bar->vTrough.bottom};
-    const Rect hBefore{bar->hTrough.left, bar->hTrough.top, bar->hThumb.left, bar->hThumb.bottom};
-    const Rect hAfter{bar->hThumb.right, bar->hThumb.top, bar->hTrough.right, bar->hTrough.bottom};
+    // The thumbs as they stand decide the part, before they are refreshed.
+    const vx_chooser::ScrollPart part =
+        vx_chooser::scroll_part_at(*bar, Point{inputEvent.mouseX, inputEvent.mouseY});
 
     HideCursor();
     SetRasterOp(0);
@@ -241,33 +239,84 @@ void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved
     if (inputEvent.mouseButtons == 0) {
         return;
     }
-    const Point p{inputEvent.mouseX, inputEvent.mouseY};
-    if (vertical && PointInRect(p, bar->upBox)) {
-        *dy = -1;
-    } else if (vertical && PointInRect(p, bar->downBox)) {
-        *dy = 1;
-    } else if (horizontal && PointInRect(p, bar->leftArrowBox)) {
-        *dx = -1;
-    } else if (horizontal && PointInRect(p, bar->rightArrowBox)) {
-        *dx = 1;
-    } else if (vertical && PointInRect(p, vBefore)) {
-        *dy = i16(-bar->pageStep);
-    } else if (vertical && PointInRect(p, vAfter)) {
-        *dy = bar->pageStep;
-    } else if (horizontal && PointInRect(p, hBefore)) {
-        *dx = i16(-bar->pageStep);
-    } else if (horizontal && PointInRect(p, hAfter)) {
-        *dx = bar->pageStep;
-    } else if (vertical && PointInRect(p, bar->vThumb)) {
+    using vx_chooser::ScrollPart;
+    switch (part) {
+    case ScrollPart::VThumb:
         VX_drag_vthumb(bar->vTrough, &bar->vThumb, &bar->vPos);
         *dragged = 1;
-    } else if (horizontal && PointInRect(p, bar->hThumb)) {
+        break;
+    case ScrollPart::HThumb:
         VX_drag_hthumb(bar->hTrough, &bar->hThumb, &bar->hPos);
         *dragged = 1;
-    } else if (PointInRect(p, bar->view)) {
-        *inView = 1;
-    } else {
-        *outside = 1;
+        break;
+    case ScrollPart::None:
+        if (PointInRect(Point{inputEvent.mouseX, inputEvent.mouseY}, bar->view)) {
+            *inView = 1;
+        } else {
+            *outside = 1;
+        }
+        break;
+    default: {
+        const Point step = vx_chooser::scroll_part_step(*bar, part);
+        *dx = step.x;
+        *dy = step.y;
+        break;
+    }
+    }
+}
+
+vx_chooser::ScrollPart vx_chooser::scroll_part_at(const ScrollBar& bar, Point p) {
+    const bool vertical = bar.vertical != 0;
+    const bool horizontal = bar.horizontal != 0;
+    const Rect vBefore{bar.vTrough.left, bar.vTrough.top, bar.vThumb.right, bar.vThumb.top};
+    const Rect vAfter{bar.vThumb.left, bar.vThumb.bottom, bar.vTrough.right, bar.vTrough.bottom};
+    const Rect hBefore{bar.hTrough.left, bar.hTrough.top, bar.hThumb.left, bar.hThumb.bottom};
+    const Rect hAfter{bar.hThumb.right, bar.hThumb.top, bar.hTrough.right, bar.hTrough.bottom};
+    const struct {
+        bool present;
+        const Rect& rect;
+        ScrollPart part;
+    } parts[] = {
+        {vertical, bar.upBox, ScrollPart::Up},
+        {vertical, bar.downBox, ScrollPart::Down},
+        {horizontal, bar.leftArrowBox, ScrollPart::Left},
+        {horizontal, bar.rightArrowBox, ScrollPart::Right},
+        {vertical, vBefore, ScrollPart::PageUp},
+        {vertical, vAfter, ScrollPart::PageDown},
+        {horizontal, hBefore, ScrollPart::PageLeft},
+        {horizontal, hAfter, ScrollPart::PageRight},
+        {vertical, bar.vThumb, ScrollPart::VThumb},
+        {horizontal, bar.hThumb, ScrollPart::HThumb},
+    };
+    for (const auto& candidate : parts) {
+        if (candidate.present && PointInRect(p, candidate.rect)) {
+            return candidate.part;
+        }
+    }
+    return ScrollPart::None;
+}
+
+Point vx_chooser::scroll_part_step(const ScrollBar& bar, ScrollPart part) {
+    const int16_t page = bar.pageStep;
+    switch (part) {
+    case ScrollPart::Up:
+        return {0, -1};
+    case ScrollPart::Down:
+        return {0, 1};
+    case ScrollPart::Left:
+        return {-1, 0};
+    case ScrollPart::Right:
+        return {1, 0};
+    case ScrollPart::PageUp:
+        return {0, i16(-page)};
+    case ScrollPart::PageDown:
+        return {0, page};
+    case ScrollPart::PageLeft:
+        return {i16(-page), 0};
+    case ScrollPart::PageRight:
+        return {page, 0};
+    default:
+        return {0, 0};
     }
 }
 

@@ -35,6 +35,32 @@ void VX_draw_hthumb(const Rect& trough, Rect* thumb, int32_t pos, int32_t size);
 // scroll step. All outputs are cleared first; reserved is never set.
 void VX_scroll_event(ScrollBar* bar, int16_t* dx, int16_t* dy, uint8_t* reserved, uint8_t* dragged,
                      uint8_t* otherKey, uint8_t* outside, uint8_t* inView);
+
+namespace vx_chooser {
+
+// The part of the bars a point lies on, first match in this order. The
+// trough's parts beside a thumb hold the thumb's edge rows, so a press there
+// pages. Not part of the kit's interface.
+enum class ScrollPart {
+    None,
+    Up,
+    Down,
+    Left,
+    Right,
+    PageUp,
+    PageDown,
+    PageLeft,
+    PageRight,
+    VThumb,
+    HThumb
+};
+ScrollPart scroll_part_at(const ScrollBar& bar, Point p);
+// The step (dx, dy) of a press on an arrow or beside a thumb; (0, 0) for
+// any other part.
+Point scroll_part_step(const ScrollBar& bar, ScrollPart part);
+
+} // namespace vx_chooser
+
 // Drag with the button held; thumb follows, pos receives the new percent.
 void VX_drag_vthumb(const Rect& trough, Rect* thumb, int32_t* pos);
 void VX_drag_hthumb(const Rect& trough, Rect* thumb, int32_t* pos);

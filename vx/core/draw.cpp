@@ -27,6 +27,35 @@ void vx_core::grey_area(const Rect& area, int16_t pattern, int16_t colour) {
     PaintRect(area);
 }
 
+Rect vx_core::fit_across(const Rect& box, int16_t shadowWidth) {
+    auto moved = [](Rect r, int dx) {
+        return Rect{i16(r.left + dx), r.top, i16(r.right + dx), r.bottom};
+    };
+    Rect r = box;
+    const int over = r.right + shadowWidth - screenRect.right;
+    if (over > 0)
+        r = moved(r, -std::min(over, std::max(0, r.left - screenRect.left)));
+    if (r.left < screenRect.left)
+        r = moved(r, screenRect.left - r.left);
+    // Only a box wider than the screen is still over: it loses its right part.
+    if (r.right + shadowWidth > screenRect.right)
+        r.right = i16(std::max<int>(r.left, screenRect.right - shadowWidth));
+    return r;
+}
+
+Rect vx_core::on_screen(const Rect& rect) {
+    const Rect r{std::max(rect.left, screenRect.left), std::max(rect.top, screenRect.top),
+                 std::min(rect.right, screenRect.right), std::min(rect.bottom, screenRect.bottom)};
+    return (r.left > r.right || r.top > r.bottom) ? rect : r;
+}
+
+std::string_view vx_core::fitting_text(std::string_view text, int width) {
+    std::size_t n = text.size();
+    while (n > 0 && StringWidth(text.substr(0, n)) > width)
+        --n;
+    return text.substr(0, n);
+}
+
 void VX_set_rect(Rect* rect, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     rect->left = std::min(x1, x2);
     rect->right = std::max(x1, x2);
@@ -39,14 +68,14 @@ void VX_save_under(const Rect& rect) {
     VX_set_rect(&area, rect.left, rect.top, i16(rect.right + shadowDX),
                 i16(rect.bottom + shadowDY));
     int16_t status = 0;
-    VX_push_rect(area, &status);
+    VX_push_rect(vx_core::on_screen(area), &status);
 }
 
 void vx_core::save_popup_area(const Rect& box, uint8_t shadow) {
     if (shadow != 0) {
         VX_save_under(box);
     } else {
-        VX_push_rect(box, &kitStatus);
+        VX_push_rect(vx_core::on_screen(box), &kitStatus);
     }
 }
 

@@ -28,6 +28,16 @@ void save_popup_area(const Rect& box, uint8_t shadow);
 // What a pop-up does before it paints its box: save_popup_area when save is
 // set, then the drop shadow when it casts one.
 void open_popup(const Rect& box, bool save, uint8_t shadow);
+// The place of a pop-up's box across the screen, shadowWidth being how far
+// its shadow reaches right: moved left until box and shadow end at the last
+// column (or right, when it starts left of the first), never left of the
+// first; a box still too wide is cut so that its shadow ends at the last
+// column. A box that fits is returned as it is.
+Rect fit_across(const Rect& box, int16_t shadowWidth);
+// rect's part on the screen; rect itself when none of it is on the screen.
+Rect on_screen(const Rect& rect);
+// The longest beginning of text no wider than width pixels.
+std::string_view fitting_text(std::string_view text, int width);
 // Sets the pixels of area under pattern's 1-bits to colour and leaves the
 // others; raster op, fill pattern and colours are left changed.
 void grey_area(const Rect& area, int16_t pattern, int16_t colour);

@@ -13,8 +13,8 @@ using namespace vx_menu;
 
 namespace {
 
-int16_t entry_count(const MenuList* bar) {
-    return std::clamp<int16_t>(bar->count, 0, kMenuMaxItems);
+int16_t entry_count(const MenuList* list) {
+    return std::clamp<int16_t>(list->count, 0, kMenuMaxItems);
 }
 
 // The largest x a bar reaches: its box and the shadow beside it stay within
@@ -63,7 +63,76 @@ bool left_down() {
     return (inputEvent.mouseButtons & 4) != 0;
 }
 
-void follow_mouse(MenuList* bar, MenuList* pulldown, const Rect& entry, int16_t* result) {
+// A key while the pull-down hangs, left pending: Down, Up, Enter or one of
+// the pull-down's hot letters goes into it, a sideways arrow to the
+// neighbouring entry; any other key leaves result as it is.
+void follow_key(MenuList* pulldown, int16_t* result) {
+    const int16_t step = i16(lineHeight + colours.vMargin);
+    const bool arrowIn =
+        inputEvent.keyChar == 0 && (inputEvent.keyKind == KeyDown || inputEvent.keyKind == KeyUp);
+    if (arrowIn || inputEvent.keyChar == kEnterChar || VX_menu_hotkey(inputEvent, pulldown) > 0) {
+        inputEvent.mouseY = i16(inputEvent.mouseY + step);
+        MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
+        *result = 0;
+    }
+    if (inputEvent.keyChar == 0 &&
+        (inputEvent.keyKind == KeyLeft || inputEvent.keyKind == KeyRight)) {
+        inputEvent.mouseY = i16(inputEvent.mouseY + step);
+        MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
+        *result = -2;
+    }
+}
+
+int16_t first_selectable_row(const MenuList* list) {
+    const int16_t n = entry_count(list);
+    for (int16_t i = 1; i <= n; ++i) {
+        if (VX_item_selectable(i, list))
+            return i;
+    }
+    return 0;
+}
+
+// The entry was clicked (pressed and let go on it): the pull-down stays open
+// with its first row highlighted until the next press or key. A press in it
+// goes into it, a press on another entry picks that one (the button is still
+// down for the bar), a press on the entry or anywhere else closes it once
+// the button is up; a key acts as it does on a pull-down opened by keys.
+void stay_open(MenuList* bar, MenuList* pulldown, const Rect& entry, int16_t* result) {
+    const int16_t row = first_selectable_row(pulldown);
+    const Rect before = pulldown->highlight;
+    Rect shown{};
+    if (row > 0) {
+        pulldown->current = row;
+        VX_highlight_item(row, pulldown, &shown);
+        pc::say(VX_menu_text(pulldown, row));
+    }
+    VX_wait_event(4);
+    if (row > 0) {
+        CursorHidden hidden;
+        InvertRect(shown);
+        pulldown->highlight = before;
+    }
+    if (inputEvent.keyHit) {
+        menuMouseMode = 0;
+        follow_key(pulldown, result);
+        return;
+    }
+    const int16_t x = inputEvent.mouseX;
+    const int16_t y = inputEvent.mouseY;
+    if (point_in(x, y, pulldown->box)) {
+        *result = 0;
+    } else if (point_in(x, y, bar->box) && !point_in(x, y, entry)) {
+        *result = -1;
+    } else {
+        VX_wait_release(4);
+        *result = -3;
+    }
+}
+
+// clickOpens: the entry was picked by this press, so letting go on it
+// leaves the pull-down open.
+void follow_mouse(MenuList* bar, MenuList* pulldown, const Rect& entry, bool clickOpens,
+                  int16_t* result) {
     for (;;) {
         VX_poll();
         if (inputEvent.keyHit) {
@@ -81,7 +150,10 @@ void follow_mouse(MenuList* bar, MenuList* pulldown, const Rect& entry, int16_t*
             return;
         }
         if (!left_down()) {
-            *result = -3;
+            if (clickOpens && point_in(x, y, entry))
+                stay_open(bar, pulldown, entry, result);
+            else
+                *result = -3;
             return;
         }
     }
@@ -180,6 +252,8 @@ void VX_bar_follow(MenuList* bar, MenuList* pulldown, int16_t* result) {
     Rect entry;
     VX_set_rect(&entry, bar->highlight.left, bar->box.top, bar->highlight.right, bar->box.bottom);
     *result = -99;
+    // Only a press that picked the entry can be a click that opens it.
+    const bool clickOpens = menuMouseMode == 1;
 
     if (menuMouseMode == 0) {
         // The pull-down shows its last chosen item while the user decides.
@@ -201,24 +275,10 @@ void VX_bar_follow(MenuList* bar, MenuList* pulldown, int16_t* result) {
             menuMouseMode = 1;
             toggle_last(true);
         } else {
-            const int16_t step = i16(lineHeight + colours.vMargin);
-            const bool arrowIn = inputEvent.keyChar == 0 &&
-                                 (inputEvent.keyKind == KeyDown || inputEvent.keyKind == KeyUp);
-            if (arrowIn || inputEvent.keyChar == kEnterChar ||
-                VX_menu_hotkey(inputEvent, pulldown) > 0) {
-                inputEvent.mouseY = i16(inputEvent.mouseY + step);
-                MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
-                *result = 0;
-            }
-            if (inputEvent.keyChar == 0 &&
-                (inputEvent.keyKind == KeyLeft || inputEvent.keyKind == KeyRight)) {
-                inputEvent.mouseY = i16(inputEvent.mouseY + step);
-                MoveMouse(inputEvent.mouseX, inputEvent.mouseY);
-                *result = -2;
-            }
+            follow_key(pulldown, result);
             toggle_last(false);
             return;
         }
     }
-    follow_mouse(bar, pulldown, entry, result);
+    follow_mouse(bar, pulldown, entry, clickOpens, result);
 }

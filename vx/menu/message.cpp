@@ -25,9 +25,13 @@ void VX_message(std::string_view text) {
         text.substr(0, std::min<std::size_t>(text.size(), kMenuTextMax));
     MenuList list{};
     VX_menu_alloc(1, &list, &kitStatus);
+    // Centred under the part of the message a screen-wide box shows, so a
+    // message cut at the screen's edge keeps its answer line in view.
+    const std::size_t shown =
+        vx_core::fitting_text(message, sr.right - sr.left - shadowDX - 2 * colours.hMargin).size();
     std::string answer;
-    if (message.size() > kAnswerLine.size())
-        answer.assign((message.size() - kAnswerLine.size()) / 2, ' ');
+    if (shown > kAnswerLine.size())
+        answer.assign((shown - kAnswerLine.size()) / 2, ' ');
     answer += kAnswerLine;
     VX_menu_set_text(&list, 1, answer);
     VX_menu_set_title(&list, message);

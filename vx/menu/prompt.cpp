@@ -38,8 +38,11 @@ void VX_place_caret(int16_t x, int16_t baseline, int16_t pos) {
 }
 
 void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxLen, bool insertMode,
-                  std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour) {
+                  std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour,
+                  int16_t shownCells) {
     maxLen = std::clamp<int16_t>(maxLen, 0, kAnswerMax);
+    const int16_t shown = std::clamp<int16_t>(shownCells, 1, std::max<int16_t>(maxLen, 1));
+    const bool scrolls = shown < maxLen;
     text[static_cast<std::size_t>(line_length(text))] = '\0';
     SetRasterOp(0);
     SetTextAlign(0, 1);
@@ -49,8 +52,8 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
     copy_cut(saved, view_of(text));
 
     Rect field;
-    VX_set_rect(&field, i16(x - padX), i16(y - padY), i16(x + padX + maxLen * charWidth),
-                i16(y + padY + lineHeight));
+    VX_set_rect(&field, i16(x - padX), i16(y - padY),
+                i16(x + padX + std::min(shown, maxLen) * charWidth), i16(y + padY + lineHeight));
     {
         CursorHidden hidden;
         SetFillPattern(1);
@@ -60,10 +63,27 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
     const int16_t baseline = i16(y + lineHeight);
     SetPenColor(textColour);
     SetBackColor(backColour);
+    LineBuffer line{text, maxLen, 1, insertMode};
+    int16_t first = 0; // cells of the text scrolled out to the left
+    auto follow_caret = [&] {
+        first = std::clamp<int16_t>(first, i16(line.pos - shown), i16(line.pos - 1));
+    };
     auto redraw = [&](int blanksAfter) {
         MoveTo(x, baseline);
-        DrawString(view_of(text));
-        draw_blanks(blanksAfter);
+        if (!scrolls) {
+            DrawString(view_of(text));
+            draw_blanks(blanksAfter);
+            return;
+        }
+        // The caret's blink is drawn over the cells, so it goes first.
+        VX_caret_off();
+        follow_caret();
+        const std::string_view all = view_of(text);
+        const std::string_view part =
+            all.substr(std::min<std::size_t>(all.size(), static_cast<std::size_t>(first)),
+                       static_cast<std::size_t>(shown));
+        DrawString(part);
+        draw_blanks(shown - static_cast<int>(part.size()));
     };
     {
         CursorHidden hidden;
@@ -71,10 +91,13 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
     }
 
     blinkOn = 1;
-    LineBuffer line{text, maxLen, 1, insertMode};
     bool firstKey = true;
     for (;;) {
-        VX_place_caret(x, baseline, line.pos);
+        if (scrolls && (line.pos - 1 < first || line.pos - first > shown)) {
+            CursorHidden hidden;
+            redraw(0);
+        }
+        VX_place_caret(x, baseline, i16(line.pos - first));
         inputEvent.keyHit = 0;
         inputEvent.keyKind = 0;
         VX_wait_event(4);
@@ -99,7 +122,8 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
         CursorHidden hidden;
         if (printable) {
             if (firstKey) {
-                draw_blanks(line_length(text) + 1);
+                if (!scrolls)
+                    draw_blanks(line_length(text) + 1);
                 text[0] = '\0';
             }
             edit_line_buffer(line, LineEdit::Type, static_cast<char>(ch));
@@ -120,6 +144,7 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
             caretStyle = line.insert ? 1 : 0;
         } else if (kind == KeyEsc) {
             copy_cut(text, view_of(saved));
+            line.pos = 1;
             redraw(std::max(0, maxLen - line_length(text)));
             VX_delay(375);
             break;
@@ -147,10 +172,16 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
     const int16_t v = colours.vMargin;
     const int16_t w = prompt.size() > initialText.size() ? i16(StringWidth(prompt) + 2 * h)
                                                          : i16(StringWidth(initialText) + h);
-    const int16_t x0 = i16(screenRect.right / 3);
     const int16_t y0 = i16(screenRect.bottom / 3);
     Rect box;
-    VX_set_rect(&box, i16(x0 - h), y0, i16(x0 + w), i16(y0 + 2 * lineHeight + 2 * v));
+    VX_set_rect(&box, i16(screenRect.right / 3 - h), y0, i16(screenRect.right / 3 + w),
+                i16(y0 + 2 * lineHeight + 2 * v));
+    box = vx_core::fit_across(box, shadowDX);
+    const int16_t x0 = i16(box.left + h);
+    // A box cut at the screen's edge shows the prompt's beginning and a field
+    // as wide as the box, which scrolls to keep the caret in view.
+    const int room = box.right - h - x0;
+    const std::string_view question = vx_core::fitting_text(prompt, room);
 
     VX_save_under(box);
     {
@@ -164,7 +195,7 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
         MoveTo(x0, i16(y0 + lineHeight + 1));
         SetPenColor(colours.popupText);
         SetBackColor(colours.popupBack);
-        DrawString(prompt);
+        DrawString(question);
         SetBackColor(colours.popupBack);
         SetPenColor(colours.popupText);
     }
@@ -175,7 +206,7 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
     const int16_t maxLen = std::max(line_length(answer), promptLen);
     VX_wait_release(4);
     VX_edit_line(x0, i16(y0 + lineHeight + v + 2), 2, 0, maxLen, true, answer, colours.popupBack,
-                 colours.popupText);
+                 colours.popupText, i16(room / charWidth));
     pc::say(view_of(answer));
 
     inputEvent.keyHit = 0;

@@ -16,9 +16,12 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
 // Edits text in place in a field of maxLen cells (at most 79) whose first
 // cell has its top-left corner at (x, y). Characters 27 to 255 are typed in.
 // Accepts on Enter, the other control characters, Up, Down, PgUp, PgDn and a
-// left click; Esc puts the text back as it was on entry.
+// left click; Esc puts the text back as it was on entry. A field that shows
+// fewer cells (shownCells, at least 1) than it holds scrolls its text so
+// that the caret stays in view.
 void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxLen, bool insertMode,
-                  std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour);
+                  std::span<char, kAnswerSize> text, int16_t backColour, int16_t textColour,
+                  int16_t shownCells = kAnswerMax);
 // Removes the caret, puts it at (x + (pos - 1) * charWidth, baseline) and
 // moves the pen there.
 void VX_place_caret(int16_t x, int16_t baseline, int16_t pos);

@@ -101,6 +101,15 @@ int16_t track_mouse(MenuList* list, bool* shown) {
             choice = row_at(list, inputEvent.mouseY);
             if (choice != -2)
                 break;
+            if (inputEvent.mouseButtons != 4) {
+                // Let go over no row: nothing is chosen. A pointer that
+                // then only moves onto a row must not choose it.
+                if (*shown)
+                    invert_highlight(list);
+                *shown = false;
+                list->highlight = Rect{};
+                return -1;
+            }
             read_mouse();
         }
         if (last != 0 && choice != last && *shown) {
@@ -188,12 +197,9 @@ void VX_pull_draw(MenuList* list, bool save) {
     VX_set_rect(&list->box, list->left, list->top, i16(list->left + w + 2 * h),
                 i16(list->top + n * lineHeight + 2 * v));
 
-    if (list->box.right + shadowDX > screenRect.right) {
-        const int16_t d = i16(list->box.right - screenRect.right + shadowDX);
-        list->box.left = i16(list->box.left - d);
-        list->box.right = i16(list->box.right - d);
-        list->left = i16(list->left - d);
-    }
+    const Rect across = vx_core::fit_across(list->box, shadowDX);
+    list->left = i16(list->left + across.left - list->box.left);
+    list->box = across;
     if (list->box.bottom + shadowDY > screenRect.bottom) {
         const int16_t d = i16(list->box.bottom - screenRect.bottom + shadowDY);
         list->box.top = i16(list->box.top - d);
@@ -214,19 +220,29 @@ void VX_pull_draw(MenuList* list, bool save) {
     SetPenColor(colours.popupText);
     SetBackColor(colours.popupBack);
 
+    // A box cut at the screen's edge shows the beginning of each row.
+    const int room = list->box.right - list->box.left - 2 * h;
     for (int16_t i = list->firstShown; i <= list->lastShown; ++i) {
-        MoveTo(i16(list->left + h), i16(list->top + i * lineHeight + v));
+        const Point at{i16(list->left + h), i16(list->top + i * lineHeight + v)};
+        MoveTo(at.x, at.y);
         const std::string_view text = VX_menu_text(list, i);
         if (text == kMenuSeparator) {
             MoveRel(i16(-h), i16(-(lineHeight / 2)));
             SetPenColor(colours.frameColour);
-            LineRel(i16(w + 2 * h), 0);
+            LineRel(i16(room + 2 * h), 0);
             SetPenColor(colours.popupText);
             continue;
         }
-        VX_draw_label(text, colours.hotLetter, colours.popupText);
-        if (!list->enabled[i])
+        const std::string_view shown = vx_core::fitting_text(text, room);
+        VX_draw_label(shown, colours.hotLetter, colours.popupText);
+        if (list->enabled[i])
+            continue;
+        if (shown.size() == text.size()) {
             VX_grey_item(list, i, 3, colours.popupBack);
+        } else {
+            MoveTo(at.x, at.y);
+            VX_grey_text(shown, 3, colours.popupBack);
+        }
     }
 
     SetBackColor(colours.desktopColour);
@@ -266,7 +282,9 @@ void VX_pull_title(MenuList* list, bool save) {
     DrawString("!");
     const int16_t x1 = PenX();
 
-    const std::string_view title = title_text(list);
+    // A title wider than its bar shows its beginning between the two glyphs.
+    const std::string_view title =
+        vx_core::fitting_text(title_text(list), list->right - list->left - 2 * colours.hMargin);
     SetPenColor(colours.titleText);
     MoveTo(i16(list->left + (list->right - list->left - StringWidth(title)) / 2 + 1), baseline);
     DrawString(title);
@@ -321,7 +339,10 @@ void VX_pull_run(MenuList* list, int16_t* choice, bool movable) {
         if (menuMouseMode == 0) {
             VX_pull_choose(choice, list);
             read_mouse();
-            if (inputEvent.mouseButtons != 4)
+            // A click let go in the box over no row answers nothing: the
+            // box stays open, now followed by the mouse.
+            const bool missedRow = *choice == -1 && menuMouseMode == 1 && pointer_in(list->box);
+            if (inputEvent.mouseButtons != 4 && !missedRow)
                 return;
             menuMouseMode = 1;
             inputEvent.keyHit = 0;

@@ -15,8 +15,8 @@ void VX_pull_draw(MenuList* list, bool save);
 // Draws the title bar above the box, saving the area under it when asked (a
 // second SaveStack entry, to be popped first).
 void VX_pull_title(MenuList* list, bool save);
-// One choice: >= 1 the item chosen (current := it), -1 cancelled or the
-// pointer left the box.
+// One choice: >= 1 the item chosen (current := it), -1 cancelled, the
+// pointer left the box, or the button was let go over no row.
 void VX_pull_choose(int16_t* choice, MenuList* list);
 // Runs a drawn pull-down until an item is chosen (>= 1), the close box is
 // clicked (-1) or the user clicks elsewhere (0). The close box, and with

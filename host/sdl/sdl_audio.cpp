@@ -1,4 +1,4 @@
-#include "host/sdl_audio.h"
+#include "host/sdl/sdl_audio.h"
 
 namespace host {
 namespace {

@@ -1,8 +1,6 @@
 #pragma once
-// The SDL2 window backend (the only code that includes SDL).
-#include <ctime>
+// The SDL2 window backend; host/sdl/ is the only code that includes SDL.
 #include <memory>
-#include <string>
 
 #include "gfx/devices.h"
 #include "host/backend.h"
@@ -20,11 +18,5 @@ std::unique_ptr<Backend> make_window_backend(const gfx::DeviceOptions& options,
 // The largest whole scale (at least 1) at which a window showing the picture
 // fits a desktop area of usableW x usableH, with 48 rows kept for the title bar.
 int largest_scale(const Placement& picture, int usableW, int usableH);
-
-// Where the screenshot key saves: zonkle-YYYYMMDD-HHMMSS.png (local time)
-// in the pictures folder when it names an existing folder, else in home,
-// else in the current folder; "-2", "-3" ... are added while the name is
-// taken.
-std::string screenshot_path(const char* pictures, const char* home, std::time_t when);
 
 } // namespace host

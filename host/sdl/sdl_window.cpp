@@ -1,0 +1,329 @@
+#include "host/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "gfx/driver.h"
+#include "host/hook_loop.h"
+#include "host/key_queue.h"
+#include "host/keys.h"
+#include "host/screenshot.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_present.h"
+#include "host/sdl/window_open.h"
+#include "pc/clock.h"
+#include "pc/host_link.h"
+#include "pc/keyboard.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kTitle = "Zonkle Memo";
+constexpr uint64_t kTitleNoteMs = 3000;
+
+int16_t kit_buttons(Uint32 state) {
+    int16_t b = 0;
+    if (state & SDL_BUTTON_LMASK)
+        b |= 4;
+    if (state & SDL_BUTTON_MMASK)
+        b |= 2;
+    if (state & SDL_BUTTON_RMASK)
+        b |= 1;
+    return b;
+}
+
+class WindowBackend : public Backend,
+                      public gfx::DisplayDriver,
+                      public pc::HostLink,
+                      private EventSource {
+  public:
+    WindowBackend(const gfx::DeviceOptions& options, std::unique_ptr<ScriptDevice> script)
+        : options_(options), script_(std::move(script)), start_(std::chrono::steady_clock::now()),
+          loop_(*this, script_.get(), HookLoop::Flush::AtEveryHook) {
+        gfx::set_display_driver(this);
+        pc::set_host_link(this);
+    }
+
+    ~WindowBackend() override {
+        gfx::set_display_driver(nullptr);
+        pc::set_host_link(nullptr);
+        close();
+        speaker_.close();
+        if (SDL_WasInit(0))
+            SDL_Quit();
+    }
+
+    bool open(const gfx::DeviceInfo& device) override {
+        close();
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && !start_video())
+            return false;
+        width_ = device.width;
+        height_ = device.height;
+        const Placement pic = picture_size(width_, height_);
+        window_ =
+            create_window(kTitle, pic, window_scale(pic, options_.scale), options_.fullscreen);
+        if (window_)
+            presenter_ = make_window_presenter(window_, width_, height_);
+        if (!presenter_) {
+            const std::string why = SDL_GetError();
+            close();
+            return no_window(why.c_str());
+        }
+        SDL_SetWindowMinimumSize(window_, std::max(1, pic.w / 2), std::max(1, pic.h / 2));
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_StartTextInput();
+        SDL_DisplayMode mode;
+        uint64_t refreshMs = 16;
+        if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+            refreshMs = std::max<uint64_t>(1, 1000 / static_cast<uint64_t>(mode.refresh_rate));
+        loop_.set_presenter(presenter_.get(), refreshMs);
+        pointerX_ = static_cast<int16_t>(width_ / 2);
+        pointerY_ = static_cast<int16_t>(height_ / 2);
+        loop_.opened(device, hostButtons_);
+        return true;
+    }
+
+    void close() override {
+        loop_.set_presenter(nullptr);
+        presenter_.reset();
+        if (window_)
+            SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+    void on_mouse_read() override { loop_.mouse_read(); }
+    void on_key_test() override { loop_.key_test(); }
+    void delay_ms(uint32_t ms) override { loop_.delay(ms); }
+
+    void warp_pointer(int16_t x, int16_t y) override {
+        loop_.warped(x, y);
+        move_host_pointer(x, y);
+    }
+
+    uint64_t now_ms() override {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start_)
+                                         .count());
+    }
+
+    void tone(uint32_t hz) override { speaker_.tone(hz); }
+
+    int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
+
+  private:
+    PointerState start_pointer(PointerState) override {
+        move_host_pointer(pointerX_, pointerY_);
+        return {pointerX_, pointerY_, 0};
+    }
+
+    void move_host_pointer(int16_t x, int16_t y) {
+        pointerX_ = x;
+        pointerY_ = y;
+        if (!presenter_ || width_ <= 0 || height_ <= 0 || script_)
+            return;
+        const SDL_Point w = presenter_->to_window(x, y, width_, height_);
+        SDL_WarpMouseInWindow(window_, w.x, w.y);
+    }
+
+    // A wait of 0 ms is none: the idle wait's length stays as it is.
+    std::optional<bool> wait(uint32_t ms, Wait) override {
+        if (ms == 0)
+            return std::nullopt;
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+    }
+
+    // The title's note ends on time.
+    uint32_t idle_limit(uint64_t now, uint32_t ms) override {
+        if (titleNoteUntil_ == 0)
+            return ms;
+        return static_cast<uint32_t>(
+            std::min<uint64_t>(ms, titleNoteUntil_ > now ? titleNoteUntil_ - now : 0));
+    }
+
+    bool host_pointer() const { return !script_ && options_.input == gfx::Pointing::Mouse; }
+    bool host_keys() const { return !script_; }
+
+    void quit_key() { pc::kbd_push(pc::Keystroke{26, 44}); }
+
+    void key_down(const SDL_KeyboardEvent& e) {
+        const Uint16 m = e.keysym.mod;
+        KeyEvent k;
+        k.code = static_cast<uint16_t>(e.keysym.scancode);
+        k.symbol = (e.keysym.sym & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(e.keysym.sym);
+        k.mods.ctrl = (m & KMOD_CTRL) != 0;
+        k.mods.shift = (m & KMOD_SHIFT) != 0;
+        k.mods.leftAlt = (m & KMOD_LALT) != 0;
+        k.mods.rightAlt = (m & KMOD_RALT) != 0;
+        k.mods.numLock = (m & KMOD_NUM) != 0;
+        k.mods.capsLock = (m & KMOD_CAPS) != 0;
+        k.repeat = e.repeat != 0;
+        const KeyResult r = keys_.key_down(k);
+        if (r.action == KeyAction::ToggleFullScreen)
+            toggle_fullscreen();
+        else if (r.action == KeyAction::Screenshot)
+            save_screenshot();
+        else if (r.action == KeyAction::Keystroke && host_keys())
+            typed_.push(r.stroke);
+    }
+
+    // Text with its key just before it is that key's; any other text (an
+    // input method's commit, a compose sequence) is typed as it comes.
+    void text_input(const char* text) {
+        const std::vector<TextKey> typed = keys_.text(text);
+        if (!host_keys())
+            return;
+        for (const TextKey& t : typed) {
+            if (t.stroke)
+                typed_.push(*t.stroke);
+            else
+                typed_.push_tone();
+        }
+    }
+
+    // A character the code page lacks is not typed; a short low tone says so.
+    static void missing_character_tone() {
+        pc::sound(kMissingCharacterToneHz);
+        SDL_Delay(kMissingCharacterToneMs);
+        pc::nosound();
+    }
+
+    // The screen as the user sees it, pointer included, at the frame's size;
+    // the title says where it went (or why not) for a few seconds.
+    void save_screenshot() {
+        const std::string path =
+            screenshot_path(screenshot_folder().c_str(), std::getenv("HOME"), std::time(nullptr));
+        std::string error;
+        const std::string note =
+            write_screenshot(path, error) ? "Saved " + path : "Cannot save " + path + ": " + error;
+        SDL_SetWindowTitle(window_, note.c_str());
+        titleNoteUntil_ = now_ms() + kTitleNoteMs;
+    }
+
+    void end_title_note() {
+        if (titleNoteUntil_ != 0 && now_ms() >= titleNoteUntil_) {
+            SDL_SetWindowTitle(window_, kTitle);
+            titleNoteUntil_ = 0;
+        }
+    }
+
+    void toggle_fullscreen() {
+        if (!window_)
+            return;
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        loop_.redraw_all();
+    }
+
+    void pointer_moved(const SDL_MouseMotionEvent& m) {
+        if (!host_pointer() || !window_)
+            return;
+        presenter_->to_frame(m.x, m.y, width_, height_, pointerX_, pointerY_);
+        loop_.pointer_state({pointerX_, pointerY_, hostButtons_});
+    }
+
+    void button_changed(const SDL_MouseButtonEvent& b) {
+        if (!host_pointer() || !window_)
+            return;
+        presenter_->to_frame(b.x, b.y, width_, height_, pointerX_, pointerY_);
+        const int16_t bit = kit_buttons(SDL_BUTTON(b.button));
+        hostButtons_ = static_cast<int16_t>(b.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit
+                                                                          : hostButtons_ & ~bit);
+        loop_.pointer_state({pointerX_, pointerY_, hostButtons_});
+    }
+
+    // A button held when the window loses the focus, or when the pointer
+    // leaves it and the host no longer has that button down, would never
+    // see its release: it is let go where the pointer was last, so that no
+    // pull-down or repeat waits for it.
+    void release_lost_buttons(bool focusLost) {
+        if (!host_pointer() || !window_ || hostButtons_ == 0)
+            return;
+        int16_t still = 0;
+        if (!focusLost) {
+            int x = 0, y = 0;
+            still =
+                static_cast<int16_t>(kit_buttons(SDL_GetGlobalMouseState(&x, &y)) & hostButtons_);
+        }
+        if (still == hostButtons_)
+            return;
+        hostButtons_ = still;
+        loop_.pointer_state({pointerX_, pointerY_, hostButtons_});
+    }
+
+    bool pump() override {
+        bool any = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            any = true;
+            // A key's text comes right after it; after anything else, text
+            // comes without a key.
+            if (e.type != SDL_TEXTINPUT)
+                keys_.end_key();
+            switch (e.type) {
+            case SDL_QUIT:
+                quit_key();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    quit_key();
+                else
+                    loop_.redraw_all();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_LEAVE)
+                    release_lost_buttons(e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+                break;
+            case SDL_KEYDOWN:
+                key_down(e.key);
+                break;
+            case SDL_TEXTINPUT:
+                text_input(e.text.text);
+                break;
+            case SDL_MOUSEMOTION:
+                pointer_moved(e.motion);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                button_changed(e.button);
+                break;
+            default:
+                break;
+            }
+        }
+        keys_.end_key();
+        // Keys waiting for room in the keyboard buffer go in as the program
+        // takes keys.
+        typed_.feed(missing_character_tone);
+        end_title_note();
+        return any;
+    }
+
+    gfx::DeviceOptions options_;
+    std::unique_ptr<ScriptDevice> script_;
+    std::chrono::steady_clock::time_point start_;
+    HookLoop loop_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<WindowPresenter> presenter_;
+    SdlSpeaker speaker_;
+    KeyTranslator keys_;
+    KeyQueue typed_;
+    int width_ = 0, height_ = 0;
+    int16_t pointerX_ = 0, pointerY_ = 0; // the host pointer, in frame pixels
+    int16_t hostButtons_ = 0;
+    uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name
+};
+
+} // namespace
+
+std::unique_ptr<Backend> make_window_backend(const gfx::DeviceOptions& options,
+                                             std::unique_ptr<ScriptDevice> script) {
+    return std::make_unique<WindowBackend>(options, std::move(script));
+}
+
+} // namespace host

@@ -35,7 +35,8 @@ bool KeyFeed::feed(uint64_t nowMs, int room, const Beep& beep) {
             if (pc::kbd_count() >= room || !pc::kbd_push(*next))
                 break;
         } else {
-            if (pc::kbd_count() > 0 || nowMs < toneFreeAt_)
+            const bool keysUnread = turn_ == ToneTurn::AfterKeysRead && pc::kbd_count() > 0;
+            if (keysUnread || nowMs < toneFreeAt_)
                 break;
             beep(kMissingCharacterToneHz, kMissingCharacterToneMs);
             toneFreeAt_ = nowMs + kMissingCharacterToneMs + kToneGapMs;

@@ -24,9 +24,15 @@ class KeyFeed {
 
     using Beep = std::function<void(uint32_t hz, uint32_t ms)>;
 
+    // When a tone may sound: in the window, once the program has taken every
+    // key before it; in the page, whose events wait behind the feed, as soon
+    // as its keys are in the buffer, so that a loop reading only the mouse
+    // is never kept from the release it waits for.
+    enum class ToneTurn { AfterKeysRead, AfterKeysQueued };
+
     // Holds at most limit entries; more are dropped, as a full field drops
     // what is typed into it.
-    explicit KeyFeed(std::size_t limit) : limit_(limit) {}
+    KeyFeed(std::size_t limit, ToneTurn turn) : limit_(limit), turn_(turn) {}
 
     void push(pc::Keystroke k);
     // A character that cannot be typed: the missing-character tone.
@@ -38,8 +44,8 @@ class KeyFeed {
     bool empty() const { return queue_.empty(); }
 
     // Pushes keystrokes while the buffer holds fewer than room. A tone
-    // sounds (through beep) once the program has taken every key before it
-    // and the tone before it is over. True when it typed or sounded anything.
+    // sounds (through beep) in its turn, once the tone before it is over. True when it typed or
+    // sounded anything.
     bool feed(uint64_t nowMs, int room, const Beep& beep);
     // An idle wait from nowMs ends by the time the next tone may sound; the
     // keys wait for the program, which wakes the host itself.
@@ -47,6 +53,7 @@ class KeyFeed {
 
   private:
     std::size_t limit_;
+    ToneTurn turn_;
     std::deque<std::optional<pc::Keystroke>> queue_; // nothing: a tone
     uint64_t toneFreeAt_ = 0;
 };

@@ -311,7 +311,7 @@ class WindowBackend : public Backend,
     std::unique_ptr<WindowPresenter> presenter_;
     SdlSpeaker speaker_;
     KeyTranslator keys_;
-    KeyFeed typed_{kTypeAheadLimit};
+    KeyFeed typed_{kTypeAheadLimit, KeyFeed::ToneTurn::AfterKeysRead};
     int width_ = 0, height_ = 0;
     int16_t pointerX_ = 0, pointerY_ = 0; // the host pointer, in frame pixels
     int16_t hostButtons_ = 0;

@@ -193,7 +193,7 @@ class WebBackend : public Backend,
     std::optional<int64_t> fixedTime_;
     HookLoop loop_;
     web::DomKeyTranslator keys_;
-    KeyFeed feed_{kFeedLimit};
+    KeyFeed feed_{kFeedLimit, KeyFeed::ToneTurn::AfterKeysQueued};
     std::vector<uint32_t> rgba_; // the screen as canvas bytes
     int width_ = 0, height_ = 0;
     int roomW_ = 0, roomH_ = 0;

@@ -46,8 +46,13 @@ pc::Keystroke Key(char c) {
     return {static_cast<uint8_t>(c), 0};
 }
 
+using Turn = host::KeyFeed::ToneTurn;
+constexpr Turn kWindow = Turn::AfterKeysRead;
+constexpr Turn kPage = Turn::AfterKeysQueued;
+
 struct Case {
     const char* name;
+    Turn turn;
     std::size_t limit;
     int room;
     int reads;
@@ -67,7 +72,8 @@ const std::string kForty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
 
 TEST_F(KeyFeedTest, TypesEveryKeyInOrderAndEachToneInItsTurn) {
     const std::vector<Case> cases = {
-        {"a commit past the window's whole buffer, the tone after its keys", 4096, 16, 1, 0,
+        {"a commit past the window's whole buffer, the tone after its keys", kWindow, 4096, 16, 1,
+         0,
          [](host::KeyFeed& f) {
              for (char c : std::string("abcdefghijklmnopq"))
                  f.push(Key(c));
@@ -75,36 +81,37 @@ TEST_F(KeyFeedTest, TypesEveryKeyInOrderAndEachToneInItsTurn) {
              f.push(Key('r'));
          },
          "abcdefghijklmnopq!r", 16},
-        {"the window's flood, cut at its limit", 4096, 16, 16, 0,
+        {"the window's flood, cut at its limit", kWindow, 4096, 16, 16, 0,
          [](host::KeyFeed& f) {
              for (int i = 0; i < 4096 + 10; ++i)
                  f.push(Key('x'));
          },
          std::string(4096, 'x'), 16},
-        {"forty characters of text, read one a round", 256, 14, 1, 0,
+        {"forty characters of text, read one a round", kPage, 256, 14, 1, 0,
          [](host::KeyFeed& f) { f.add(kForty); }, kForty, 14},
-        {"forty characters of text, read three a round", 256, 14, 3, 0,
+        {"forty characters of text, read three a round", kPage, 256, 14, 3, 0,
          [](host::KeyFeed& f) { f.add(kForty); }, kForty, 14},
-        {"forty characters of text, read at once", 256, 14, 16, 0,
+        {"forty characters of text, read at once", kPage, 256, 14, 16, 0,
          [](host::KeyFeed& f) { f.add(kForty); }, kForty, 14},
         // é is typed; the two kanji and the emoji (one character outside the
         // basic plane) have no code page byte.
-        {"text with missing characters", 256, 14, 16, 0,
+        {"text with missing characters", kPage, 256, 14, 16, 0,
          [](host::KeyFeed& f) {
              f.add("\xC3\xA9\xE6\x97\xA5\xE6\x9C\xAC"
                    "a\xF0\x9F\x98\x80"
                    "b");
          },
-         "\x82!!a!b", 1},
-        {"text past what any field takes", 256, 14, 16, 0,
+         "!\x82!a!b", 1}, // each tone heard as its keys go in, ahead of their reading
+        {"text past what any field takes", kPage, 256, 14, 16, 0,
          [](host::KeyFeed& f) {
              f.add(std::string(100 * 1024, 'z'));
              f.add("more");
          },
          std::string(256, 'z'), 14},
-        // The page's key whose character is missing, typed after two keys the
-        // program has not read yet: its tone waits for them.
-        {"a key's tone behind keys still unread", 256, 14, 1, 5,
+        // A key whose character is missing, typed after two keys the program
+        // has not read yet: in the window its tone waits for them; in the
+        // page it sounds once they are in the buffer, ahead of their reading.
+        {"the window: a key's tone behind keys still unread", kWindow, 4096, 16, 1, 5,
          [](host::KeyFeed& f) {
              f.push(Key('a'));
              f.push(Key('b'));
@@ -112,11 +119,19 @@ TEST_F(KeyFeedTest, TypesEveryKeyInOrderAndEachToneInItsTurn) {
              f.push(Key('c'));
          },
          "ab!c", 2},
+        {"the page: a key's tone behind keys still unread", kPage, 256, 14, 1, 5,
+         [](host::KeyFeed& f) {
+             f.push(Key('a'));
+             f.push(Key('b'));
+             f.push_tone();
+             f.push(Key('c'));
+         },
+         "!abc", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pc::kbd_clear();
-        host::KeyFeed feed(c.limit);
+        host::KeyFeed feed(c.limit, c.turn);
         c.queue(feed);
         const Fed run = FeedAll(feed, c.room, c.reads, c.firstRead);
         EXPECT_EQ(run.heard, c.heard);
@@ -129,7 +144,7 @@ TEST_F(KeyFeedTest, TypesEveryKeyInOrderAndEachToneInItsTurn) {
 
 // An idle host wakes for a tone that waits only for the one before it.
 TEST_F(KeyFeedTest, AnIdleWaitEndsWhenTheNextToneIsDue) {
-    host::KeyFeed feed(16);
+    host::KeyFeed feed(16, kWindow);
     EXPECT_EQ(feed.idle_limit(0, 500), 500u);
     feed.push_tone();
     feed.push_tone();

@@ -11,7 +11,7 @@
 
 #include "gfx/driver.h"
 #include "host/hook_loop.h"
-#include "host/key_queue.h"
+#include "host/key_feed.h"
 #include "host/keys.h"
 #include "host/screenshot.h"
 #include "host/sdl/sdl_audio.h"
@@ -27,6 +27,10 @@ namespace {
 
 constexpr const char* kTitle = "Zonkle Memo";
 constexpr uint64_t kTitleNoteMs = 3000;
+// Keys go into the whole keyboard buffer; far more than anyone types ahead
+// wait behind it, and a paste beyond that is cut there.
+constexpr int kKeyRoom = 16;
+constexpr std::size_t kTypeAheadLimit = 4096;
 
 int16_t kit_buttons(Uint32 state) {
     int16_t b = 0;
@@ -139,8 +143,9 @@ class WindowBackend : public Backend,
         return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
     }
 
-    // The title's note ends on time.
+    // The next missing-character tone and the title's note end it on time.
     uint32_t idle_limit(uint64_t now, uint32_t ms) override {
+        ms = typed_.idle_limit(now, ms);
         if (titleNoteUntil_ == 0)
             return ms;
         return static_cast<uint32_t>(
@@ -177,20 +182,14 @@ class WindowBackend : public Backend,
     // input method's commit, a compose sequence) is typed as it comes.
     void text_input(const char* text) {
         const std::vector<TextKey> typed = keys_.text(text);
-        if (!host_keys())
-            return;
-        for (const TextKey& t : typed) {
-            if (t.stroke)
-                typed_.push(*t.stroke);
-            else
-                typed_.push_tone();
-        }
+        if (host_keys())
+            typed_.add(typed);
     }
 
     // A character the code page lacks is not typed; a short low tone says so.
-    static void missing_character_tone() {
-        pc::sound(kMissingCharacterToneHz);
-        SDL_Delay(kMissingCharacterToneMs);
+    static void missing_character_tone(uint32_t hz, uint32_t ms) {
+        pc::sound(hz);
+        SDL_Delay(ms);
         pc::nosound();
     }
 
@@ -299,7 +298,7 @@ class WindowBackend : public Backend,
         keys_.end_key();
         // Keys waiting for room in the keyboard buffer go in as the program
         // takes keys.
-        typed_.feed(missing_character_tone);
+        typed_.feed(now_ms(), kKeyRoom, missing_character_tone);
         end_title_note();
         return any;
     }
@@ -312,7 +311,7 @@ class WindowBackend : public Backend,
     std::unique_ptr<WindowPresenter> presenter_;
     SdlSpeaker speaker_;
     KeyTranslator keys_;
-    KeyQueue typed_;
+    KeyFeed typed_{kTypeAheadLimit, KeyFeed::ToneTurn::AfterKeysRead};
     int width_ = 0, height_ = 0;
     int16_t pointerX_ = 0, pointerY_ = 0; // the host pointer, in frame pixels
     int16_t hostButtons_ = 0;

@@ -10,8 +10,8 @@
 #include "host/calendar_start.h"
 #include "host/frame_place.h"
 #include "host/hook_loop.h"
+#include "host/key_feed.h"
 #include "host/keys.h"
-#include "host/text_feed.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_link.h"
 #include "pc/host_link.h"
@@ -24,6 +24,8 @@ namespace {
 constexpr double kLongestRunMs = 50;
 // Keys wait in the page while the buffer is this full, so none is dropped.
 constexpr int kKeyRoom = 14;
+// More than any field takes (the page's text events are cut to it).
+constexpr std::size_t kFeedLimit = 256;
 
 class WebBackend : public Backend,
                    public gfx::DisplayDriver,
@@ -82,10 +84,10 @@ class WebBackend : public Backend,
     // Takes the page's events; keys only while the keyboard buffer has room
     // (the rest stay queued in the page). True when there was any.
     bool pump() override {
-        bool any = feed_text();
-        // Events after a text wait until all of it is typed, so nothing
-        // overtakes it.
-        while (text_.empty()) {
+        bool any = feed_keys();
+        // Events after a text or a tone wait until all of it is typed or
+        // sounded, so nothing overtakes it.
+        while (feed_.empty()) {
             const web::PageEvent e = web::next_event(pc::kbd_count() < kKeyRoom);
             if (e.kind == web::PageEvent::Kind::None)
                 break;
@@ -103,8 +105,8 @@ class WebBackend : public Backend,
                 loop_.redraw_all();
                 break;
             case web::PageEvent::Kind::Text:
-                text_.add(e.text);
-                feed_text();
+                feed_.add(e.text);
+                feed_keys();
                 break;
             case web::PageEvent::Kind::None:
                 break;
@@ -114,19 +116,17 @@ class WebBackend : public Backend,
     }
 
     // Gives the browser the thread (it paints then). The page is told the
-    // program is idle only when no text waits to be typed.
+    // program is idle only when no text or tone waits.
     std::optional<bool> wait(uint32_t ms, Wait why) override {
-        web::wait_for_event(ms, why == Wait::Idle && text_.empty());
+        web::wait_for_event(ms, why == Wait::Idle && feed_.empty());
         lastYield_ = web::page_now_ms();
         if (why != Wait::Idle)
             return std::nullopt;
         return web::event_waiting(true);
     }
 
-    // Text still to type waits at most for the gap after a tone.
-    uint32_t idle_limit(uint64_t, uint32_t ms) override {
-        return text_.empty() ? ms : std::min<uint32_t>(ms, TextFeed::kToneGapMs);
-    }
+    // A tone still to sound waits at most for the gap after the one before.
+    uint32_t idle_limit(uint64_t now, uint32_t ms) override { return feed_.idle_limit(now, ms); }
 
     // A loop that keeps finding work still lets the browser paint and
     // deliver input now and then.
@@ -145,14 +145,15 @@ class WebBackend : public Backend,
         k.repeat = e.repeat;
         const web::DomStrokes d = keys_.strokes(k);
         for (const pc::Keystroke& s : d.strokes)
-            pc::kbd_push(s);
+            feed_.push(s);
         // A character the code page lacks is not typed; a short low tone
-        // says so, as in the window.
+        // says so in its turn, as in the window.
         if (d.missing)
-            web::play_beep(kMissingCharacterToneHz, kMissingCharacterToneMs);
+            feed_.push_tone();
+        feed_keys();
     }
 
-    bool feed_text() { return text_.feed(now_ms(), kKeyRoom, web::play_beep); }
+    bool feed_keys() { return feed_.feed(now_ms(), kKeyRoom, web::play_beep); }
 
     // Queues the pointer's states for the readings to come.
     void pointer(const web::PageEvent& e) {
@@ -192,7 +193,7 @@ class WebBackend : public Backend,
     std::optional<int64_t> fixedTime_;
     HookLoop loop_;
     web::DomKeyTranslator keys_;
-    TextFeed text_;
+    KeyFeed feed_{kFeedLimit, KeyFeed::ToneTurn::AfterKeysQueued};
     std::vector<uint32_t> rgba_; // the screen as canvas bytes
     int width_ = 0, height_ = 0;
     int roomW_ = 0, roomH_ = 0;

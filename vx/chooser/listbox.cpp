@@ -83,6 +83,138 @@ bool is_paging_key(uint16_t kind) {
     return kind == KeyHome || kind == KeyEnd || kind == KeyPgUp || kind == KeyPgDn;
 }
 
+// True when the pointer is on the list box or, for a scrolling list, on its
+// scroll bar.
+bool pointer_on_list(const ScrollBar* bar, uint8_t scrollable) {
+    const Point p = pointer();
+    const bool onBar =
+        scrollable != 0 && (PointInRect(p, bar->vTrough) || PointInRect(p, bar->upBox) ||
+                            PointInRect(p, bar->downBox));
+    return PointInRect(p, bar->view) || onBar;
+}
+
+// Runs the row menu over the event, each row said as its entry; the row
+// chosen, or -1 for none.
+int16_t choose_row(MenuList* rowMenu, const FileList* list) {
+    int16_t row = -1;
+    const vx_menu::RowWords words(rowMenu,
+                                  [&](int16_t r) { return row_words(list, list->topEntry, r); });
+    VX_pull_choose(&row, rowMenu);
+    return row;
+}
+
+// A key the list leaves to its caller: one without a character or a control
+// letter other than Enter, unless it pages.
+bool is_unhandled_key() {
+    const uint8_t ch = inputEvent.keyChar;
+    return !is_paging_key(inputEvent.keyKind) &&
+           (ch == 0 || (is_control_letter(ch) && ch != kEnterChar));
+}
+
+// The row chosen: a disabled one picked by key loses its highlight; an
+// enabled one ticks or unticks its entry, which becomes the code.
+void pick_row(MenuList* rowMenu, FileList* list, int16_t row, bool keyed, int16_t* code) {
+    if (row > 0 && row <= rowMenu->count && rowMenu->enabled[row] == 0 && keyed) {
+        // Enter on a disabled row picks nothing; its highlight goes all the
+        // same, or the next highlighting would invert it back on and leave a
+        // second bar behind when the highlight moves.
+        VX_menu_unhighlight(rowMenu);
+    }
+    if (row > 0 && row <= rowMenu->count && rowMenu->enabled[row] != 0) {
+        const int entry = list->topEntry + row - 1;
+        VX_menu_unhighlight(rowMenu);
+        rowMenu->current = row;
+        if (entry >= 1 && entry <= list->entryCount) {
+            list->marked[entry] = list->marked[entry] != 0 ? 0 : 1;
+            VX_draw_tick(i16(rowMenu->box.left + colours.hMargin),
+                         i16(rowMenu->box.top + colours.vMargin + row * lineHeight),
+                         list->marked[entry] != 0 ? colours.tickColour : colours.popupBack);
+            *code = i16(entry);
+        }
+    }
+}
+
+// Home, End, PgUp and PgDn move the page and draw it anew.
+void page_by_key(MenuList* rowMenu, FileList* list, ScrollBar* bar,
+                 const vx_chooser::ListPage& page, uint8_t scrollable, uint8_t filterActive) {
+    const auto top = vx_chooser::paged_top(inputEvent.keyKind, list->topEntry, page);
+    if (!top) {
+        return;
+    }
+    list->topEntry = *top;
+    bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
+    paint_in(rowMenu->box, colours.popupBack);
+    if (scrollable != 0) {
+        redraw_bar(bar);
+    }
+    VX_fill_rows(rowMenu, list, rowMenu->left, rowMenu->top, list->pageRows, list->topEntry,
+                 filterActive);
+}
+
+// A press on the scroll bar: its code, the list moved as the bar says (a
+// drag, a step) and drawn anew. Returns the step in rows, 0 for none.
+int16_t press_bar(MenuList* rowMenu, FileList* list, ScrollBar* bar,
+                  const vx_chooser::ListPage& page, uint8_t filterActive, int16_t* code) {
+    int16_t dx = 0;
+    int16_t dy = 0;
+    uint8_t reserved = 0;
+    uint8_t dragged = 0;
+    uint8_t otherKey = 0;
+    uint8_t outside = 0;
+    uint8_t inView = 0;
+    VX_scroll_event(bar, &dx, &dy, &reserved, &dragged, &otherKey, &outside, &inView);
+    if (otherKey != 0) {
+        *code = kListBarKey;
+    } else if (outside != 0) {
+        *code = kListOutside;
+    } else if (inView == 0) {
+        *code = kListScrolled;
+    }
+    if (dragged != 0) {
+        const bool atEnd = bar->vThumb.bottom == bar->vTrough.bottom;
+        list->topEntry = vx_chooser::dragged_top(bar->vPos, atEnd, page);
+        if (atEnd) {
+            bar->vPos = 100;
+        }
+    }
+    step_list(list, bar, page, dy, 1);
+    redraw_bar(bar);
+    refill(rowMenu, list, filterActive);
+    return dy;
+}
+
+// The step of a press held on an arrow or beside the thumb repeats by the
+// clock until the button is let go. True when a key came during the hold: it
+// is the list's next event.
+bool follow_held_step(MenuList* rowMenu, FileList* list, ScrollBar* bar,
+                      const vx_chooser::ListPage& page, int16_t dy, uint8_t filterActive) {
+    const vx_chooser::ScrollPart part = vx_chooser::scroll_part_at(*bar, pointer());
+    vx_core::HeldRepeat repeat(pc::clock_ms());
+    for (;;) {
+        pc::wake_at_ms(repeat.next_due());
+        VX_poll();
+        if (inputEvent.keyHit != 0) {
+            return true;
+        }
+        const uint64_t now = pc::clock_ms();
+        const bool held = (inputEvent.mouseButtons & 4) != 0;
+        // A release counts the steps due until it was seen.
+        int steps = 0;
+        if (vx_chooser::scroll_part_at(*bar, pointer()) == part) {
+            steps = repeat.take(now);
+        } else {
+            repeat.skip(now);
+        }
+        if (steps > 0 && step_list(list, bar, page, dy, steps)) {
+            redraw_bar(bar);
+            refill(rowMenu, list, filterActive);
+        }
+        if (!held) {
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 int16_t VX_longest_name(const FileList* list, int16_t* index) {
@@ -236,18 +368,12 @@ void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, 
 void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t scrollable,
                    uint8_t filterActive, int16_t* code) {
     bar->pageStep = list->pageRows;
-    if (inputEvent.keyHit == 0) {
-        // The pointer as the reading that woke the caller left it: a second
-        // reading here could already see the button let go, and the row
-        // tracking and the scroll bar would then miss a short click.
-        const Point p = pointer();
-        const bool onBar =
-            scrollable != 0 && (PointInRect(p, bar->vTrough) || PointInRect(p, bar->upBox) ||
-                                PointInRect(p, bar->downBox));
-        if (!PointInRect(p, bar->view) && !onBar) {
-            *code = kListOutside;
-            return;
-        }
+    // The pointer as the reading that woke the caller left it: a second
+    // reading here could already see the button let go, and the row
+    // tracking and the scroll bar would then miss a short click.
+    if (inputEvent.keyHit == 0 && !pointer_on_list(bar, scrollable)) {
+        *code = kListOutside;
+        return;
     }
     *code = kListNothing;
     if (list->entryCount < 1) {
@@ -263,113 +389,27 @@ void VX_list_event(MenuList* rowMenu, FileList* list, ScrollBar* bar, uint8_t sc
     // after keyboard use would pick that row instead of the one clicked.
     const bool keyed = inputEvent.keyHit != 0;
     menuMouseMode = keyed ? 0 : 1;
-    int16_t row = -1;
-    {
-        const vx_menu::RowWords words(
-            rowMenu, [&](int16_t r) { return row_words(list, list->topEntry, r); });
-        VX_pull_choose(&row, rowMenu);
-    }
+    const int16_t row = choose_row(rowMenu, list);
     if (keyed && inputEvent.keyKind == KeyRight) {
         VX_menu_unhighlight(rowMenu);
     }
-    const uint8_t ch = inputEvent.keyChar;
-    if (keyed && !is_paging_key(inputEvent.keyKind) &&
-        (ch == 0 || (is_control_letter(ch) && ch != kEnterChar))) {
+    if (keyed && is_unhandled_key()) {
         *code = kListUnhandled;
         return;
     }
-
-    if (row > 0 && row <= rowMenu->count && rowMenu->enabled[row] == 0 && keyed) {
-        // Enter on a disabled row picks nothing; its highlight goes all the
-        // same, or the next highlighting would invert it back on and leave a
-        // second bar behind when the highlight moves.
-        VX_menu_unhighlight(rowMenu);
-    }
-    if (row > 0 && row <= rowMenu->count && rowMenu->enabled[row] != 0) {
-        const int entry = list->topEntry + row - 1;
-        VX_menu_unhighlight(rowMenu);
-        rowMenu->current = row;
-        if (entry >= 1 && entry <= list->entryCount) {
-            list->marked[entry] = list->marked[entry] != 0 ? 0 : 1;
-            VX_draw_tick(i16(rowMenu->box.left + colours.hMargin),
-                         i16(rowMenu->box.top + colours.vMargin + row * lineHeight),
-                         list->marked[entry] != 0 ? colours.tickColour : colours.popupBack);
-            *code = i16(entry);
-        }
-    }
-
+    pick_row(rowMenu, list, row, keyed, code);
     if (keyed) {
-        if (const auto top = vx_chooser::paged_top(inputEvent.keyKind, list->topEntry, page)) {
-            list->topEntry = *top;
-            bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
-            paint_in(rowMenu->box, colours.popupBack);
-            if (scrollable != 0) {
-                redraw_bar(bar);
-            }
-            VX_fill_rows(rowMenu, list, rowMenu->left, rowMenu->top, list->pageRows, list->topEntry,
-                         filterActive);
-        }
+        page_by_key(rowMenu, list, bar, page, scrollable, filterActive);
         menuMouseMode = 1;
     }
 
     if (scrollable == 0 || inputEvent.mouseButtons == 0 || PointInRect(pointer(), rowMenu->box)) {
         return;
     }
-    int16_t dx = 0;
-    int16_t dy = 0;
-    uint8_t reserved = 0;
-    uint8_t dragged = 0;
-    uint8_t otherKey = 0;
-    uint8_t outside = 0;
-    uint8_t inView = 0;
-    VX_scroll_event(bar, &dx, &dy, &reserved, &dragged, &otherKey, &outside, &inView);
-    if (otherKey != 0) {
-        *code = kListBarKey;
-    } else if (outside != 0) {
-        *code = kListOutside;
-    } else if (inView == 0) {
-        *code = kListScrolled;
-    }
-    if (dragged != 0) {
-        const bool atEnd = bar->vThumb.bottom == bar->vTrough.bottom;
-        list->topEntry = vx_chooser::dragged_top(bar->vPos, atEnd, page);
-        if (atEnd) {
-            bar->vPos = 100;
-        }
-    }
-    step_list(list, bar, page, dy, 1);
-    redraw_bar(bar);
-    refill(rowMenu, list, filterActive);
-    if (dy != 0 && !keyed) {
-        // The step of a press held on an arrow or beside the thumb repeats
-        // by the clock until the button is let go; a key then is the
-        // list's next event.
-        const vx_chooser::ScrollPart part = vx_chooser::scroll_part_at(*bar, pointer());
-        vx_core::HeldRepeat repeat(pc::clock_ms());
-        for (;;) {
-            pc::wake_at_ms(repeat.next_due());
-            VX_poll();
-            if (inputEvent.keyHit != 0) {
-                VX_list_event(rowMenu, list, bar, scrollable, filterActive, code);
-                return;
-            }
-            const uint64_t now = pc::clock_ms();
-            const bool held = (inputEvent.mouseButtons & 4) != 0;
-            // A release counts the steps due until it was seen.
-            int steps = 0;
-            if (vx_chooser::scroll_part_at(*bar, pointer()) == part) {
-                steps = repeat.take(now);
-            } else {
-                repeat.skip(now);
-            }
-            if (steps > 0 && step_list(list, bar, page, dy, steps)) {
-                redraw_bar(bar);
-                refill(rowMenu, list, filterActive);
-            }
-            if (!held) {
-                break;
-            }
-        }
+    const int16_t dy = press_bar(rowMenu, list, bar, page, filterActive, code);
+    if (dy != 0 && !keyed && follow_held_step(rowMenu, list, bar, page, dy, filterActive)) {
+        VX_list_event(rowMenu, list, bar, scrollable, filterActive, code);
+        return;
     }
     inputEvent.mouseButtons = 0;
     inputEvent.keyHit = 0;

@@ -28,6 +28,105 @@ std::string_view view_of(std::span<const char, kAnswerSize> text) {
     return {text.data(), static_cast<std::size_t>(line_length(text))};
 }
 
+// The line being edited and the cells that show it. A field that shows fewer
+// cells than it holds scrolls to keep the caret in view.
+struct Field {
+    LineBuffer line;
+    int16_t x = 0;
+    int16_t baseline = 0;
+    int16_t shown = 1; // cells shown
+    bool scrolls = false;
+    int16_t first = 0; // cells of the text scrolled out to the left
+};
+
+// Paints the field's cells and the padding round them in the background colour.
+void paint_field(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t cells,
+                 int16_t backColour) {
+    Rect field;
+    VX_set_rect(&field, i16(x - padX), i16(y - padY), i16(x + padX + cells * charWidth),
+                i16(y + padY + lineHeight));
+    CursorHidden hidden;
+    SetFillPattern(1);
+    SetPenColor(backColour);
+    PaintRect(field);
+}
+
+bool caret_out_of_view(const Field& f) {
+    return f.line.pos - 1 < f.first || f.line.pos - f.first > f.shown;
+}
+
+// Draws the text from the field's first cell, then blanksAfter blanks (a
+// scrolling field blanks the cells after the text instead).
+void redraw(Field& f, int blanksAfter) {
+    MoveTo(f.x, f.baseline);
+    if (!f.scrolls) {
+        DrawString(view_of(f.line.text));
+        draw_blanks(blanksAfter);
+        return;
+    }
+    // The caret's blink is drawn over the cells, so it goes first.
+    VX_caret_off();
+    f.first = std::clamp<int16_t>(f.first, i16(f.line.pos - f.shown), i16(f.line.pos - 1));
+    const std::string_view all = view_of(f.line.text);
+    const std::string_view part =
+        all.substr(std::min<std::size_t>(all.size(), static_cast<std::size_t>(f.first)),
+                   static_cast<std::size_t>(f.shown));
+    DrawString(part);
+    draw_blanks(f.shown - static_cast<int>(part.size()));
+}
+
+// The keys that edit: Backspace, characters 27 to 255 (accented letters and
+// box drawing are typed like any other; letting them end the edit lost the
+// character), the caret moves, Del, Ins and Esc.
+bool is_edit_key(uint8_t ch, uint16_t kind) {
+    const bool printable = ch >= kEscChar;
+    const bool editKey = line_edit_for_key(kind).has_value() || kind == KeyEsc || kind == KeyIns;
+    return ch == kBackspaceChar || printable || editKey;
+}
+
+// A typed character (the first key replaces the text) or a Backspace.
+void type_or_erase(Field& f, uint8_t ch, bool firstKey) {
+    if (ch >= kEscChar) {
+        if (firstKey) {
+            if (!f.scrolls)
+                draw_blanks(line_length(f.line.text) + 1);
+            f.line.text[0] = '\0';
+        }
+        edit_line_buffer(f.line, LineEdit::Type, static_cast<char>(ch));
+        redraw(f, 0);
+    } else if (ch == kBackspaceChar && edit_line_buffer(f.line, LineEdit::Backspace)) {
+        redraw(f, 1);
+    }
+}
+
+// A key without a character: a caret move, Del, Ins, or Esc, which puts the
+// text back as it was on entry. True when it ends the edit.
+bool apply_key_kind(Field& f, uint16_t kind, const TextBuffer& saved, int16_t maxLen) {
+    if (const auto edit = line_edit_for_key(kind)) {
+        if (edit_line_buffer(f.line, *edit) && *edit == LineEdit::Delete)
+            redraw(f, 1);
+    } else if (kind == KeyIns) {
+        f.line.insert = !f.line.insert;
+        VX_caret_off();
+        caretStyle = f.line.insert ? 1 : 0;
+    } else if (kind == KeyEsc) {
+        copy_cut(f.line.text, view_of(saved));
+        f.line.pos = 1;
+        redraw(f, std::max(0, maxLen - line_length(f.line.text)));
+        VX_delay(375);
+        return true;
+    }
+    return false;
+}
+
+// One edit key applied with the pointer hidden; true when it ends the edit.
+bool apply_edit_key(Field& f, uint8_t ch, uint16_t kind, bool firstKey, const TextBuffer& saved,
+                    int16_t maxLen) {
+    CursorHidden hidden;
+    type_or_erase(f, ch, firstKey);
+    return ch == 0 && apply_key_kind(f, kind, saved, maxLen);
+}
+
 } // namespace
 
 void VX_place_caret(int16_t x, int16_t baseline, int16_t pos) {
@@ -42,7 +141,6 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
                   int16_t shownCells) {
     maxLen = std::clamp<int16_t>(maxLen, 0, kAnswerMax);
     const int16_t shown = std::clamp<int16_t>(shownCells, 1, std::max<int16_t>(maxLen, 1));
-    const bool scrolls = shown < maxLen;
     text[static_cast<std::size_t>(line_length(text))] = '\0';
     SetRasterOp(0);
     SetTextAlign(0, 1);
@@ -51,53 +149,24 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
     TextBuffer saved{};
     copy_cut(saved, view_of(text));
 
-    Rect field;
-    VX_set_rect(&field, i16(x - padX), i16(y - padY),
-                i16(x + padX + std::min(shown, maxLen) * charWidth), i16(y + padY + lineHeight));
-    {
-        CursorHidden hidden;
-        SetFillPattern(1);
-        SetPenColor(backColour);
-        PaintRect(field);
-    }
-    const int16_t baseline = i16(y + lineHeight);
+    paint_field(x, y, padX, padY, std::min(shown, maxLen), backColour);
     SetPenColor(textColour);
     SetBackColor(backColour);
-    LineBuffer line{text, maxLen, 1, insertMode};
-    int16_t first = 0; // cells of the text scrolled out to the left
-    auto follow_caret = [&] {
-        first = std::clamp<int16_t>(first, i16(line.pos - shown), i16(line.pos - 1));
-    };
-    auto redraw = [&](int blanksAfter) {
-        MoveTo(x, baseline);
-        if (!scrolls) {
-            DrawString(view_of(text));
-            draw_blanks(blanksAfter);
-            return;
-        }
-        // The caret's blink is drawn over the cells, so it goes first.
-        VX_caret_off();
-        follow_caret();
-        const std::string_view all = view_of(text);
-        const std::string_view part =
-            all.substr(std::min<std::size_t>(all.size(), static_cast<std::size_t>(first)),
-                       static_cast<std::size_t>(shown));
-        DrawString(part);
-        draw_blanks(shown - static_cast<int>(part.size()));
-    };
+    Field field{LineBuffer{text, maxLen, 1, insertMode}, x, i16(y + lineHeight), shown,
+                shown < maxLen};
     {
         CursorHidden hidden;
-        redraw(0);
+        redraw(field, 0);
     }
 
     blinkOn = 1;
     bool firstKey = true;
     for (;;) {
-        if (scrolls && (line.pos - 1 < first || line.pos - first > shown)) {
+        if (field.scrolls && caret_out_of_view(field)) {
             CursorHidden hidden;
-            redraw(0);
+            redraw(field, 0);
         }
-        VX_place_caret(x, baseline, i16(line.pos - first));
+        VX_place_caret(x, field.baseline, i16(field.line.pos - field.first));
         inputEvent.keyHit = 0;
         inputEvent.keyKind = 0;
         VX_wait_event(4);
@@ -111,44 +180,9 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
             VX_missing_character_tone();
             continue;
         }
-        // Characters 128 to 255 (accented letters, box drawing) are typed
-        // like any other; letting them end the edit lost the character.
-        const bool printable = ch >= kEscChar;
-        const bool editKey =
-            line_edit_for_key(kind).has_value() || kind == KeyEsc || kind == KeyIns;
-        if (!(ch == kBackspaceChar || printable || editKey))
+        if (!is_edit_key(ch, kind) || apply_edit_key(field, ch, kind, firstKey, saved, maxLen))
             break;
-
-        CursorHidden hidden;
-        if (printable) {
-            if (firstKey) {
-                if (!scrolls)
-                    draw_blanks(line_length(text) + 1);
-                text[0] = '\0';
-            }
-            edit_line_buffer(line, LineEdit::Type, static_cast<char>(ch));
-            redraw(0);
-        } else if (ch == kBackspaceChar && edit_line_buffer(line, LineEdit::Backspace)) {
-            redraw(1);
-        }
         firstKey = false;
-        if (ch != 0) {
-            continue;
-        }
-        if (const auto edit = line_edit_for_key(kind)) {
-            if (edit_line_buffer(line, *edit) && *edit == LineEdit::Delete)
-                redraw(1);
-        } else if (kind == KeyIns) {
-            line.insert = !line.insert;
-            VX_caret_off();
-            caretStyle = line.insert ? 1 : 0;
-        } else if (kind == KeyEsc) {
-            copy_cut(text, view_of(saved));
-            line.pos = 1;
-            redraw(std::max(0, maxLen - line_length(text)));
-            VX_delay(375);
-            break;
-        }
     }
     blinkOn = 0;
     VX_caret_off();

@@ -17,6 +17,7 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/window_open.h"
+#include "host/sdl/window_pointer.h"
 #include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
@@ -32,17 +33,6 @@ constexpr uint64_t kTitleNoteMs = 3000;
 constexpr int kKeyRoom = 16;
 constexpr std::size_t kTypeAheadLimit = 4096;
 
-int16_t kit_buttons(Uint32 state) {
-    int16_t b = 0;
-    if (state & SDL_BUTTON_LMASK)
-        b |= 4;
-    if (state & SDL_BUTTON_MMASK)
-        b |= 2;
-    if (state & SDL_BUTTON_RMASK)
-        b |= 1;
-    return b;
-}
-
 class WindowBackend : public Backend,
                       public gfx::DisplayDriver,
                       public pc::HostLink,
@@ -50,7 +40,8 @@ class WindowBackend : public Backend,
   public:
     WindowBackend(const gfx::DeviceOptions& options, std::unique_ptr<ScriptDevice> script)
         : options_(options), script_(std::move(script)), start_(std::chrono::steady_clock::now()),
-          loop_(*this, script_.get(), HookLoop::Flush::AtEveryHook) {
+          loop_(*this, script_.get(), HookLoop::Flush::AtEveryHook),
+          pointer_(loop_, pointer_use()) {
         gfx::set_display_driver(this);
         pc::set_host_link(this);
     }
@@ -88,14 +79,14 @@ class WindowBackend : public Backend,
         if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
             refreshMs = std::max<uint64_t>(1, 1000 / static_cast<uint64_t>(mode.refresh_rate));
         loop_.set_presenter(presenter_.get(), refreshMs);
-        pointerX_ = static_cast<int16_t>(width_ / 2);
-        pointerY_ = static_cast<int16_t>(height_ / 2);
-        loop_.opened(device, hostButtons_);
+        pointer_.opened(window_, *presenter_, width_, height_);
+        loop_.opened(device, pointer_.buttons());
         return true;
     }
 
     void close() override {
         loop_.set_presenter(nullptr);
+        pointer_.closed();
         presenter_.reset();
         if (window_)
             SDL_DestroyWindow(window_);
@@ -108,7 +99,7 @@ class WindowBackend : public Backend,
 
     void warp_pointer(int16_t x, int16_t y) override {
         loop_.warped(x, y);
-        move_host_pointer(x, y);
+        pointer_.move_to(x, y);
     }
 
     uint64_t now_ms() override {
@@ -122,19 +113,7 @@ class WindowBackend : public Backend,
     int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
 
   private:
-    PointerState start_pointer(PointerState) override {
-        move_host_pointer(pointerX_, pointerY_);
-        return {pointerX_, pointerY_, 0};
-    }
-
-    void move_host_pointer(int16_t x, int16_t y) {
-        pointerX_ = x;
-        pointerY_ = y;
-        if (!presenter_ || width_ <= 0 || height_ <= 0 || script_)
-            return;
-        const SDL_Point w = presenter_->to_window(x, y, width_, height_);
-        SDL_WarpMouseInWindow(window_, w.x, w.y);
-    }
+    PointerState start_pointer(PointerState) override { return pointer_.start(); }
 
     // A wait of 0 ms is none: the idle wait's length stays as it is.
     std::optional<bool> wait(uint32_t ms, Wait) override {
@@ -152,7 +131,12 @@ class WindowBackend : public Backend,
             std::min<uint64_t>(ms, titleNoteUntil_ > now ? titleNoteUntil_ - now : 0));
     }
 
-    bool host_pointer() const { return !script_ && options_.input == gfx::Pointing::Mouse; }
+    WindowPointer::Use pointer_use() const {
+        if (script_)
+            return WindowPointer::Use::None;
+        return options_.input == gfx::Pointing::Mouse ? WindowPointer::Use::Read
+                                                      : WindowPointer::Use::Moved;
+    }
     bool host_keys() const { return !script_; }
 
     void quit_key() { pc::kbd_push(pc::Keystroke{26, 44}); }
@@ -220,42 +204,6 @@ class WindowBackend : public Backend,
         loop_.redraw_all();
     }
 
-    void pointer_moved(const SDL_MouseMotionEvent& m) {
-        if (!host_pointer() || !window_)
-            return;
-        presenter_->to_frame(m.x, m.y, width_, height_, pointerX_, pointerY_);
-        loop_.pointer_state({pointerX_, pointerY_, hostButtons_});
-    }
-
-    void button_changed(const SDL_MouseButtonEvent& b) {
-        if (!host_pointer() || !window_)
-            return;
-        presenter_->to_frame(b.x, b.y, width_, height_, pointerX_, pointerY_);
-        const int16_t bit = kit_buttons(SDL_BUTTON(b.button));
-        hostButtons_ = static_cast<int16_t>(b.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit
-                                                                          : hostButtons_ & ~bit);
-        loop_.pointer_state({pointerX_, pointerY_, hostButtons_});
-    }
-
-    // A button held when the window loses the focus, or when the pointer
-    // leaves it and the host no longer has that button down, would never
-    // see its release: it is let go where the pointer was last, so that no
-    // pull-down or repeat waits for it.
-    void release_lost_buttons(bool focusLost) {
-        if (!host_pointer() || !window_ || hostButtons_ == 0)
-            return;
-        int16_t still = 0;
-        if (!focusLost) {
-            int x = 0, y = 0;
-            still =
-                static_cast<int16_t>(kit_buttons(SDL_GetGlobalMouseState(&x, &y)) & hostButtons_);
-        }
-        if (still == hostButtons_)
-            return;
-        hostButtons_ = still;
-        loop_.pointer_state({pointerX_, pointerY_, hostButtons_});
-    }
-
     bool pump() override {
         bool any = false;
         SDL_Event e;
@@ -276,7 +224,7 @@ class WindowBackend : public Backend,
                     loop_.redraw_all();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     e.window.event == SDL_WINDOWEVENT_LEAVE)
-                    release_lost_buttons(e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+                    pointer_.release_lost_buttons(e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
                 break;
             case SDL_KEYDOWN:
                 key_down(e.key);
@@ -285,11 +233,11 @@ class WindowBackend : public Backend,
                 text_input(e.text.text);
                 break;
             case SDL_MOUSEMOTION:
-                pointer_moved(e.motion);
+                pointer_.moved(e.motion);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                button_changed(e.button);
+                pointer_.button_changed(e.button);
                 break;
             default:
                 break;
@@ -307,14 +255,13 @@ class WindowBackend : public Backend,
     std::unique_ptr<ScriptDevice> script_;
     std::chrono::steady_clock::time_point start_;
     HookLoop loop_;
+    WindowPointer pointer_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPresenter> presenter_;
     SdlSpeaker speaker_;
     KeyTranslator keys_;
     KeyFeed typed_{kTypeAheadLimit, KeyFeed::ToneTurn::AfterKeysRead};
     int width_ = 0, height_ = 0;
-    int16_t pointerX_ = 0, pointerY_ = 0; // the host pointer, in frame pixels
-    int16_t hostButtons_ = 0;
     uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name
 };
 

@@ -90,6 +90,19 @@ struct OwnedList {
     ~OwnedList() { VX_filelist_free(&list); }
 };
 
+// The program's chooser with every option on, in its usual place, over
+// pattern (at most 79 characters), leaving its listing in owned.
+inline void run_memo_dialog(const char* pattern, OwnedList& owned) {
+    char spec[80] = {};
+    std::snprintf(spec, sizeof spec, "%s", pattern);
+    char dir[80] = "";
+    int16_t index = 0;
+    int16_t count = 0;
+    VX_file_dialog("Zonkle Memo Files", "", screenCentreX,
+                   static_cast<int16_t>(screenRect.top + 3 * lineHeight), spec, dir, "", 1, 1, 1, 1,
+                   1, &owned.list, &index, &count);
+}
+
 // The kit started headless on vga with a script; closed at the end.
 class Kit {
   public:

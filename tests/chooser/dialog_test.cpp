@@ -626,13 +626,7 @@ TEST(ChooserModes, EveryDisplayRestoresTheScreen) {
         Kit kit("key PgDn Down Enter Ctrl+O s Enter d Enter d Enter Esc\n", display);
         const auto before = Kit::screen();
         OwnedList owned;
-        char spec[80] = "*.zkx";
-        char dir[80] = "";
-        int16_t index = 0;
-        int16_t count = 0;
-        VX_file_dialog("Zonkle Memo Files", "", screenCentreX,
-                       static_cast<int16_t>(screenRect.top + 3 * lineHeight), spec, dir, "", 1, 1,
-                       1, 1, 1, &owned.list, &index, &count);
+        run_memo_dialog("*.zkx", owned);
         EXPECT_EQ(saveDepth, 1) << display;
         EXPECT_TRUE(Kit::screen() == before) << display;
         EXPECT_TRUE(kit.script_done()) << display;

@@ -27,13 +27,7 @@ uint64_t shot_of(const Shot& s) {
     PollShot::arm();
     if (s.options) {
         OwnedList owned;
-        char spec[80] = "*.zk";
-        char dir[80] = "";
-        int16_t index = 0;
-        int16_t count = 0;
-        VX_file_dialog("Zonkle Memo Files", "", screenCentreX,
-                       static_cast<int16_t>(screenRect.top + 3 * lineHeight), spec, dir, "", 1, 1,
-                       1, 1, 1, &owned.list, &index, &count);
+        run_memo_dialog("*.zk", owned);
     } else {
         char result[kChosenNameSize] = {};
         int16_t status = 0;

@@ -10,6 +10,18 @@ set -uo pipefail
 exe=$1
 xgrab=$2
 source "$(dirname "$0")/xvfb.sh"
+
+# The window's title once F12's note has replaced the program's name (or the
+# name still, after 5 s).
+title_after_note() {
+    local t="" _
+    for _ in $(seq 50); do
+        t=$(xdotool getwindowname "$wid")
+        [ "$t" != "Zonkle Memo" ] && break
+        sleep 0.1
+    done
+    printf '%s\n' "$t"
+}
 zk_check_begin Xvfb xdotool
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -36,12 +48,7 @@ sleep 0.5
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool key F12
 # The title changes once the file is written.
-title=""
-for _ in $(seq 50); do
-    title=$(xdotool getwindowname "$wid")
-    [ "$title" != "Zonkle Memo" ] && break
-    sleep 0.1
-done
+title=$(title_after_note)
 shot=$(cd pictures && ls zonkle-*.png 2>/dev/null | head -1)
 [ -n "$shot" ] && shot=pictures/$shot
 [ -n "$shot" ] || fail "F12 saved nothing in XDG_PICTURES_DIR"
@@ -72,12 +79,7 @@ for t in $(seq "$now" $((now + 30))); do
 done
 before=$(ls -l pictures | sed 's/^[^ ]* *[^ ]* *[^ ]* *[^ ]* *[^ ]* *//' | sort)
 xdotool key F12
-title=""
-for _ in $(seq 50); do
-    title=$(xdotool getwindowname "$wid")
-    [ "$title" != "Zonkle Memo" ] && break
-    sleep 0.1
-done
+title=$(title_after_note)
 [[ "$title" =~ ^"Cannot save $work/pictures/zonkle-"[0-9]{8}-[0-9]{6}".png: is a symbolic link"$ ]] ||
     fail "title '$title' after F12 onto a link"
 after=$(ls -l pictures | sed 's/^[^ ]* *[^ ]* *[^ ]* *[^ ]* *[^ ]* *//' | sort)

@@ -119,6 +119,24 @@ TEST(TemplateCheck, BrokenTemplatesGiveTheirFindingsAndStatus) {
     }
 }
 
+TEST(TemplateCheck, EverySampleChecksCleanInVga) {
+    const std::string samples = std::string(ZK_SOURCE_DIR) + "/templates";
+    const std::vector<std::pair<std::string, std::string>> folders = {
+        {"", "437"},    {"/de", "437"}, {"/fr", "437"}, {"/es", "437"},
+        {"/pl", "852"}, {"/ru", "866"}, {"/el", "737"},
+    };
+    TempFolder config("zkcheck");
+    for (const auto& [folder, page] : folders) {
+        // In a subshell, so that the output files stay in the temporary folder.
+        const Outcome o = run_in(config, "(cd '" + samples + folder +
+                                             "' && env -u METAPARM -u ZONKLE_CHARSET "
+                                             "XDG_CONFIG_HOME=/nonexistent ZONKLE_CODEPAGE=" +
+                                             page + " '" + ZK_EXE + "' --check --display=vga)");
+        EXPECT_EQ(o.out, "") << folder;
+        EXPECT_EQ(o.status, 0) << folder << o.err;
+    }
+}
+
 TEST(TemplateCheck, EveryTemplateOfTheFolderAndTheirSummaries) {
     TempFolder dir("zkcheck");
     dir.write("a.zk", "Dear //name//.\n");

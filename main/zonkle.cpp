@@ -14,6 +14,7 @@
 #include "main/check_command.h"
 #include "main/command_line.h"
 #include "main/help.h"
+#include "main/open_templates.h"
 #include "main/settings.h"
 #include "pc/codepage.h"
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
         entry::settings_path(std::getenv("XDG_CONFIG_HOME"), home), home);
     for (const std::string& message : settings.messages) {
         std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    if (line.openTemplates) {
+        return entry::open_templates_folder(settings.templates);
     }
     // The menu's start writes in the locale's code page, unless the
     // environment or the settings file names one.

@@ -20,6 +20,7 @@ std::string help_text() {
            "  -v                with --check: a summary line for each file\n"
            "  --open-templates  open the user's templates folder (made and filled as\n"
            "                    --user-templates does) in the file manager, by xdg-open\n"
+           "  --no-greeting     start without the greeting; a FILE.zk loads at once\n"
            "  --help, -h        this text\n"
            "  --version         the program's name and version\n"
            "  --                the words after it are a folder or file, never switches\n"

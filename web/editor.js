@@ -157,6 +157,9 @@ function zkMakeEditor(page) {
     }
     remember();
     if (!nameTouched) nameField.value = text.value.trim() === "" ? "" : suggestedName();
+    // A short text is checked at once, so its marks keep up with the typing;
+    // a long one once the typing pauses.
+    if (text.value.length < 8192) return check();
     drawMarks(null);
     if (!checkTimer) checkTimer = setTimeout(check, 120);
   }

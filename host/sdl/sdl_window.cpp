@@ -13,7 +13,7 @@
 #include "host/hook_loop.h"
 #include "host/key_feed.h"
 #include "host/keys.h"
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/window_open.h"

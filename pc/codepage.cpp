@@ -170,6 +170,12 @@ std::optional<uint8_t> unicode_to_page(char32_t cp) {
     return unicode_to_page(cp, code_page());
 }
 
+std::optional<uint8_t> printable_to_page(char32_t cp) {
+    if (cp < 0x20 || cp == 0x7F)
+        return std::nullopt;
+    return unicode_to_page(cp);
+}
+
 std::optional<Utf8Char> first_utf8_char(std::span<const uint8_t> bytes) {
     if (bytes.empty()) {
         return std::nullopt;

@@ -53,6 +53,9 @@ char32_t page_unicode(uint8_t byte);
 std::optional<uint8_t> unicode_to_page(char32_t cp, CodePage page);
 // The same in the program's page.
 std::optional<uint8_t> unicode_to_page(char32_t cp);
+// The byte of the program's page for a typed or scripted character: none
+// for a control character (below U+0020, U+007F) or one the page lacks.
+std::optional<uint8_t> printable_to_page(char32_t cp);
 
 // Bytes 0x80..0xFF become the UTF-8 form of their character in the page; all
 // others pass unchanged.
@@ -66,6 +69,9 @@ struct Utf8Char {
     std::size_t length;
 };
 std::optional<Utf8Char> first_utf8_char(std::span<const uint8_t> bytes);
+inline std::optional<Utf8Char> first_utf8_char(std::string_view text) {
+    return first_utf8_char(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates,
 // code points past U+10FFFF or cut sequences) and hold at least one

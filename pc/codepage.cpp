@@ -243,7 +243,7 @@ std::string template_text(std::span<const uint8_t> bytes, Charset charset) {
 }
 
 std::string printer_text(std::string_view job, Charset charset) {
-    if (charset == Charset::Cp437) {
+    if (charset == Charset::Raw) {
         return std::string(job);
     }
     return page_to_utf8(job, code_page());

@@ -84,11 +84,11 @@ bool is_utf8_text(std::span<const uint8_t> bytes);
 std::string utf8_to_page(std::span<const uint8_t> bytes, CodePage page);
 
 enum class Charset {
-    Utf8,  // templates may be UTF-8, printer jobs leave as UTF-8
-    Cp437, // everything byte for byte
+    Utf8, // templates may be UTF-8, printer jobs leave as UTF-8
+    Raw,  // everything byte for byte in the program's page
 };
 
-// ZONKLE_CHARSET: "437" or "raw" = Cp437; unset or empty = Utf8; any other
+// ZONKLE_CHARSET: "437" or "raw" = Raw; unset or empty = Utf8; any other
 // value warns once on stderr and counts as unset.
 Charset charset_setting();
 

@@ -242,6 +242,11 @@ std::string template_text(std::span<const uint8_t> bytes, Charset charset) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+std::string outside_text(std::string_view text, Charset charset) {
+    return template_text(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                         charset);
+}
+
 std::string printer_text(std::string_view job, Charset charset) {
     if (charset == Charset::Raw) {
         return std::string(job);

@@ -96,6 +96,11 @@ Charset charset_setting();
 // setting allows it and is_utf8_text holds, else the bytes as they are.
 std::string template_text(std::span<const uint8_t> bytes, Charset charset);
 
+// Words from outside the program (a path, the printer spooler's answer), in
+// UTF-8 when not plain ASCII, as text of the program's page: decoded by the
+// same rule as a template.
+std::string outside_text(std::string_view text, Charset charset);
+
 // A printer job (bytes of the program's page) as it leaves the program under
 // the setting.
 std::string printer_text(std::string_view job, Charset charset);

@@ -27,15 +27,9 @@ namespace chooser_test {
 
 namespace fs = std::filesystem;
 
-// Makes a fresh folder current; goes back and removes it at the end.
-class TempFolder {
-  public:
-    const fs::path& path() const { return dir_.path(); }
-
-  private:
-    zk::test::TempFolder dir_{"zk-chooser"};
-    zk::test::WorkingFolder working_{dir_.path()};
-};
+// A test's folder is made current: patterns are relative to it.
+using zk::test::kMadeCurrent;
+using zk::test::TempFolder;
 
 // A local time as seconds since 1970.
 inline std::time_t local_time(int year, int month, int day, int hour = 12, int minute = 0) {

@@ -21,7 +21,7 @@ struct Shot {
 };
 
 uint64_t shot_of(const Shot& s) {
-    TempFolder folder;
+    TempFolder folder{kMadeCurrent, "zk-chooser"};
     touch_numbered("memo%02d.zk", 1, s.files);
     Kit kit("key Esc\n", s.display);
     PollShot::arm();
@@ -95,7 +95,7 @@ bool inside(const Rect& r, const Rect& in) {
 TEST(ChooserOnSmallScreens, ListBoxMovesLeftWithItsWholeScrollBar) {
     for (const char* display : {"cga4", "mcga"}) {
         SCOPED_TRACE(display);
-        TempFolder folder;
+        TempFolder folder{kMadeCurrent, "zk-chooser"};
         touch_numbered("memo%02d.zk", 1, 12);
         Kit kit("", display);
         OwnedList owned;

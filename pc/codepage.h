@@ -95,6 +95,8 @@ Charset charset_setting();
 // A template file's bytes as text of the program's page: decoded when the
 // setting allows it and is_utf8_text holds, else the bytes as they are.
 std::string template_text(std::span<const uint8_t> bytes, Charset charset);
+// The same in a given page.
+std::string template_text(std::span<const uint8_t> bytes, Charset charset, CodePage page);
 
 // Words from outside the program (a path, the printer spooler's answer), in
 // UTF-8 when not plain ASCII, as text of the program's page: decoded by the

@@ -97,13 +97,14 @@ function zkAttachInput(field, canvas, stage, host) {
     if (!running()) return;
     if (type === "deleteContentBackward") host().push(zkNamedKey("Backspace"));
     else if (type === "insertLineBreak" || type === "insertParagraph") host().push(zkNamedKey("Enter"));
-    else if (type.startsWith("insert")) {
-      const text = event.data ?? (event.dataTransfer ? event.dataTransfer.getData("text/plain") : "");
-      // A lone line break is the keyboard's Enter.
-      if (/^(\r\n|\r|\n)$/.test(text)) host().push(zkNamedKey("Enter"));
-      else if (text) host().push(zkTextEvent(text));
-    }
+    else if (type.startsWith("insert"))
+      typeText(event.data ?? (event.dataTransfer ? event.dataTransfer.getData("text/plain") : ""));
   });
+  // A lone line break is the keyboard's Enter.
+  function typeText(text) {
+    if (/^(\r\n|\r|\n)$/.test(text)) host().push(zkNamedKey("Enter"));
+    else if (text) host().push(zkTextEvent(text));
+  }
   // A paste is typed whole here, before the field would insert it.
   field.addEventListener("paste", (event) => {
     event.preventDefault();
@@ -118,9 +119,13 @@ function zkAttachInput(field, canvas, stage, host) {
     field.value = "";
     if (running() && event.data) host().push(zkTextEvent(event.data));
   });
-  // Whatever the field took is the program's now.
+  // Whatever the field took is the program's now: text that came in without
+  // a beforeinput first (an editing command, some keyboards) is typed.
   field.addEventListener("input", () => {
-    if (!composing) field.value = "";
+    if (composing) return;
+    const text = field.value;
+    field.value = "";
+    if (running()) typeText(text);
   });
 
   // A tap or click on the screen gives the program the focus (a phone opens

@@ -1,14 +1,15 @@
 // The page's manners, in the engine the harness runs: at a prompt with half
 // an answer typed, the browser's shortcuts stay the browser's (not one is
 // prevented, none answers the prompt) while the program's own keys still
-// work; every page control hands the keyboard back to the program.
+// work; every page control hands the keyboard back to the program; sound
+// starts with the first key.
 // Usage: node manners_test.js REPO ZONKLE_EXE   (build/web/ must be built)
 "use strict";
 const assert = require("assert/strict");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases, engine } = require("./harness.js");
+const { serve, launch, runCases, pressCharacter } = require("./harness.js");
 const { fixedTime, work, settle, press, openPage } = require("./page_test.js");
 
 const said = (page) => page.evaluate(() => window.zonkle.speech());
@@ -106,11 +107,34 @@ async function focusComesBack(browser, site) {
   await page.close();
 }
 
+// No sound is made before the user did something; the first key press
+// starts it (WebKit plays only from a context started in a gesture), and a
+// tone then sounds.
+async function soundAfterGesture(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, site.url, errors);
+  assert.equal(await page.evaluate(() => window.zonkle.audio()), "none", "before any key");
+  await press(page, "Enter");
+  // Headless Firefox has no sound device: its context waits, suspended,
+  // though its autoplay policy allows it.
+  await page.waitForFunction(
+    () =>
+      window.zonkle.audio() === "running" ||
+      (window.zonkle.audio() === "suspended" && navigator.getAutoplayPolicy && navigator.getAutoplayPolicy("audiocontext") === "allowed"),
+    { timeout: 5000 },
+  );
+  await press(page, "r");
+  await pressCharacter(page, "€", "Digit4");
+  await page.waitForFunction(() => window.zonkle.sounds().join() === "220,0", { timeout: 5000 });
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 if (require.main === module)
   (async () => {
     const site = await serve(path.join(process.argv[2], "build", "web"));
     const browser = await launch(puppeteer);
-    const failed = await runCases({ shortcutsAtPrompt, focusComesBack }, browser, site);
+    const failed = await runCases({ shortcutsAtPrompt, focusComesBack, soundAfterGesture }, browser, site);
     await browser.close();
     site.server.close();
     fs.rmSync(work, { recursive: true, force: true });

@@ -28,18 +28,25 @@ function zkMakeHost(canvas, stage) {
   let speakerHz = 0; // what the program's speaker plays
   let beepTimer = 0;
 
-  // One square wave at hz, or silence for 0. Browsers let a page make sound
-  // only after the user did something with it.
+  // Browsers let a page make sound only after the user did something with
+  // it, and WebKit only from a context made or resumed in that gesture: the
+  // page calls this from its key and pointer handlers.
+  function allowSound() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!audio && Context) audio = new Context();
+    if (audio && audio.state === "suspended") audio.resume().catch(() => {});
+  }
+
+  // One square wave at hz, or silence for 0.
   function sound(hz) {
     host.sounds.push(hz);
     if (hz === 0) {
       if (volume) volume.gain.value = 0;
       return;
     }
-    if (!audio) {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context || !(navigator.userActivation && navigator.userActivation.hasBeenActive)) return;
-      audio = new Context();
+    if (!audio && navigator.userActivation && navigator.userActivation.hasBeenActive) allowSound();
+    if (!audio) return;
+    if (!oscillator) {
       oscillator = audio.createOscillator();
       oscillator.type = "square";
       volume = audio.createGain();
@@ -141,7 +148,10 @@ function zkMakeHost(canvas, stage) {
       clearTimeout(beepTimer);
       if (audio) audio.close();
       audio = null;
+      oscillator = null;
     },
+    allowSound,
+    audioState: () => (audio ? audio.state : "none"),
 
   };
   return host;

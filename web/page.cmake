@@ -5,7 +5,7 @@
 set(ZK_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page is written")
 
 set(zk_web_link_options
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['zk_wait']"
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sMODULARIZE=1 -sEXPORT_NAME=createZonkle -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','ccall']"

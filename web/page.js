@@ -42,6 +42,7 @@
     firstFrameAt: () => (host ? host.firstFrameAt : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
     sounds: () => (host ? host.sounds.slice() : []),
+    audio: () => (host ? host.audioState() : "none"), // the sound's AudioContext state
     speech: () => speech.said.slice(), // what the live region was given, in order
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
     build,
@@ -463,6 +464,7 @@
     if (!running()) return;
     event.preventDefault();
     if (event.type === "pointerdown") canvas.setPointerCapture(event.pointerId);
+    if (event.type === "pointerdown" || event.type === "pointerup") host.allowSound();
     const p = zkFramePoint(canvas, event);
     const buttons = event.type === "pointerup" || event.type === "pointercancel" ? 0 : event.buttons;
     lastPointer = { type: ZK_POINTER, a: p.x, b: p.y, c: zkKitButtons(buttons) };
@@ -492,10 +494,13 @@
     e.currentTarget.blur();
     picker.click();
   });
+  // The keyboard comes back once the files are picked, or none was.
   picker.addEventListener("change", async () => {
     await addTemplates(picker.files);
     picker.value = "";
+    andBack();
   });
+  picker.addEventListener("cancel", () => andBack());
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();
@@ -516,6 +521,8 @@
       (err) => note(`The memo could not be copied (${reason(err)}).`),
     );
   });
+  // After the download has begun.
+  saveText.addEventListener("click", () => setTimeout(andBack, 0));
   shareText.addEventListener("click", () => {
     andBack();
     navigator.share({ title: "Zonkle Memo", text: memoText }).catch(() => {});

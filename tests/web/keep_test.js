@@ -8,7 +8,7 @@ const assert = require("assert/strict");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases } = require("./harness.js");
+const { serve, launch, runCases, engine, NotHere } = require("./harness.js");
 const { fixedTime, work, native, play, canvasMatches, openPage } = require("./page_test.js");
 
 const name = "zebra crossing notice.zk";
@@ -75,6 +75,7 @@ async function keptOverLaunches(site) {
     assert.deepEqual(errors, []);
   });
 
+  if (engine === "webkit") throw new NotHere("WebKit's automation sessions keep no storage from one launch to the next");
   await withBrowser(site, async (browser) => {
     const errors = [];
     const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);

@@ -9,3 +9,9 @@ foreach(t page access keep offline out tap)
   # Alone, so that a browser starting does not slow the timed window checks.
   set_tests_properties(web.${t} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE)
 endforeach()
+
+# The page's server: compressed copies and cache lifetimes (no browser).
+find_program(ZK_NODE node)
+if(ZK_NODE)
+  add_test(NAME web.serve COMMAND ${ZK_NODE} ${CMAKE_CURRENT_LIST_DIR}/serve_test.js ${CMAKE_SOURCE_DIR})
+endif()

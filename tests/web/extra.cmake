@@ -26,3 +26,9 @@ foreach(engine ${zk_web_engines})
       LABELS "web;${engine}" ENVIRONMENT ZONKLE_ENGINE=${engine})
   endforeach()
 endforeach()
+
+# The page's server: compressed copies and cache lifetimes (no browser).
+find_program(ZK_NODE node)
+if(ZK_NODE)
+  add_test(NAME web.serve COMMAND ${ZK_NODE} ${CMAKE_CURRENT_LIST_DIR}/serve_test.js ${CMAKE_SOURCE_DIR})
+endif()

@@ -291,9 +291,9 @@ TEST_F(Printer, ASignalDuringTheMemoFileLeavesTheWholeMemoOrNone) {
             EXPECT_EQ(read_file(f.path()), whole) << name;
         }
         // The signals a program can wait for wait until the memo is in place;
-        // one that cannot be held leaves at most a hidden part, never a memo.
+        // one that cannot be held leaves nothing: the memo had no name yet.
         EXPECT_EQ(found, sig == SIGKILL ? 0 : 1);
-        EXPECT_EQ(hidden, sig == SIGKILL ? 1 : 0);
+        EXPECT_EQ(hidden, 0);
     }
 }
 

@@ -482,7 +482,7 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
     };
     const Key keys[] = {
         {"ZONKLE_CODEPAGE", "852", "866"},
-        {"ZONKLE_CHARSET", "437", "437 "},
+        {"ZONKLE_CHARSET", "437", "raw"},
         {"METAFONT", home + "/fonts/file.psf", "/env/font.psf"},
         {"XDG_PICTURES_DIR", home + "/Shots", "/env/pictures"},
     };
@@ -597,6 +597,78 @@ TEST_F(Settings, ABadLineIsOneStderrLineAndTheRunGoesOn) {
                          f + ":6: not a key = value line\n");
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(body(printout()), "Alpha memo about the cat. \f") << "the good line counts";
+}
+
+// A switch given a value it does not take is named as such, --help wins over
+// what follows it, a bad value in the environment gives way to the settings
+// file's, and a bad font setting names the file and its line.
+TEST_F(Settings, SwitchesAndValuesThatCannotServeAreNamedWhereTheUserWroteThem) {
+    const std::string f = file();
+    const struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string settings;
+        int status;
+        std::string err; // the whole of stderr, or its start when prefix
+        bool prefix;
+        std::string out; // the start of stdout
+    } cases[] = {
+        {"a flag with a value",
+         {"--fullscreen=1"},
+         {},
+         "",
+         2,
+         "zonkle: switch '--fullscreen' takes no value\n",
+         true,
+         ""},
+        {"a flag with a value in METAPARM",
+         {},
+         {{"METAPARM", script_switches() + " --fullscreen=yes"}},
+         "",
+         2,
+         "zonkle: switch '--fullscreen' takes no value\n",
+         true,
+         ""},
+        {"help before a bad switch", {"--help", "--bogus"}, {}, "", 0, "", false, "usage: zonkle"},
+        {"a bad code page in the environment",
+         {},
+         {{"METAPARM", script_switches()},
+          {"ZONKLE_CODEPAGE", "999"},
+          {"ZONKLE_CONSOLEFONTS", "/nonexistent"}},
+         "codepage = 866\n",
+         0,
+         "zonkle: ZONKLE_CODEPAGE=999: codepage is 437, 850, 852, 866, 737 or auto, not '999'; "
+         "using " +
+             f +
+             ":1 instead\n"
+             "zonkle: code page 866 needs a console font (install console-setup-linux, or set "
+             "METAFONT)\n",
+         false,
+         ""},
+        {"a font setting that cannot serve",
+         {},
+         {{"METAPARM", script_switches()}},
+         "# fonts\nfont = ~/no.psf\n",
+         0,
+         "zonkle: " + f + ":2: font " + (tmp_ / "home/no.psf").string() +
+             ": No such file or directory\n",
+         false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings(c.settings);
+        std::map<std::string, std::string> env = c.env;
+        env.emplace("ZONKLE_PRINTER", (tmp_ / "out.prn").string());
+        const Outcome o = start(c.args, env);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (c.prefix)
+            EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
+        else
+            EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
+    }
 }
 
 TEST_F(Settings, AFileThatIsNotATextFileIsOneLineAndMissingOrUnreadableIsNone) {

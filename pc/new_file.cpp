@@ -27,6 +27,26 @@ std::function<void()>& after_last_look() {
 
 bool g_namedOnly = false;
 
+#ifdef RENAME_EXCHANGE
+constexpr unsigned kExchange = RENAME_EXCHANGE, kNoReplace = RENAME_NOREPLACE;
+#else
+constexpr unsigned kExchange = 2, kNoReplace = 1;
+#endif
+
+// renameat2 where the C library has it; elsewhere ENOSYS, and the callers
+// take their other road.
+int rename_with(const std::string& from, const std::string& to, unsigned flags) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+#else
+    (void)from;
+    (void)to;
+    (void)flags;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 void run(const std::function<void()>& hook) {
     if (hook)
         hook();
@@ -60,9 +80,13 @@ int link_nameless(int fd, const std::string& to) {
     const int err = errno;
     if (err != ENOENT)
         return err;
+#ifdef AT_EMPTY_PATH
     if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0)
         return 0;
     return errno == EEXIST ? EEXIST : err;
+#else
+    return err;
+#endif
 }
 
 std::string folder_of(const std::string& path) {
@@ -125,6 +149,7 @@ void sweep_dead_parts(const std::string& folder) {
 
 NewFile::NewFile(const std::string& path) : folder_(folder_of(path)) {
     sweep_dead_parts(folder_);
+#ifdef O_TMPFILE
     if (!g_namedOnly) {
         fd_ =
             ::open(folder_.empty() ? "." : folder_.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
@@ -132,6 +157,7 @@ NewFile::NewFile(const std::string& path) : folder_(folder_of(path)) {
         if (nameless_)
             return;
     }
+#endif
     if (const int err = name_temp(); err != 0)
         err_ = err;
 }
@@ -218,7 +244,7 @@ int NewFile::link_as(const std::string& path) {
         ::unlink(temp_.c_str());
     } else if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP) {
         // A file system without hard links (FAT) renames without replacing.
-        if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
+        if (rename_with(temp_, path, kNoReplace) != 0)
             return errno;
     } else {
         return errno;
@@ -232,7 +258,7 @@ int NewFile::link_as(const std::string& path) {
 // swapped (what came out is for the caller to judge), 0 when renamed over
 // it, else the error number (ENOENT: path went away meanwhile).
 int NewFile::swap_in(const std::string& path) {
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+    if (rename_with(temp_, path, kExchange) != 0) {
         const int err = errno;
         if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP)
             return err;
@@ -276,8 +302,7 @@ std::string NewFile::put_at(const std::string& path) {
             if (std::string why = not_ours(temp_); !why.empty()) {
                 // Not the earlier file: it goes back to its name, and ours
                 // back to the hidden one, removed with this object.
-                if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) !=
-                    0)
+                if (rename_with(temp_, path, kExchange) != 0)
                     return why + "; it was moved to " + temp_;
                 return why;
             }

@@ -118,25 +118,6 @@ std::string folder_file(const std::string& folder, std::string_view name) {
                                                   : folder + "/" + std::string(name);
 }
 
-// Makes the folder and every missing folder above it (with mode); false with
-// errno set, and the folder that could not be made in where.
-bool make_folders(const std::string& folder, std::string& where, mode_t mode = 0777) {
-    for (std::size_t slash = 1; slash != std::string::npos;) {
-        slash = folder.find('/', slash + 1);
-        where = folder.substr(0, slash);
-        if (::mkdir(where.c_str(), mode) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
 // A new file memo-YYYYMMDD-HHMMSS.txt (-2, -3 ... when taken) holding the job
 // as text for people; its name goes to made when given. Written whole under a
 // temporary name and linked into place, so it never replaces anything and
@@ -179,7 +160,7 @@ Outcome keep_in_documents(std::string_view job) {
         return failed("", "no printer, and HOME names no documents folder");
     const std::string folder = documents + "/Zonkle Memo";
     std::string where;
-    if (!make_folders(folder, where))
+    if (!make_folders(folder, where, 0777))
         return failed(where, std::strerror(errno));
     std::string made;
     Outcome why = deliver_to_folder(folder, job, &made);

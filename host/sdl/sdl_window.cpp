@@ -180,11 +180,15 @@ class WindowBackend : public Backend,
     // The screen as the user sees it, pointer included, at the frame's size;
     // the title says where it went (or why not) for a few seconds.
     void save_screenshot() {
+        std::string problem;
+        const std::string folder = screenshot_folder(&problem);
         const std::string path =
-            screenshot_path(screenshot_folder().c_str(), std::getenv("HOME"), std::time(nullptr));
+            screenshot_path(folder.c_str(), std::getenv("HOME"), std::time(nullptr));
         std::string error;
-        const std::string note =
+        std::string note =
             write_screenshot(path, error) ? "Saved " + path : "Cannot save " + path + ": " + error;
+        if (!problem.empty())
+            note += " (" + problem + ")";
         SDL_SetWindowTitle(window_, note.c_str());
         titleNoteUntil_ = now_ms() + kTitleNoteMs;
     }

@@ -188,8 +188,8 @@ async function inputMethods(browser, site) {
   await cdp.send("Input.imeSetComposition", { text: "e", selectionStart: 1, selectionEnd: 1 });
   await insert(cdp, page, "é");
   await cdp.send("Input.imeSetComposition", { text: "にほん", selectionStart: 3, selectionEnd: 3 });
-  await insert(cdp, page, "日本");
-  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 2, { timeout: 5000 });
+  await insert(cdp, page, "日本"); // two letters the page lacks, in one commit: one tone
+  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 1, { timeout: 5000 });
   await cdp.send("Input.imeSetComposition", { text: "x", selectionStart: 1, selectionEnd: 1 });
   await cdp.send("Input.imeSetComposition", { text: "", selectionStart: 0, selectionEnd: 0 });
   await settle(page);
@@ -199,7 +199,7 @@ async function inputMethods(browser, site) {
   const got = await said(page);
   assert.deepEqual(got, want.said);
   assert.ok(got.includes(forty.slice(0, 26)) && got.includes("é"), JSON.stringify(got));
-  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 2);
+  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 1);
   assert.deepEqual(errors, []);
   await page.close();
 }

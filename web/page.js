@@ -286,7 +286,8 @@
   function linkedTemplate(m) {
     const wanted = query.get("template");
     if (wanted === null) return null;
-    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string"], [wanted]) : "/";
+    const bytes = new TextEncoder().encode(wanted).length;
+    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string", "number"], [wanted, bytes]) : "/";
     if (name === "/") note(`"${wanted}" is not a template name; the program starts without it.`);
     else if (name === "") note(`There is no template "${wanted}"; the program starts without it.`);
     else return kFolder + "/" + name;

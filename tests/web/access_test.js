@@ -192,8 +192,8 @@ async function inputMethods(browser, site) {
   await compose("e");
   await insert(page, "é");
   await compose("にほん");
-  await insert(page, "日本");
-  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 2, { timeout: 5000 });
+  await insert(page, "日本"); // two letters the page lacks, in one commit: one tone
+  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 1, { timeout: 5000 });
   await compose("x");
   await compose("");
   await settle(page);
@@ -203,7 +203,7 @@ async function inputMethods(browser, site) {
   const got = await said(page);
   assert.deepEqual(got, want.said);
   assert.ok(got.includes(forty.slice(0, 26)) && got.includes("é"), JSON.stringify(got));
-  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 2);
+  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 1);
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -318,10 +318,38 @@ async function badText(browser, site) {
   await page.close();
 }
 
+// 100 KB of a letter the code page lacks pasted into the prompt, then
+// Ctrl+Z at once: the tone sounds without holding the keys behind it, so
+// the program ends as soon as it reads Ctrl+Z, with a tone or two at most.
+async function missingPasteThenQuit(browser, site) {
+  const errors = [];
+  const { page } = await openPage(browser, site, errors);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await page.keyboard.press("r");
+  await settle(page);
+  const started = Date.now();
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", t);
+    document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, "Ж".repeat(50 * 1024));
+  await page.keyboard.down("Control");
+  await page.keyboard.press("z");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => window.zonkle.ended, { timeout: 20000 });
+  const ms = Date.now() - started;
+  const tones = (await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length;
+  assert.ok(tones >= 1 && tones <= 2, `${tones} tones`);
+  console.log(`measured: 100 KB of missing letters pasted, then Ctrl+Z: the page ended after ${ms} ms`);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 (async () => {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer);
-  const failed = await runCases({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText }, browser, site);
+  const failed = await runCases({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText, missingPasteThenQuit }, browser, site);
   await browser.close();
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });

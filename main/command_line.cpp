@@ -22,7 +22,9 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             }
             line.files.emplace_back(word);
         } else if (word == "--help" || word == "-h") {
+            // Help wins over whatever follows it.
             line.help = true;
+            break;
         } else if (word == "--version") {
             line.version = true;
         } else if (word == "--user-templates") {
@@ -40,6 +42,9 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
                 return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
+            }
+            if (kind == gfx::SwitchKind::Flag && name.size() != word.size()) {
+                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
             }
             std::string device(word);
             if (kind == gfx::SwitchKind::TakesValue && name.size() == word.size()) {

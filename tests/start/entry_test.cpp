@@ -30,6 +30,8 @@ TEST(CommandLine, OwnSwitchesPlaceAndDeviceSwitches) {
         {{"--", "-odd.zk"}, "-odd.zk", false, false, false, {}},
         {{"--scale", "2", "--", "--help"}, "--help", false, false, false, {"--scale=2"}},
         {{"-h"}, "", false, true, false, {}},
+        // Help wins over whatever follows it.
+        {{"--help", "--bogus", "a", "b"}, "", false, true, false, {}},
         {{"--version", "x"}, "x", false, false, true, {}},
         // Both forms of a valued switch reach the device selection as one word.
         {{"--display", "vga", "--video=headless", "--fullscreen", "--input", "script:a b.txt",
@@ -65,6 +67,7 @@ TEST(CommandLine, Errors) {
         {{"-"}, "unknown switch '-'", true},
         {{"--help=yes"}, "unknown switch '--help'", true},
         {{"--scale"}, "--scale needs a value", false},
+        {{"--fullscreen=1"}, "switch '--fullscreen' takes no value", false},
         {{"a", "b"}, "more than one folder or file: 'a' and 'b'", false},
         {{""}, "an empty folder or file name", false},
         {{"-v", "a.zk"}, "-v works only with --check", false},

@@ -8,9 +8,9 @@ source "$here/tools/setup.sh"
 # The window checks need a virtual X server and its keyboard layouts; the
 # install and package checks need the validators a distribution uses; the
 # page test needs emscripten and Chromium; the code page checks use Debian's
-# console fonts.
+# console fonts; the speech checks start speech-dispatcher and a D-Bus daemon.
 zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db dpkg-dev lintian \
-    console-setup-linux \
+    console-setup-linux speech-dispatcher dbus-daemon \
     emscripten node-acorn chromium
 zk_build "$preset"
 # The page is built before the tests run, so its compiler does not compete

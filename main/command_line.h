@@ -12,6 +12,7 @@ struct CommandLine {
     bool help = false;          // --help or -h
     bool version = false;       // --version
     bool userTemplates = false; // --user-templates
+    std::string speech;         // --speech[=auto|on|off]: "on" alone; empty: not given
     std::string place;          // DIR or FILE (empty: the current folder)
     // The device switches, each as one word "--name=VALUE" (or "--name").
     std::vector<std::string> deviceSwitches;

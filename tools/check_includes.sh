@@ -22,7 +22,7 @@ vx/save/      vx/save/ vx/core/metrics.h gfx/ pc/
 gfx/          gfx/
 pc/           pc/
 host/         host/ host/sdl/ gfx/ pc/ <SDL*> <X11/*>
-host/sdl/     host/sdl/ host/ gfx/ pc/ <SDL*> <X11/*>
+host/sdl/     host/sdl/ host/ gfx/ pc/ <SDL*> <X11/*> <dbus/*>
 host/web/     host/web/ host/ gfx/ pc/ <emscripten*>
 '
 

@@ -27,3 +27,6 @@ if(X11_FOUND)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop_window_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
   set_tests_properties(host.desktop_window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
 endif()
+# The stand-in for speech-dispatcher, as a program for the window's speech check.
+add_executable(zk_ssip_recorder ${CMAKE_CURRENT_LIST_DIR}/ssip_recorder/main.cpp)
+target_link_libraries(zk_ssip_recorder PRIVATE Threads::Threads zk_warnings)

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,10 @@ constexpr std::size_t kQueueLimit = 64;
 constexpr int kBusMs = 1000;
 constexpr auto kFlushTime = std::chrono::seconds(1);
 constexpr auto kRetryTime = std::chrono::seconds(5);
+
+// The program leaves from anywhere by exit() (the quit key), past the
+// window's destructor; the voice that speaks is finished then.
+std::atomic<DesktopSpeech*> speaking{nullptr};
 
 bool is_script(pc::CodePage page, pc::CodePage other) {
     const auto script = [](pc::CodePage p) {
@@ -115,9 +120,23 @@ DesktopSpeech::DesktopSpeech(SpeechOptions options) : options_(std::move(options
         return;
     }
     worker_ = std::thread([this] { run(); });
+    static const bool registered = std::atexit(finish_at_exit) == 0;
+    (void)registered;
+    speaking = this;
 }
 
 DesktopSpeech::~DesktopSpeech() {
+    DesktopSpeech* self = this;
+    speaking.compare_exchange_strong(self, nullptr);
+    finish();
+}
+
+void DesktopSpeech::finish_at_exit() {
+    if (DesktopSpeech* s = speaking.exchange(nullptr))
+        s->finish();
+}
+
+void DesktopSpeech::finish() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;

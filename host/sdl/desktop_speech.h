@@ -45,7 +45,8 @@ struct SpeechOptions {
 class DesktopSpeech {
   public:
     explicit DesktopSpeech(SpeechOptions options);
-    // Lines still waiting get a second to go out.
+    // Lines still waiting get a second to go out, here or, when the program
+    // leaves by exit(), as it ends.
     ~DesktopSpeech();
     DesktopSpeech(const DesktopSpeech&) = delete;
     DesktopSpeech& operator=(const DesktopSpeech&) = delete;
@@ -61,6 +62,8 @@ class DesktopSpeech {
         bool replaces = false;
     };
     void run();
+    void finish();
+    static void finish_at_exit();
     bool connect();
     void give_up(const std::string& why);
     void drop_connection(const std::string& why);

@@ -1,6 +1,7 @@
 #include "host/sdl/desktop_speech.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,8 +49,18 @@ void spawn_server() {
     char name[] = "speech-dispatcher";
     char spawn[] = "--spawn";
     char* argv[] = {name, spawn, nullptr};
+    // The signals this program ignores are the server's own again.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const bool started = posix_spawnp(&pid, name, &files, nullptr, argv, environ) == 0;
+    const bool started = posix_spawnp(&pid, name, &files, &attr, argv, environ) == 0;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&files);
     if (!started)
         return;
@@ -192,9 +203,14 @@ bool DesktopSpeech::connect() {
         give_up("cannot reach speech-dispatcher at " + error);
         return false;
     }
+    // The user's name is a word of the command line: only a plain one goes.
     const char* user = std::getenv("USER");
-    const std::string name =
-        std::string(user != nullptr && *user != '\0' ? user : "user") + ":zonkle:main";
+    std::string name = user != nullptr ? user : "";
+    if (name.empty() ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") != std::string::npos)
+        name = "user";
+    name += ":zonkle:main";
     // A setting the server refuses (a language it lacks) is no reason to
     // stay silent; only a broken connection is.
     for (const std::string& line :

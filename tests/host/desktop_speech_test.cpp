@@ -154,6 +154,9 @@ TEST(DesktopSpeech, LinesGoInOrderAndAMovedHighlightCancelsFirst) {
     zk::test::TempFolder dir("zk-speech");
     const std::string socket = (dir / "speechd.sock").string();
     zk::test::SsipRecorder server(socket, Manner::Answers);
+    const char* user = std::getenv("USER");
+    const std::string userBefore = user != nullptr ? user : "";
+    ::setenv("USER", "ann", 1);
     {
         host::DesktopSpeech speech(options(host::SpeechMode::On, socket));
         speech.say("Choose", false);
@@ -162,9 +165,8 @@ TEST(DesktopSpeech, LinesGoInOrderAndAMovedHighlightCancelsFirst) {
         speech.repeat_last();
         speech.say(".hidden, 3 of 8", true);
     }
-    const char* user = std::getenv("USER");
     const std::vector<std::string> want = {
-        "SET SELF CLIENT_NAME " + std::string(user && *user ? user : "user") + ":zonkle:main",
+        "SET SELF CLIENT_NAME ann:zonkle:main",
         "SET SELF PRIORITY message",
         "SET SELF LANGUAGE de",
         "SPEAK",
@@ -185,6 +187,13 @@ TEST(DesktopSpeech, LinesGoInOrderAndAMovedHighlightCancelsFirst) {
     ASSERT_TRUE(server.wait_records(want.size()));
     EXPECT_EQ(server.records(), want);
     EXPECT_EQ(server.connections(), 1);
+
+    // A user name that is no plain word does not go into a command.
+    ::setenv("USER", "ann\r\nQUIT", 1);
+    { host::DesktopSpeech(options(host::SpeechMode::On, socket)).say("x", false); }
+    ::setenv("USER", userBefore.c_str(), 1);
+    ASSERT_TRUE(server.wait_records(want.size() + 1));
+    EXPECT_EQ(server.records()[want.size()], "SET SELF CLIENT_NAME user:zonkle:main");
 }
 
 // None of these may hold up say() or the end, nor speak later; only "on"
@@ -222,6 +231,30 @@ TEST(DesktopSpeech, AMissingOrBrokenServerLeavesTheWindowSilent) {
                 << testing::PrintToString(server->records());
         }
     }
+}
+
+// As libspeechd does, the default socket with nothing on it has the server
+// asked to start (it may refuse); a socket named by SPEECHD_ADDRESS never.
+TEST(DesktopSpeech, OnlyTheDefaultSocketAsksTheServerToStart) {
+    zk::test::TempFolder dir("zk-spawn");
+    const std::string calls = (dir / "calls").string();
+    dir.write("speech-dispatcher", "#!/bin/sh\necho \"$@\" >> '" + calls + "'\n");
+    std::filesystem::permissions(dir / "speech-dispatcher", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.path().string() + ":" + path).c_str(), 1);
+    for (const bool given : {false, true}) {
+        host::SpeechOptions o = options(host::SpeechMode::On, (dir / "none.sock").string());
+        if (!given)
+            o.server = host::ssip_address(nullptr, dir.path().c_str());
+        testing::internal::CaptureStderr();
+        {
+            host::DesktopSpeech speech(std::move(o));
+            speech.say("Zonkle Memo", false);
+        }
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(zk::test::read_file(calls), "--spawn\n") << "once, for the default socket";
 }
 
 // A private session bus (dbus-daemon, ended with the object) with a stand-in

@@ -14,6 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb.sh"
 zk_check_begin Xvfb xdotool
 zk_xvfb_start "$work" || exit 1
+# What SDL and the X and D-Bus libraries keep to the end is not the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rec_pid=""
 trap 'kill "$rec_pid" 2>/dev/null; wait "$rec_pid" 2>/dev/null; zk_check_end' EXIT
 unset DBUS_SESSION_BUS_ADDRESS

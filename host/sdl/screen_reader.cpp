@@ -3,7 +3,9 @@
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -40,8 +42,18 @@ Message call(DBusConnection* c, Message m, int timeoutMs) {
 } // namespace
 
 std::string session_bus_address(const char* dbusSessionBusAddress, const char* xdgRuntimeDir) {
-    if (dbusSessionBusAddress != nullptr && *dbusSessionBusAddress != '\0')
-        return dbusSessionBusAddress;
+    if (dbusSessionBusAddress != nullptr && *dbusSessionBusAddress != '\0') {
+        // "autolaunch:" would start a bus: that way is left out.
+        std::string kept;
+        std::string_view rest = dbusSessionBusAddress;
+        while (!rest.empty()) {
+            const std::string_view entry = rest.substr(0, rest.find(';'));
+            rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+            if (!entry.empty() && !entry.starts_with("autolaunch:"))
+                kept += (kept.empty() ? "" : ";") + std::string(entry);
+        }
+        return kept;
+    }
     if (xdgRuntimeDir == nullptr || xdgRuntimeDir[0] != '/')
         return {};
     const std::string path = std::string(xdgRuntimeDir) + "/bus";

@@ -7,8 +7,9 @@
 
 namespace host {
 
-// The session bus: DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus when
-// that is a socket; empty when neither. A bus is never started for this.
+// The session bus: DBUS_SESSION_BUS_ADDRESS (less its "autolaunch:" ways),
+// else $XDG_RUNTIME_DIR/bus when that is a socket; empty when neither. A bus
+// is never started for this.
 std::string session_bus_address(const char* dbusSessionBusAddress, const char* xdgRuntimeDir);
 
 // Asks the bus at address, waiting at most timeoutMs for each answer; no

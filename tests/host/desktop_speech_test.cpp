@@ -366,6 +366,9 @@ TEST(DesktopSpeech, AutoSpeaksOnlyWhileTheScreenReaderIsOn) {
     EXPECT_FALSE(host::screen_reader_enabled("", 100));
     EXPECT_EQ(host::session_bus_address(nullptr, "/nonexistent"), "");
     EXPECT_EQ(host::session_bus_address("unix:path=/x", nullptr), "unix:path=/x");
+    EXPECT_EQ(host::session_bus_address("autolaunch:", nullptr), "");
+    EXPECT_EQ(host::session_bus_address("unix:path=/x;autolaunch:scope=*user;tcp:host=h", nullptr),
+              "unix:path=/x;tcp:host=h");
 }
 
 } // namespace

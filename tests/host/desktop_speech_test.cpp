@@ -2,7 +2,6 @@
 // language and the mode, and whole runs against a recording stand-in for
 // speech-dispatcher (good, garbage, silent, hanging up) and, for auto, a
 // private D-Bus daemon with a stand-in for at-spi's bus launcher.
-#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,7 +9,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/a11y_standin/a11y_standin.h"
 #include "host/sdl/desktop_speech.h"
 #include "host/sdl/screen_reader.h"
 #include "host/sdl/speech_ssip.h"
@@ -279,9 +278,7 @@ class PrivateBus {
         }
     }
     ~PrivateBus() {
-        stop_ = true;
-        if (service_.joinable())
-            service_.join();
+        standIn_.reset();
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
@@ -294,41 +291,12 @@ class PrivateBus {
     const std::string& address() const { return address_; }
 
     // Owns org.a11y.Bus and answers the property with on.
-    void serve(bool on) {
-        DBusError e;
-        dbus_error_init(&e);
-        DBusConnection* c = dbus_connection_open_private(address_.c_str(), &e);
-        ASSERT_NE(c, nullptr) << e.message;
-        ASSERT_TRUE(dbus_bus_register(c, &e));
-        ASSERT_EQ(dbus_bus_request_name(c, "org.a11y.Bus", 0, &e),
-                  DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
-        service_ = std::thread([this, c, on] {
-            while (!stop_ && dbus_connection_read_write(c, 20)) {
-                while (DBusMessage* m = dbus_connection_pop_message(c)) {
-                    if (dbus_message_is_method_call(m, "org.freedesktop.DBus.Properties", "Get")) {
-                        DBusMessage* r = dbus_message_new_method_return(m);
-                        DBusMessageIter top, variant;
-                        dbus_message_iter_init_append(r, &top);
-                        dbus_message_iter_open_container(&top, DBUS_TYPE_VARIANT, "b", &variant);
-                        const dbus_bool_t value = on ? TRUE : FALSE;
-                        dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &value);
-                        dbus_message_iter_close_container(&top, &variant);
-                        dbus_connection_send(c, r, nullptr);
-                        dbus_message_unref(r);
-                    }
-                    dbus_message_unref(m);
-                }
-            }
-            dbus_connection_close(c);
-            dbus_connection_unref(c);
-        });
-    }
+    void serve(bool on) { standIn_.emplace(address_, on); }
 
   private:
     pid_t pid_ = -1;
     std::string address_;
-    std::atomic<bool> stop_ = false;
-    std::thread service_;
+    std::optional<zk::test::A11yStandIn> standIn_;
 };
 
 TEST(DesktopSpeech, AutoSpeaksOnlyWhileTheScreenReaderIsOn) {

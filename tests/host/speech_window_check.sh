@@ -10,14 +10,22 @@
 set -uo pipefail
 exe=$1
 recorder=$2
+standin=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb.sh"
 zk_check_begin Xvfb xdotool
 zk_xvfb_start "$work" || exit 1
 # What SDL and the X and D-Bus libraries keep to the end is not the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-rec_pid=""
-trap 'kill "$rec_pid" 2>/dev/null; wait "$rec_pid" 2>/dev/null; zk_check_end' EXIT
+rec_pid="" bus_pid="" standin_pid=""
+stop_helpers() {
+    local p
+    for p in "$standin_pid" "$bus_pid" "$rec_pid"; do
+        [ -n "$p" ] && kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+    done
+    standin_pid="" bus_pid=""
+}
+trap 'stop_helpers; zk_check_end' EXIT
 unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$work ZONKLE_PRINTER=$work/printout.prn
 export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
@@ -146,5 +154,38 @@ for mode in off auto; do
     [ -s err.txt ] && fail "$mode: the window said something on stderr"
 done
 [ -s said.txt ] && fail "off or auto: the server was spoken to: $(cat said.txt)"
+
+# Auto on a private session bus, the screen reader on and off.
+if command -v dbus-daemon >/dev/null; then
+    for reader in true false; do
+        recorder_start
+        rm -f bus
+        dbus-daemon --session --nofork --address="unix:path=$work/bus" >/dev/null 2>&1 &
+        bus_pid=$!
+        for _ in $(seq 100); do
+            [ -S bus ] && break
+            sleep 0.05
+        done
+        "$standin" "unix:path=$work/bus" "$reader" >standin.txt &
+        standin_pid=$!
+        for _ in $(seq 100); do
+            [ -s standin.txt ] && break
+            sleep 0.05
+        done
+        [ -s standin.txt ] || fail "the stand-in for at-spi did not start"
+        (cd empty && DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus timeout 30 "$exe" \
+            --video=window --scale=1 --input=script:"$work/box.txt" >/dev/null 2>"$work/err.txt") ||
+            fail "auto, screen reader $reader: the run failed"
+        [ -s err.txt ] && fail "auto, screen reader $reader: the window said something on stderr"
+        if [ "$reader" = true ]; then
+            diff <(texts) box.log >diff.txt || { cat diff.txt; fail "auto, screen reader on: other lines"; }
+        else
+            [ -s said.txt ] && fail "auto, screen reader off: the server was spoken to"
+        fi
+        stop_helpers
+    done
+else
+    echo "auto on a session bus: skipped (no dbus-daemon)"
+fi
 echo "the window says what the headless run logs"
 exit 0

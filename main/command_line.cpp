@@ -17,22 +17,24 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         if (!switchesEnded && word == "--") {
             switchesEnded = true;
         } else if (switchesEnded || word.empty() || word.front() != '-') {
-            if (!line.place.empty()) {
-                return {std::nullopt,
-                        "more than one folder or file: '" + line.place + "' and '" +
-                            std::string(word) + "'",
-                        false};
-            }
             if (word.empty()) {
                 return {std::nullopt, "an empty folder or file name", false};
             }
-            line.place = word;
+            line.files.emplace_back(word);
         } else if (word == "--help" || word == "-h") {
+            // Help wins over whatever follows it.
             line.help = true;
+            break;
         } else if (word == "--version") {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (word == "--open-templates") {
+            line.openTemplates = true;
+        } else if (word == "--check") {
+            line.check = true;
+        } else if (word == "-v" || word == "--verbose") {
+            line.verbose = true;
         } else if (word == "--speech" || word.starts_with("--speech=")) {
             // The value only after "=": "--speech on" would take a folder named on.
             line.speech = word.size() > 8 ? std::string(word.substr(9)) : "on";
@@ -46,6 +48,9 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
                 return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
             }
+            if (kind == gfx::SwitchKind::Flag && name.size() != word.size()) {
+                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
+            }
             std::string device(word);
             if (kind == gfx::SwitchKind::TakesValue && name.size() == word.size()) {
                 if (i + 1 == args.size() || args[i + 1] == nullptr) {
@@ -55,6 +60,17 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             }
             line.deviceSwitches.push_back(std::move(device));
         }
+    }
+    if (line.verbose && !line.check) {
+        return {std::nullopt, "-v works only with --check", false};
+    }
+    if (line.files.size() > 1 && !line.check) {
+        return {std::nullopt,
+                "more than one folder or file: '" + line.files[0] + "' and '" + line.files[1] + "'",
+                false};
+    }
+    if (!line.files.empty()) {
+        line.place = line.files.front();
     }
     return {std::move(line), {}, false};
 }

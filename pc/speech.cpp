@@ -26,12 +26,7 @@ std::string spoken_line(std::string_view pageText) {
 }
 
 void say(std::string_view pageText) {
-    const std::string line = spoken_line(pageText);
-    if (line.empty())
-        return;
-    ++said;
-    highlightPlace = nullptr;
-    host_link().say(line);
+    say_highlight(pageText, nullptr);
 }
 
 void say_highlight(std::string_view pageText, const void* place) {

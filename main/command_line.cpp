@@ -17,16 +17,10 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         if (!switchesEnded && word == "--") {
             switchesEnded = true;
         } else if (switchesEnded || word.empty() || word.front() != '-') {
-            if (!line.place.empty()) {
-                return {std::nullopt,
-                        "more than one folder or file: '" + line.place + "' and '" +
-                            std::string(word) + "'",
-                        false};
-            }
             if (word.empty()) {
                 return {std::nullopt, "an empty folder or file name", false};
             }
-            line.place = word;
+            line.files.emplace_back(word);
         } else if (word == "--help" || word == "-h") {
             // Help wins over whatever follows it.
             line.help = true;
@@ -35,6 +29,12 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (word == "--open-templates") {
+            line.openTemplates = true;
+        } else if (word == "--check") {
+            line.check = true;
+        } else if (word == "-v" || word == "--verbose") {
+            line.verbose = true;
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
@@ -53,6 +53,17 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             }
             line.deviceSwitches.push_back(std::move(device));
         }
+    }
+    if (line.verbose && !line.check) {
+        return {std::nullopt, "-v works only with --check", false};
+    }
+    if (line.files.size() > 1 && !line.check) {
+        return {std::nullopt,
+                "more than one folder or file: '" + line.files[0] + "' and '" + line.files[1] + "'",
+                false};
+    }
+    if (!line.files.empty()) {
+        line.place = line.files.front();
     }
     return {std::move(line), {}, false};
 }

@@ -5,12 +5,21 @@
 namespace entry {
 
 std::string help_text() {
-    return "usage: zonkle [switches] [--] [DIR | FILE.zk]\n" + gfx::device_usage_text() +
+    return "usage: zonkle [switches] [--] [DIR | FILE.zk]\n"
+           "       zonkle --check [-v] [switches] [FILE.zk...]\n" +
+           gfx::device_usage_text() +
            "the program's switches:\n"
            "  --user-templates  work in the user's templates folder,\n"
            "                    $XDG_DATA_HOME/zonkle/templates (made and filled with\n"
            "                    the samples on first use), in the locale's code page\n"
            "                    unless ZONKLE_CODEPAGE or the settings name one\n"
+           "  --check           check the templates named (or every *.zk here) for\n"
+           "                    their authors: FILE:LINE:COLUMN: error|warning: TEXT,\n"
+           "                    in the code page in force, for the --display mode;\n"
+           "                    status 0, 1 with an error, 2 when a file cannot be read\n"
+           "  -v                with --check: a summary line for each file\n"
+           "  --open-templates  open the user's templates folder (made and filled as\n"
+           "                    --user-templates does) in the file manager, by xdg-open\n"
            "  --help, -h        this text\n"
            "  --version         the program's name and version\n"
            "  --                the words after it are a folder or file, never switches\n"

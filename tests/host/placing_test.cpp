@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 #include "host/start_folder.h"
 #include "pc/new_file.h"
 #include "pc/printer.h"

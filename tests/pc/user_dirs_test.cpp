@@ -139,7 +139,7 @@ TEST(UserDirs, EnvironmentThenFileThenUsualFolderThenHome) {
 // The pictures folder named is made when it is not there; one that cannot
 // be made is said, and the next one named, else the usual one, serves.
 TEST(UserDirs, AFolderNamedIsMadeOrTheNextServesWithTheReason) {
-    pc_test::TempFolder dir;
+    zk::test::TempFolder dir;
     const std::string home = dir / "home";
     std::filesystem::create_directories(home + "/.config");
     Env env;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 #include "main/settings.h"
 #include "support/foreign_entries.h"
 #include "support/headless_run.h"

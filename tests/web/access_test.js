@@ -212,12 +212,17 @@ async function inputMethods(browser, site) {
 // event the page makes no clipboard data, so there the text is put on the
 // clipboard and pasted with Ctrl+V.
 async function paste(page, text) {
+  await sendPaste(page, text);
+  await settle(page);
+}
+
+// The paste alone, with nothing waited for after it.
+async function sendPaste(page, text) {
   if (engine === "firefox") {
     await page.evaluate((t) => navigator.clipboard.writeText(t), text);
     await page.keyboard.down("Control");
     await page.keyboard.press("v");
     await page.keyboard.up("Control");
-    await settle(page);
     return;
   }
   await page.evaluate((t) => {
@@ -225,7 +230,6 @@ async function paste(page, text) {
     data.setData("text/plain", t);
     document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
   }, text);
-  await settle(page);
 }
 
 // The browser's keys stay the browser's, Tab is the program's, Ctrl+] takes
@@ -329,11 +333,7 @@ async function missingPasteThenQuit(browser, site) {
   await page.keyboard.press("r");
   await settle(page);
   const started = Date.now();
-  await page.evaluate((t) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", t);
-    document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-  }, "Ж".repeat(50 * 1024));
+  await sendPaste(page, "Ж".repeat(50 * 1024));
   await page.keyboard.down("Control");
   await page.keyboard.press("z");
   await page.keyboard.up("Control");

@@ -187,6 +187,8 @@ void CommandLoop() {
     }
 }
 
+bool greetAtStart = true;
+
 int ProgramMain(int argc, char** argv, std::string_view startFile) {
     VX_open(argc, argv);
     if (!BuildMenus()) {
@@ -194,7 +196,9 @@ int ProgramMain(int argc, char** argv, std::string_view startFile) {
         std::fputs("zonkle: not enough memory for the menus\n", stderr);
         return EXIT_FAILURE;
     }
-    VX_message(kGreeting);
+    if (greetAtStart) {
+        VX_message(kGreeting);
+    }
     if (!startFile.empty()) {
         // As if chosen: the bar is up, then the template loads under it. A
         // hidden file has no DOS name; its own name serves when it fits.

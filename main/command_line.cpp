@@ -29,6 +29,8 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (word == "--no-greeting") {
+            line.noGreeting = true;
         } else if (word == "--open-templates") {
             line.openTemplates = true;
         } else if (word == "--check") {

@@ -23,6 +23,7 @@ std::string help_text() {
            "  --speech[=MODE]   the window speaks through speech-dispatcher: MODE on\n"
            "                    (--speech alone), off, or auto (the default: when the\n"
            "                    desktop's screen reader is on)\n"
+           "  --no-greeting     start without the greeting; a FILE.zk loads at once\n"
            "  --help, -h        this text\n"
            "  --version         the program's name and version\n"
            "  --                the words after it are a folder or file, never switches\n"

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", place.error.c_str());
         return 2;
     }
+    greetAtStart = !line.noGreeting;
     const int status = ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
 #ifdef __EMSCRIPTEN__
     // A main that has given the browser the thread (asyncify) returns to no

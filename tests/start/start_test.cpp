@@ -148,6 +148,17 @@ TEST_F(Start, FileLoadsAfterTheGreetingAsIfChosen) {
     EXPECT_EQ(a.rgb, b.rgb);
 }
 
+TEST_F(Start, WithoutTheGreetingTheFileAsksForTheCompanyFirst) {
+    zk::test::write_file(memos_ / "party.zk", kParty);
+    const fs::path log = tmp_ / "speech.log";
+    // kFill without the greeting's Enter.
+    auto o = run({"--no-greeting", (memos_ / "party.zk").string()}, kFill.substr(10),
+                 {{"ZONKLE_SPEECH_LOG", log.string()}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(body(printout()), "Party memo with cake for all. \f");
+    EXPECT_EQ(read_file(log).substr(0, 13), "Company Name\n");
+}
+
 TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
     const fs::path data = tmp_ / "data home";
     const fs::path folder = data / "zonkle" / "templates";

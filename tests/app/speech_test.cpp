@@ -53,7 +53,8 @@ TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
           "Anyone who forgets will wear a badge that reads \"Bob\" and must keep it until the "
           "end of the month.",
           "Questions and/or complaints may be sent to the janitor, who is on leave.", "Print",
-          "Print", "Please make printer ready. (enter or mouse button)", "eXit", "eXit"}},
+          "Print: confirm", "Please make printer ready. (enter or mouse button)", "eXit",
+          "eXit: confirm"}},
         // The highlight walks the list and the bar; a row it stays on is not
         // said again; an empty answer says nothing.
         {"a chooser walk, the bar walked with the arrows",
@@ -61,6 +62,9 @@ TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
          "key x\nkey Right\nkey Left\nkey Esc\nkey Ctrl+Z\n",
          {kGreetingSaid, "Choose", "COFFEE.ZK, 1 of 8", "DRESS.ZK, 2 of 8", "FRIDGE.ZK, 3 of 8",
           "DRESS.ZK, 2 of 8", "COFFEE.ZK, 1 of 8", "SURVEY.ZK, 8 of 8", "eXit", "Print", "eXit"}},
+        {"Random says the template it picked",
+         "key Enter\nkey r\nkey Ctrl+Z\n",
+         {kGreetingSaid, "Random", "Random: PARKING.ZK", "Company Name"}},
         {"a message box says its text with its answer line",
          "key Enter\nkey r\nkey Enter\nkey Ctrl+Z\n",
          {kGreetingSaid, "Random", "No *.ZK files exist (enter or mouse button)"},

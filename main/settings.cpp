@@ -11,7 +11,7 @@
 namespace entry {
 namespace {
 
-enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder };
+enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder, Speech };
 
 struct Key {
     std::string_view name;
@@ -19,7 +19,7 @@ struct Key {
     Kind kind;
 };
 
-constexpr std::array<Key, 7> kKeys{{
+constexpr std::array<Key, 8> kKeys{{
     {"printer", "ZONKLE_PRINTER", Kind::Printer},
     {"codepage", "ZONKLE_CODEPAGE", Kind::Codepage},
     {"charset", "ZONKLE_CHARSET", Kind::Charset},
@@ -27,6 +27,7 @@ constexpr std::array<Key, 7> kKeys{{
     {"switches", "METAPARM", Kind::Switches},
     {"templates", "", Kind::Folder},
     {"pictures", "XDG_PICTURES_DIR", Kind::Folder},
+    {"speech", "ZONKLE_SPEECH", Kind::Speech},
 }};
 
 constexpr std::string_view kBlanks = " \t";
@@ -85,6 +86,11 @@ std::string check(const Key& key, std::string_view value) {
             return {};
         }
         return std::string(key.name) + " needs an absolute folder (or ~/...), not " + quoted;
+    case Kind::Speech:
+        if (value == "auto" || value == "on" || value == "off") {
+            return {};
+        }
+        return "speech is auto, on or off, not " + quoted;
     }
     return {};
 }

@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", std::string(entry::version_text()).c_str());
         return 0;
     }
+    // The command line wins over the environment, which wins over the file.
+    if (!line.speech.empty())
+        setenv("ZONKLE_SPEECH", line.speech.c_str(), 1);
     // The settings go into the environment before anything reads it.
     const char* home = std::getenv("HOME");
     const entry::AppliedSettings settings = entry::apply_settings_file(

@@ -7,6 +7,7 @@
   const kMaxTemplateBytes = 1024 * 1024;
   const kFolder = "/memo";
   const kPrinter = "/dev/printer";
+  const kPrintedWords = "Printed. Save as text and Copy are on the page.";
 
   const canvas = document.getElementById("screen");
   const stage = document.getElementById("stage");
@@ -174,6 +175,7 @@
     saveText.download = module.ccall("zk_memo_file_stem", "string", [], []) + ".txt";
     shareText.hidden = typeof navigator.share !== "function";
     lastPrint.hidden = false;
+    speech.say(shareText.hidden ? kPrintedWords : kPrintedWords.replace(" and Copy", ", Copy and Share"));
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
   }

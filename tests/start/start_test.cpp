@@ -489,7 +489,8 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
              "templates = " +
              (tmp_ / "my templates").string() +
              "\n"
-             "pictures = ~/Shots\n");
+             "pictures = ~/Shots\n"
+             "speech = off\n");
     const std::string home = (tmp_ / "home").string();
     struct Key {
         const char* variable;
@@ -500,6 +501,7 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
         {"ZONKLE_CHARSET", "437", "raw"},
         {"METAFONT", home + "/fonts/file.psf", "/env/font.psf"},
         {"XDG_PICTURES_DIR", home + "/Shots", "/env/pictures"},
+        {"ZONKLE_SPEECH", "off", "auto"},
     };
     // The file alone: every value stands in for its variable.
     auto o = start({}, {{"ZONKLE_PRINTER", ""}, {"METAPARM", script_switches()}});
@@ -523,6 +525,10 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
     for (const Key& k : keys)
         EXPECT_EQ(vars[k.variable], k.env) << k.variable;
     EXPECT_EQ(vars["METAPARM"], script_switches());
+    // --speech wins over both.
+    o = start({"--speech"}, env);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(variables(read_file(envDump))["ZONKLE_SPEECH"], "on");
 
     // switches: the file's display, unless METAPARM or the command line has switches.
     const std::string shot =
@@ -718,6 +724,7 @@ TEST_F(Settings, EverySuggestionOfTheExampleFileWorksAsWritten) {
          }},
         {"codepage = auto", [](const Outcome&) {}},
         {"charset = 437", [](const Outcome&) {}},
+        {"speech = auto", [](const Outcome&) {}}, // the window's; taken without a word
         {"font = /usr/share/consolefonts/Lat15-VGA16.psf.gz", [](const Outcome&) {}},
         {"switches = --display ega --scale 2",
          [&](const Outcome&) {

@@ -454,6 +454,7 @@
       onRuntimeInitialized() {
         module = this;
         readSamples(this.FS);
+        editor.recheck();
         for (const [name, bytes] of added) copyTemplate(name, bytes);
         this.FS.chdir(kFolder);
         watchOpens(this.FS);

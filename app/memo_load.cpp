@@ -37,6 +37,44 @@ std::string Ask(std::string_view prompt) {
     return std::string(answer.data(), strnlen(answer.data(), answer.size()));
 }
 
+// Fills the memo from a template's text (in the code page), asking for the
+// company name and each blank through the askers.
+void FillFromTemplate(const std::string& text, const AnswerAsker& askCompany,
+                      const AnswerAsker& askBlank) {
+    memoText = {};
+    memoBuffer = MemoBlock{};
+    MemoBlock block = NewMemoBlock();
+    OpenMemoWindow();
+    if (!block) {
+        VX_message("Out of memory");
+        return;
+    }
+
+    // The prompt box writes into an answer buffer of its own size; the name
+    // is at most 26 characters (the field's length) when copied over.
+    const std::string company = askCompany(kCompanyPrompt);
+    companyName.fill('\0');
+    company.copy(companyName.data(), companyName.size() - 1);
+
+    const FillResult result = FillMemo(
+        DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+        askBlank, block);
+    if (result == FillResult::OutOfMemory) {
+        VX_message("Out of memory");
+        return;
+    }
+    memoBuffer = std::move(block);
+    memoText = std::span<const char>(memoBuffer.data.get(), memoBuffer.length + 1u);
+    if (result == FillResult::Cut) {
+        VX_message("Memo too long: cut at " + std::to_string(kMemoTextLimit) + " characters");
+    }
+}
+
+std::string InCodePage(std::string_view utf8) {
+    return pc::utf8_to_page(std::span(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()),
+                            pc::code_page());
+}
+
 } // namespace
 
 void LoadMemo() {
@@ -52,32 +90,25 @@ void LoadMemo() {
     file.reset();
     const std::string text = pc::template_text(
         std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()), pc::charset_setting());
+    FillFromTemplate(text, Ask, Ask);
+}
 
-    memoText = {};
-    memoBuffer = MemoBlock{};
-    MemoBlock block = NewMemoBlock();
-    OpenMemoWindow();
-    if (!block) {
-        VX_message("Out of memory");
+void LoadSharedMemo(const pc::SharedLink& link) {
+    pc::name_document(pc::upper_name(link.name));
+    // A link's text is UTF-8 whatever the charset setting says.
+    const std::string text = InCodePage(link.templateText);
+    if (link.kind == pc::SharedLink::Kind::Template) {
+        FillFromTemplate(text, Ask, Ask);
         return;
     }
-
-    // The prompt box writes into an answer buffer of its own size; the name
-    // is at most 26 characters (the field's length) when copied over.
-    const std::string company = Ask(kCompanyPrompt);
-    companyName.fill('\0');
-    company.copy(companyName.data(), companyName.size() - 1);
-
-    const FillResult result = FillMemo(
-        DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), Ask,
-        block);
-    if (result == FillResult::OutOfMemory) {
-        VX_message("Out of memory");
-        return;
-    }
-    memoBuffer = std::move(block);
-    memoText = std::span<const char>(memoBuffer.data.get(), memoBuffer.length + 1u);
-    if (result == FillResult::Cut) {
-        VX_message("Memo too long: cut at " + std::to_string(kMemoTextLimit) + " characters");
-    }
+    std::size_t next = 0;
+    const AnswerAsker fromLink = [&](std::string_view) {
+        std::string answer = next < link.answers.size() ? InCodePage(link.answers[next]) : "";
+        ++next;
+        // A letter the code page lacks became "?"; leading, it would be asked again.
+        answer.erase(0, answer.find_first_not_of('?'));
+        return answer;
+    };
+    FillFromTemplate(
+        text, [&](std::string_view) { return InCodePage(link.company); }, fromLink);
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "gfx/devices.h"
+#include "pc/share_link.h"
 
 namespace entry {
 
@@ -17,22 +18,33 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         if (!switchesEnded && word == "--") {
             switchesEnded = true;
         } else if (switchesEnded || word.empty() || word.front() != '-') {
-            if (!line.place.empty()) {
+            if (!line.place.empty() || !line.link.empty()) {
                 return {std::nullopt,
-                        "more than one folder or file: '" + line.place + "' and '" +
+                        "more than one folder or file: '" + line.place + line.link + "' and '" +
                             std::string(word) + "'",
                         false};
             }
             if (word.empty()) {
                 return {std::nullopt, "an empty folder or file name", false};
             }
-            line.place = word;
+            (!switchesEnded && pc::looks_like_link(word) ? line.link : line.place) = word;
         } else if (word == "--help" || word == "-h") {
             line.help = true;
         } else if (word == "--version") {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (const std::string_view own = word.substr(0, word.find('='));
+                   own == "--link" || own == "--page-url") {
+            std::string& value = own == "--link" ? line.linkFile : line.pageUrl;
+            if (own.size() < word.size()) {
+                value = word.substr(own.size() + 1);
+            } else if (i + 1 < args.size() && args[i + 1] != nullptr) {
+                value = args[++i];
+            }
+            if (value.empty()) {
+                return {std::nullopt, std::string(own) + " needs a value", false};
+            }
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);

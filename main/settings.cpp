@@ -10,7 +10,7 @@
 namespace entry {
 namespace {
 
-enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder };
+enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder, PageAddress };
 
 struct Key {
     std::string_view name;
@@ -18,7 +18,7 @@ struct Key {
     Kind kind;
 };
 
-constexpr std::array<Key, 7> kKeys{{
+constexpr std::array<Key, 8> kKeys{{
     {"printer", "ZONKLE_PRINTER", Kind::Printer},
     {"codepage", "ZONKLE_CODEPAGE", Kind::Codepage},
     {"charset", "ZONKLE_CHARSET", Kind::Charset},
@@ -26,6 +26,7 @@ constexpr std::array<Key, 7> kKeys{{
     {"switches", "METAPARM", Kind::Switches},
     {"templates", "", Kind::Folder},
     {"pictures", "XDG_PICTURES_DIR", Kind::Folder},
+    {"page", "", Kind::PageAddress},
 }};
 
 constexpr std::string_view kBlanks = " \t";
@@ -84,6 +85,13 @@ std::string check(const Key& key, std::string_view value) {
             return {};
         }
         return std::string(key.name) + " needs an absolute folder (or ~/...), not " + quoted;
+    case Kind::PageAddress:
+        // The fragment is the link's own: an address that has one cannot take it.
+        if ((value.starts_with("https://") || value.starts_with("http://")) &&
+            value.find_first_of("# ") == std::string_view::npos) {
+            return {};
+        }
+        return "page needs an http:// or https:// address without #, not " + quoted;
     }
     return {};
 }
@@ -195,7 +203,7 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
         }
         const std::string variable(settings_variable(s.key));
         if (variable.empty()) {
-            applied.templates = s.value;
+            (s.key == "page" ? applied.page : applied.templates) = s.value;
             continue;
         }
         const char* now = std::getenv(variable.c_str());

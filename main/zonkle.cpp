@@ -14,6 +14,7 @@
 #include "main/command_line.h"
 #include "main/help.h"
 #include "main/settings.h"
+#include "main/share_links.h"
 
 int main(int argc, char** argv) {
     const entry::CommandLineParse parsed =
@@ -39,6 +40,15 @@ int main(int argc, char** argv) {
         entry::settings_path(std::getenv("XDG_CONFIG_HOME"), home), home);
     for (const std::string& message : settings.messages) {
         std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    if (!line.linkFile.empty()) {
+        return entry::print_template_link(line.linkFile,
+                                          line.pageUrl.empty() ? settings.page : line.pageUrl);
+    }
+    // A link is decoded here, with no network, before any window opens.
+    std::optional<pc::SharedLink> shared;
+    if (!line.link.empty() && !(shared = entry::open_link_argument(line.link))) {
+        return 2;
     }
     // The menu's start writes in the locale's code page, unless the
     // environment or the settings file names one.
@@ -77,7 +87,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", place.error.c_str());
         return 2;
     }
-    const int status = ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
+    const int status =
+        ProgramMain(deviceArgc, deviceArgv.data(), place.startFile, shared ? &*shared : nullptr);
 #ifdef __EMSCRIPTEN__
     // A main that has given the browser the thread (asyncify) returns to no
     // one: only exit ends the run and tells the page.

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/memo.h"
 #include "pc/codepage.h"
@@ -37,10 +38,16 @@ std::string Ask(std::string_view prompt) {
     return std::string(answer.data(), strnlen(answer.data(), answer.size()));
 }
 
+std::string InUtf8(std::string_view page) {
+    return pc::page_to_utf8(page, pc::code_page());
+}
+
 // Fills the memo from a template's text (in the code page), asking for the
-// company name and each blank through the askers.
+// company name and each blank through the askers. The memo filled whole is
+// kept as a memo link would carry it, by name and the template's UTF-8.
 void FillFromTemplate(const std::string& text, const AnswerAsker& askCompany,
-                      const AnswerAsker& askBlank) {
+                      const AnswerAsker& askBlank, std::string_view name, std::string_view utf8) {
+    pc::keep_filled_memo(std::nullopt);
     memoText = {};
     memoBuffer = MemoBlock{};
     MemoBlock block = NewMemoBlock();
@@ -56,9 +63,18 @@ void FillFromTemplate(const std::string& text, const AnswerAsker& askCompany,
     companyName.fill('\0');
     company.copy(companyName.data(), companyName.size() - 1);
 
+    std::vector<std::string> given;
+    const AnswerAsker recording = [&](std::string_view prompt) {
+        std::string answer = askBlank(prompt);
+        // An answer beginning with "?" is asked again, so it is no answer.
+        if (answer.empty() || answer.front() != '?') {
+            given.push_back(InUtf8(answer));
+        }
+        return answer;
+    };
     const FillResult result = FillMemo(
         DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
-        askBlank, block);
+        recording, block);
     if (result == FillResult::OutOfMemory) {
         VX_message("Out of memory");
         return;
@@ -67,7 +83,10 @@ void FillFromTemplate(const std::string& text, const AnswerAsker& askCompany,
     memoText = std::span<const char>(memoBuffer.data.get(), memoBuffer.length + 1u);
     if (result == FillResult::Cut) {
         VX_message("Memo too long: cut at " + std::to_string(kMemoTextLimit) + " characters");
+        return;
     }
+    pc::keep_filled_memo(pc::SharedLink{pc::SharedLink::Kind::Memo, std::string(name),
+                                        std::string(utf8), InUtf8(company), std::move(given)});
 }
 
 std::string InCodePage(std::string_view utf8) {
@@ -90,7 +109,11 @@ void LoadMemo() {
     file.reset();
     const std::string text = pc::template_text(
         std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()), pc::charset_setting());
-    FillFromTemplate(text, Ask, Ask);
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+    const bool utf8 = pc::is_utf8_text(bytes) || std::all_of(raw.begin(), raw.end(), [](char c) {
+                          return static_cast<unsigned char>(c) < 0x80;
+                      });
+    FillFromTemplate(text, Ask, Ask, name, utf8 ? raw : InUtf8(raw));
 }
 
 void LoadSharedMemo(const pc::SharedLink& link) {
@@ -98,7 +121,7 @@ void LoadSharedMemo(const pc::SharedLink& link) {
     // A link's text is UTF-8 whatever the charset setting says.
     const std::string text = InCodePage(link.templateText);
     if (link.kind == pc::SharedLink::Kind::Template) {
-        FillFromTemplate(text, Ask, Ask);
+        FillFromTemplate(text, Ask, Ask, link.name, link.templateText);
         return;
     }
     std::size_t next = 0;
@@ -110,5 +133,6 @@ void LoadSharedMemo(const pc::SharedLink& link) {
         return answer;
     };
     FillFromTemplate(
-        text, [&](std::string_view) { return InCodePage(link.company); }, fromLink);
+        text, [&](std::string_view) { return InCodePage(link.company); }, fromLink, link.name,
+        link.templateText);
 }

@@ -78,4 +78,9 @@ std::string link_fragment_for(SharedLink::Kind kind, std::span<const uint8_t> de
 // it lacks the ending (in any letter case).
 std::string link_name_for(std::string_view fileName);
 
+// The memo filled last, as a memo link carries it (the page's "Share this
+// memo" asks for it); nothing before a memo is filled whole.
+void keep_filled_memo(std::optional<SharedLink> memo);
+const std::optional<SharedLink>& filled_memo();
+
 } // namespace pc

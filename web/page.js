@@ -60,6 +60,15 @@
   let store = null; // the templates kept in the browser, when it keeps any
   let loadedTemplate = null; // the host name of the template loaded last
   let memoText = "";
+  const share = zkMakeShare({
+    note,
+    folder: kFolder,
+    focus: () => keyboard.focus(),
+    keep: async (name, bytes) => {
+      await addTemplate(new File([bytes], name));
+      return added.has(name);
+    },
+  });
 
   function note(text) {
     const li = document.createElement("li");
@@ -146,6 +155,7 @@
     saveText.download = module.ccall("zk_memo_file_stem", "string", [], []) + ".txt";
     shareText.hidden = typeof navigator.share !== "function";
     lastPrint.hidden = false;
+    share.memoPrinted();
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
   }
@@ -270,6 +280,7 @@
         q.set("template", loadedTemplate);
         templateLink.href = "?" + q.toString();
         templateLink.hidden = false;
+        share.templateOpened(loadedTemplate);
       }
       return stream;
     };
@@ -355,10 +366,13 @@
         for (const [name, bytes] of added) copyTemplate(name, bytes);
         this.FS.chdir(kFolder);
         watchOpens(this.FS);
-        const linked = linkedTemplate(this);
-        if (linked) args.push(linked);
-        this.callMain(args);
-        setTimeout(keepOffline, 0);
+        // A shared link's template waits for the user's choice.
+        share.beforeStart(this).then((opened) => {
+          const linked = opened || linkedTemplate(this);
+          if (linked) args.push(linked);
+          this.callMain(args);
+          setTimeout(keepOffline, 0);
+        });
       },
       onExit: finish,
       onAbort: (what) => {

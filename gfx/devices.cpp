@@ -185,6 +185,15 @@ int16_t device_font_height(int16_t code) {
     return 16;
 }
 
+std::string_view device_name(int16_t code) {
+    for (const auto& row : kDevices) {
+        if (row.info.code == code) {
+            return row.name;
+        }
+    }
+    return {};
+}
+
 std::string device_usage_text() {
     std::string text =
         "device switches (--name=VALUE or --name VALUE; or in METAPARM):\n"

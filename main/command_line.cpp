@@ -18,16 +18,14 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         if (!switchesEnded && word == "--") {
             switchesEnded = true;
         } else if (switchesEnded || word.empty() || word.front() != '-') {
-            if (!line.place.empty() || !line.link.empty()) {
-                return {std::nullopt,
-                        "more than one folder or file: '" + line.place + line.link + "' and '" +
-                            std::string(word) + "'",
-                        false};
-            }
             if (word.empty()) {
                 return {std::nullopt, "an empty folder or file name", false};
             }
-            (!switchesEnded && pc::looks_like_link(word) ? line.link : line.place) = word;
+            if (!switchesEnded && pc::looks_like_link(word) && line.link.empty()) {
+                line.link = word;
+            } else {
+                line.files.emplace_back(word);
+            }
         } else if (word == "--help" || word == "-h") {
             line.help = true;
         } else if (word == "--version") {
@@ -45,6 +43,10 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             if (value.empty()) {
                 return {std::nullopt, std::string(own) + " needs a value", false};
             }
+        } else if (word == "--check") {
+            line.check = true;
+        } else if (word == "-v" || word == "--verbose") {
+            line.verbose = true;
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
@@ -60,6 +62,21 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             }
             line.deviceSwitches.push_back(std::move(device));
         }
+    }
+    if (line.verbose && !line.check) {
+        return {std::nullopt, "-v works only with --check", false};
+    }
+    // A link stands in for the folder or file.
+    std::vector<std::string> places = line.files;
+    if (!line.link.empty()) {
+        places.insert(places.begin(), line.link);
+    }
+    if (places.size() > 1 && !line.check) {
+        return {std::nullopt,
+                "more than one folder or file: '" + places[0] + "' and '" + places[1] + "'", false};
+    }
+    if (!line.files.empty()) {
+        line.place = line.files.front();
     }
     return {std::move(line), {}, false};
 }

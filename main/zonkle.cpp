@@ -11,10 +11,12 @@
 #include "gfx/devices.h"
 #include "host/backend.h"
 #include "host/start_folder.h"
+#include "main/check_command.h"
 #include "main/command_line.h"
 #include "main/help.h"
 #include "main/settings.h"
 #include "main/share_links.h"
+#include "pc/codepage.h"
 
 int main(int argc, char** argv) {
     const entry::CommandLineParse parsed =
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
     if (!devices.options) {
         std::fputs(gfx::device_error_text(devices).c_str(), stderr);
         return 2;
+    }
+    if (line.check) {
+        return entry::run_check({line.files, line.verbose, pc::code_page(), pc::charset_setting(),
+                                 devices.options->displayCode},
+                                stdout, stderr);
     }
     const auto deviceArgc = static_cast<int>(deviceArgv.size());
     deviceArgv.push_back(nullptr);

@@ -230,8 +230,12 @@ std::string utf8_to_page(std::span<const uint8_t> bytes, CodePage page) {
 }
 
 std::string template_text(std::span<const uint8_t> bytes, Charset charset) {
+    return template_text(bytes, charset, code_page());
+}
+
+std::string template_text(std::span<const uint8_t> bytes, Charset charset, CodePage page) {
     if (charset == Charset::Utf8 && is_utf8_text(bytes)) {
-        return utf8_to_page(bytes, code_page());
+        return utf8_to_page(bytes, page);
     }
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

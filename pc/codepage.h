@@ -89,6 +89,8 @@ Charset charset_setting();
 // A template file's bytes as text of the program's page: decoded when the
 // setting allows it and is_utf8_text holds, else the bytes as they are.
 std::string template_text(std::span<const uint8_t> bytes, Charset charset);
+// The same in a given page.
+std::string template_text(std::span<const uint8_t> bytes, Charset charset, CodePage page);
 
 // A printer job (bytes of the program's page) as it leaves the program under
 // the setting.

@@ -49,6 +49,10 @@
     storageRead: null,
     // The text file of the latest printout, as bytes.
     memoText: null,
+    // The findings of `zonkle --check` for a template (bytes, or a string
+    // taken as UTF-8), in the display mode the URL names; null while no
+    // program runs. docs/backends.md has the result's shape.
+    checkTemplate: (bytes, display) => checkTemplate(bytes, display),
   };
   window.zonkle = zonkle;
 
@@ -64,6 +68,7 @@
     note,
     folder: kFolder,
     focus: () => keyboard.focus(),
+    check: (text) => checkTemplate(text),
     keep: async (name, bytes) => {
       await addTemplate(new File([bytes], name));
       return added.has(name);
@@ -168,6 +173,23 @@
     const file = module.HEAPU8.slice(text, text + module._zk_memo_text_size());
     module._free(at);
     return file;
+  }
+
+  const kDisplays = ["cga2", "cga4", "ega", "vga", "mcga", "vga256", "svga"];
+  function displayCode(value) {
+    const v = String(value === undefined || value === null ? query.get("display") || "vga" : value).toLowerCase();
+    const named = kDisplays.indexOf(v);
+    return named >= 0 ? named + 1 : /^[1-7]$/.test(v) ? Number(v) : 4;
+  }
+
+  function checkTemplate(bytes, display) {
+    if (!module) return null;
+    const b = typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes;
+    const at = module._malloc(b.length + 1);
+    module.HEAPU8.set(b, at);
+    const json = module.ccall("zk_check_template", "string", ["number", "number", "number"], [at, b.length, displayCode(display)]);
+    module._free(at);
+    return JSON.parse(json);
   }
 
   function copyTemplate(name, bytes) {

@@ -7,7 +7,8 @@
 
 // page: { note(text), keep(name, bytes) -> Promise<bool> (stored, and in
 // the program's folder), folder (the program's folder), focus() (the
-// keyboard back to the program) }.
+// keyboard back to the program), check(text) (the template checker's
+// result, window.zonkle.checkTemplate) }.
 // eslint-disable-next-line no-unused-vars
 function zkMakeShare(page) {
   const kLinkLimit = 8000;
@@ -110,21 +111,24 @@ function zkMakeShare(page) {
     return JSON.parse(decoded);
   }
 
-  // The checker's findings for the preview, where this build has one.
-  function findings(m, text) {
-    if (typeof m._zk_check_template !== "function") return ["This page has no template checker."];
-    const found = JSON.parse(m.ccall("zk_check_template", "string", ["string"], [text]));
-    return found.length ? found : ["The checker found nothing to mend."];
+  // The checker's findings for the preview, as `zonkle --check` words them,
+  // its summary last.
+  function findings(text) {
+    const check = page.check(text);
+    if (!check) return [];
+    if (check.refused) return [check.refused];
+    const lines = check.findings.map((f) => (f.line ? `line ${f.line}, column ${f.column}: ` : "") + `${f.severity}: ${f.text}`);
+    return [...lines, check.summary];
   }
 
-  function showPreview(m, link) {
+  function showPreview(link) {
     const bytes = utf8.encode(link.template).length;
     document.getElementById("preview-name").textContent = link.name;
     document.getElementById("preview-size").textContent = `${bytes} byte${bytes === 1 ? "" : "s"}`;
     document.getElementById("preview-blanks").textContent = String(link.blanks);
     const list = document.getElementById("preview-findings");
     list.textContent = "";
-    for (const line of findings(m, link.template)) {
+    for (const line of findings(link.template)) {
       const li = document.createElement("li");
       li.textContent = line;
       list.appendChild(li);
@@ -167,7 +171,7 @@ function zkMakeShare(page) {
       playYourself.hidden = false;
       chosen = location.href;
     } else {
-      chosen = await showPreview(m, link);
+      chosen = await showPreview(link);
     }
     current = { name: link.name, bytes: utf8.encode(link.template) };
     shareTemplate.hidden = false;

@@ -123,7 +123,9 @@ async function templateAndMemo(site) {
     const page = await openPreview(browser, link, errors);
     const shown = await page.$$eval("#link-preview dd", (d) => d.map((e) => e.textContent));
     assert.deepEqual(shown, [name, `${Buffer.byteLength(text)} bytes`, "3"]);
-    assert.ok((await page.$$eval("#preview-findings li", (l) => l.length)) > 0);
+    // The checker's word on it, as `zonkle --check -v` ends.
+    const findings = await page.$$eval("#preview-findings li", (l) => l.map((e) => e.textContent));
+    assert.match(findings[findings.length - 1], /^3 blanks/);
     assert.equal(await page.evaluate(() => window.zonkle.frames()), 0, "nothing runs before the choice");
     assert.deepEqual(await stored(page), [], "nothing is stored before the choice");
     await page.click("#preview-play");

@@ -31,6 +31,17 @@ const print = [
   ["key", "Enter"],
 ];
 
+// Letters that hardly compress: a template whose link is too long.
+function noiseLetters(n) {
+  let x = 7;
+  let out = "";
+  for (let i = 0; i < n; ++i) {
+    x = (x * 1103515245 + 12345) % 2147483648;
+    out += String.fromCharCode(97 + ((x >> 16) % 26));
+  }
+  return out;
+}
+
 const notes = (page) => page.$$eval("#notes li", (l) => l.map((e) => e.textContent));
 
 async function withBrowser(body) {
@@ -90,29 +101,49 @@ async function templateAndMemo(site) {
     await grant(browser, site);
     const errors = [];
     const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
-    const file = path.join(work, name);
-    fs.writeFileSync(file, text);
-    await (await page.$("#template-files")).uploadFile(file);
-    // Stored for good before the next page reads the storage.
-    await page.waitForFunction(
-      (n) =>
-        new Promise((resolve) => {
-          const open = indexedDB.open("zonkle", 1);
-          open.onerror = () => resolve(false);
-          open.onsuccess = () => {
-            const get = open.result.transaction("templates").objectStore("templates").get(n);
-            get.onsuccess = () => resolve(!!get.result);
-            get.onerror = () => resolve(false);
-          };
-        }),
-      {},
-      name,
-    );
-    const loaded = await openPage(browser, `${site.url}?time=${fixedTime}&template=${encodeURIComponent(name)}`, errors);
-    await play(loaded, [["key", "Enter"]]);
+    for (const [file, contents] of [
+      [name, text],
+      ["noise.zk", "//x// " + noiseLetters(12000)],
+    ]) {
+      fs.writeFileSync(path.join(work, file), contents);
+      await (await page.$("#template-files")).uploadFile(path.join(work, file));
+      // Stored for good before the next page reads the storage.
+      await page.waitForFunction(
+        (n) =>
+          new Promise((resolve) => {
+            const open = indexedDB.open("zonkle", 1);
+            open.onerror = () => resolve(false);
+            open.onsuccess = () => {
+              const get = open.result.transaction("templates").objectStore("templates").get(n);
+              get.onsuccess = () => resolve(!!get.result);
+              get.onerror = () => resolve(false);
+            };
+          }),
+        {},
+        file,
+      );
+    }
+    const opened = async (file, prepare = null) => {
+      const p = await openPage(browser, `${site.url}?time=${fixedTime}&template=${encodeURIComponent(file)}`, errors, {}, prepare);
+      await play(p, [["key", "Enter"]]);
+      return p;
+    };
+    const loaded = await opened(name);
     link = await shared(loaded, "#share-template");
     assert.ok((await notes(loaded)).includes("The link to this template was copied to the clipboard.") || (await loaded.evaluate(() => typeof navigator.share === "function")));
     assert.match(link, /^http:\/\/127\.0\.0\.1:\d+\/\?time=\d+#t=[A-Za-z0-9_-]+&n=Tea%20party\.zk&v=1$/);
+
+    // Without CompressionStream the link carries stored blocks, which the
+    // program reads all the same.
+    const plain = await opened(name, (p) => p.evaluateOnNewDocument(() => delete window.CompressionStream));
+    const stored = await shared(plain, "#share-template");
+    assert.ok(stored.length > link.length);
+    assert.equal(native([...road, ...print, ["shot"]], {}, [stored]).printed.toString("utf8"), wantText);
+
+    const noise = await opened("noise.zk");
+    await noise.click("#share-template");
+    await noise.waitForFunction(() => [...document.querySelectorAll("#notes li")].some((l) => l.textContent.includes("8,000")));
+    assert.match((await notes(noise)).pop(), /^The link to this template would be \d+ characters long; chat programs cut links over 8,000 characters, so none was made\.$/);
     assert.deepEqual(errors, []);
   });
 

@@ -43,6 +43,8 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             if (value.empty()) {
                 return {std::nullopt, std::string(own) + " needs a value", false};
             }
+        } else if (word == "--open-templates") {
+            line.openTemplates = true;
         } else if (word == "--check") {
             line.check = true;
         } else if (word == "-v" || word == "--verbose") {

@@ -14,6 +14,7 @@ struct CommandLine {
     bool userTemplates = false; // --user-templates
     bool check = false;         // --check: check the templates, start nothing
     bool verbose = false;       // -v (with --check)
+    bool openTemplates = false; // --open-templates: open the user's templates folder
     std::string place;          // DIR or FILE (empty: the current folder)
     std::string link;           // a shared link to open, instead of DIR or FILE
     std::string linkFile;       // --link FILE: print FILE's shared link

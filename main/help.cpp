@@ -7,7 +7,8 @@ namespace entry {
 std::string help_text() {
     return "usage: zonkle [switches] [--] [DIR | FILE.zk]\n"
            "       zonkle [switches] LINK\n"
-           "       zonkle --link FILE.zk [--page-url URL]\n" +
+           "       zonkle --link FILE.zk [--page-url URL]\n"
+           "       zonkle --check [-v] [switches] [FILE.zk...]\n" +
            gfx::device_usage_text() +
            "the program's switches:\n"
            "  --user-templates  work in the user's templates folder,\n"
@@ -16,6 +17,13 @@ std::string help_text() {
            "                    unless ZONKLE_CODEPAGE or the settings name one\n"
            "  --link FILE.zk    print the link that carries FILE to a friend's browser\n"
            "  --page-url URL    the page that link opens (else the settings' page)\n"
+           "  --check           check the templates named (or every *.zk here) for\n"
+           "                    their authors: FILE:LINE:COLUMN: error|warning: TEXT,\n"
+           "                    in the code page in force, for the --display mode;\n"
+           "                    status 0, 1 with an error, 2 when a file cannot be read\n"
+           "  -v                with --check: a summary line for each file\n"
+           "  --open-templates  open the user's templates folder (made and filled as\n"
+           "                    --user-templates does) in the file manager, by xdg-open\n"
            "  --help, -h        this text\n"
            "  --version         the program's name and version\n"
            "  --                the words after it are a folder or file, never switches\n"

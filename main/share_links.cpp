@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "gfx/deflate.h"
+#include "pc/inflate.h"
 #include "pc/small_file.h"
 
 namespace entry {
@@ -33,6 +35,14 @@ MadeLink packed_link(std::string_view pageUrl, pc::SharedLink::Kind kind, std::s
 }
 
 } // namespace
+
+std::string deflate_raw(std::string_view bytes) {
+    const std::vector<uint8_t> packed = gfx::deflate_raw(bytes_of(bytes));
+    if (packed.empty()) {
+        return pc::deflate_stored(bytes_of(bytes));
+    }
+    return {packed.begin(), packed.end()};
+}
 
 MadeLink link_to_page(std::string_view pageUrl, std::string_view fragment) {
     if (pageUrl.empty()) {

@@ -12,8 +12,8 @@
 namespace entry {
 
 // The bytes as one raw DEFLATE stream: zlib at its best compression, since
-// links are short enough for chat programs only when compressed (the page's
-// build, without zlib, writes stored blocks).
+// links are short enough for chat programs only when compressed; stored
+// blocks where the build has no zlib (the page, whose script compresses).
 std::string deflate_raw(std::string_view bytes);
 
 struct MadeLink {

@@ -14,6 +14,7 @@
 #include "main/check_command.h"
 #include "main/command_line.h"
 #include "main/help.h"
+#include "main/open_templates.h"
 #include "main/settings.h"
 #include "main/share_links.h"
 #include "pc/codepage.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         entry::settings_path(std::getenv("XDG_CONFIG_HOME"), home), home);
     for (const std::string& message : settings.messages) {
         std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    if (line.openTemplates) {
+        return entry::open_templates_folder(settings.templates);
     }
     if (!line.linkFile.empty()) {
         return entry::print_template_link(line.linkFile,

@@ -417,9 +417,9 @@ bool blank(std::string_view s) {
     return s.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-Outcome deliver(std::string_view cp437_job) {
+Outcome deliver(std::string_view page_job) {
     // Every destination receives the job in the outside character set.
-    const std::string text = printer_text(cp437_job, charset_setting());
+    const std::string text = printer_text(page_job, charset_setting());
     const std::string_view job = text;
     const char* value = std::getenv("ZONKLE_PRINTER");
     const PrinterDestination dest = printer_destination(value != nullptr ? value : "");

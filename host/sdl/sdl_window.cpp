@@ -13,7 +13,7 @@
 #include "host/hook_loop.h"
 #include "host/key_feed.h"
 #include "host/keys.h"
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/window_open.h"
@@ -115,11 +115,15 @@ class WindowBackend : public Backend,
   private:
     PointerState start_pointer(PointerState) override { return pointer_.start(); }
 
-    // A wait of 0 ms is none: the idle wait's length stays as it is.
+    // A wait of 0 ms is none: the idle wait's length stays as it is. An
+    // endless one sleeps until the next event.
     std::optional<bool> wait(uint32_t ms, Wait) override {
         if (ms == 0)
             return std::nullopt;
-        return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+        if (ms == IdleWait::kForever)
+            return SDL_WaitEvent(nullptr) == 1;
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(ms, INT32_MAX))) ==
+               1;
     }
 
     // The next missing-character tone and the title's note end it on time.

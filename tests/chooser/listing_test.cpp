@@ -12,7 +12,7 @@ namespace {
 
 class ChooserListing : public ::testing::Test {
   protected:
-    TempFolder folder;
+    TempFolder folder{kMadeCurrent, "zk-chooser"};
 };
 
 TEST_F(ChooserListing, NothingMatchingAllocatesNothing) {
@@ -213,7 +213,7 @@ TEST_F(ChooserSorting, TiesLandWhereTheExchangesPutThem) {
         {{2001, 2001, 2002}, 0, {"c.zk", "b.zk", "a.zk"}},
     };
     for (const Case& c : cases) {
-        TempFolder inner;
+        TempFolder inner{kMadeCurrent, "zk-chooser"};
         touch("a.zk", local_time(c.years[0], 1, 1));
         touch("b.zk", local_time(c.years[1], 1, 1));
         touch("c.zk", local_time(c.years[2], 1, 1));

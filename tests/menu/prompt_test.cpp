@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "kit_fixture.h"
+#include "menu_fixture.h"
 #include "support/tone_log.h"
 
 namespace {
@@ -118,11 +118,11 @@ TEST(Prompt, EscPausesAndGivesBackTheInitialText) {
     // The same buffer as answer and initial, as the chooser passes it.
     uint64_t start = 0;
     FirstPollFrame::arm();
-    start = kit.run.clock_ms();
+    start = kit.run().clock_ms();
     VX_prompt("Path:", answer, answer.data());
     pollHookAfter = nullptr;
     EXPECT_EQ(std::string(answer.data()), "start");
-    EXPECT_GE(kit.run.clock_ms() - start, 375u);
+    EXPECT_GE(kit.run().clock_ms() - start, 375u);
 }
 
 TEST(Prompt, BoxAndBlinkingCaret) {

@@ -21,12 +21,12 @@
 #include "pc/new_file.h"
 #include "printer_fixture.h"
 #include "support/foreign_entries.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using pc_test::read_file;
-using pc_test::TempFolder;
+using zk::test::read_file;
+using zk::test::TempFolder;
 
 // Delivery is checked byte for byte here; printer_charset_test checks UTF-8.
 class Printer : public pc_test::PrinterFixture {
@@ -94,15 +94,16 @@ TEST_F(Printer, UndeliverableJobsAreReported) {
     } cases[] = {
         {"|cat >/dev/null; exit 3", "command failed with status 3"},
         {"|kill -9 $$", "command killed by signal 9"},
-        {"|head -c 10 > '" + (dir_ / "head") + "'", "command read only 10 of 133 bytes"},
+        {"|head -c 10 > '" + (dir_ / "head").string() + "'", "command read only 10 of 133 bytes"},
         {"|true", "command read only 0 of 133 bytes"},
         {"|", "no command after |"},
         {"|  ", "no command after |"},
         {dir_ / "no/such/folder/out",
-         (dir_ / "no/such/folder/out") + ": No such file or directory"},
-        {dir_ / "fifo", (dir_ / "fifo") + ": no reader"},
+         (dir_ / "no/such/folder/out").string() + ": No such file or directory"},
+        {(dir_ / "fifo").string(), (dir_ / "fifo").string() + ": no reader"},
         {"/dev/full", "/dev/full: No space left on device"},
-        {dir_ / "missing/", (dir_ / "missing/") + ": No such file or directory"},
+        {(dir_ / "missing/").string(),
+         (dir_ / "missing/").string() + ": No such file or directory"},
     };
     for (const auto& c : cases) {
         print_to(c.dest);
@@ -173,7 +174,7 @@ TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
     ::unsetenv("ZONKLE_CHARSET"); // text for people is UTF-8
     const std::string first = "Acme\n\r\n\r     Caf\x82 noir. \n\r\f";
     const std::string second = "Two\n\rlines\r\n\f";
-    for (const std::string& dest : {dir_ / "memos", dir_ / "memos/"}) {
+    for (const std::string& dest : {(dir_ / "memos").string(), (dir_ / "memos/").string()}) {
         SCOPED_TRACE(dest);
         std::filesystem::remove_all(dir_ / "memos");
         std::filesystem::create_directory(dir_ / "memos");
@@ -196,7 +197,7 @@ TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
     std::filesystem::remove_all(dir_ / "memos");
     dir_.write("memos", "a file now");
     pc::printer_write(second);
-    EXPECT_EQ(pc::printer_take_error(), (dir_ / "memos/") + ": Not a directory");
+    EXPECT_EQ(pc::printer_take_error(), (dir_ / "memos/").string() + ": Not a directory");
     std::filesystem::remove(dir_ / "memos");
     std::filesystem::create_directory(dir_ / "memos");
     link.ms = 61000;
@@ -372,7 +373,7 @@ TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {
     // A documents folder that cannot be made is a failure to report.
     ::setenv("XDG_DOCUMENTS_DIR", (dir_ / "lp/docs").c_str(), 1);
     pc::printer_write("job\f");
-    EXPECT_EQ(pc::printer_take_error(), (dir_ / "lp/docs") + ": Not a directory");
+    EXPECT_EQ(pc::printer_take_error(), (dir_ / "lp/docs").string() + ": Not a directory");
     EXPECT_FALSE(pc::printer_take_kept());
     // With ZONKLE_PRINTER set, a failing spooler stays a failure.
     print_to("|exit 4");

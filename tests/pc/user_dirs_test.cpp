@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class Env {
 };
 
 TEST(UserDirs, EnvironmentThenFileThenUsualFolderThenHome) {
-    pc_test::TempFolder dir;
+    zk::test::TempFolder dir;
     const std::string home = dir / "home";
     std::filesystem::create_directories(home + "/.config");
     std::filesystem::create_directories(dir / "config");

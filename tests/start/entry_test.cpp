@@ -87,6 +87,7 @@ TEST(CommandLine, Errors) {
         {{"--scale"}, "--scale needs a value", false},
         {{"a", "b"}, "more than one folder or file: 'a' and 'b'", false},
         {{""}, "an empty folder or file name", false},
+        {{"-v", "a.zk"}, "-v works only with --check", false},
     };
     for (const Case& c : cases) {
         const auto r = parse(c.words);
@@ -94,6 +95,15 @@ TEST(CommandLine, Errors) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.unknownSwitch, c.unknownSwitch) << c.words[0];
     }
+}
+
+TEST(CommandLine, CheckTakesEveryFileNamed) {
+    const auto r = parse({"a.zk", "--check", "-v", "--display", "ega", "--", "-b.zk"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_TRUE(r.line->check);
+    EXPECT_TRUE(r.line->verbose);
+    EXPECT_EQ(r.line->files, (std::vector<std::string>{"a.zk", "-b.zk"}));
+    EXPECT_EQ(r.line->deviceSwitches, std::vector<std::string>{"--display=ega"});
 }
 
 entry::ParsedSettings settings(std::string_view text) {

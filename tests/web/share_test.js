@@ -85,10 +85,23 @@ async function openPreview(browser, link, errors) {
   return page;
 }
 
+// The names the browser's storage holds (opened only when the page has
+// made it, so the page's own first open still makes its store).
 const stored = (page) =>
   page.evaluate(async () => {
-    await window.zonkle.storageRead;
-    return [...document.querySelectorAll("#your-templates li")].map((e) => e.firstChild.textContent.trim());
+    if (!(await indexedDB.databases()).some((d) => d.name === "zonkle")) return [];
+    return new Promise((resolve, reject) => {
+      const open = indexedDB.open("zonkle", 1);
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const all = open.result.transaction("templates").objectStore("templates").getAllKeys();
+        all.onsuccess = () => {
+          open.result.close();
+          resolve(all.result);
+        };
+        all.onerror = () => reject(all.error);
+      };
+    });
   });
 
 async function templateAndMemo(site) {
@@ -136,9 +149,9 @@ async function templateAndMemo(site) {
     // Without CompressionStream the link carries stored blocks, which the
     // program reads all the same.
     const plain = await opened(name, (p) => p.evaluateOnNewDocument(() => delete window.CompressionStream));
-    const stored = await shared(plain, "#share-template");
-    assert.ok(stored.length > link.length);
-    assert.equal(native([...road, ...print, ["shot"]], {}, [stored]).printed.toString("utf8"), wantText);
+    const storedLink = await shared(plain, "#share-template");
+    assert.ok(storedLink.length > link.length);
+    assert.equal(native([...road, ...print, ["shot"]], {}, [storedLink]).printed.toString("utf8"), wantText);
 
     const noise = await opened("noise.zk");
     await noise.click("#share-template");
@@ -176,6 +189,8 @@ async function templateAndMemo(site) {
     await again.waitForFunction(() => window.zonkle.frames() > 0);
     const reloaded = await openPage(browser, site.url, errors);
     assert.deepEqual(await stored(reloaded), [name], "Keep it stores it");
+    await reloaded.evaluate(() => window.zonkle.storageRead);
+    assert.ok((await reloaded.evaluate(() => window.zonkle.folder())).includes(name));
     assert.deepEqual(errors, []);
   });
 

@@ -1,4 +1,4 @@
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 
 #include <png.h>
 

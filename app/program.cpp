@@ -16,6 +16,7 @@
 #include "pc/clock.h"
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
+#include "pc/speech.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menu.h"
@@ -53,6 +54,10 @@ void WaitForPointer() {
 // chosen. The pull-down is gone when this returns; the bar entry stays
 // highlighted until the caller removes it.
 bool Confirm(MenuList* pulldown) {
+    // Said so, the row is told apart from the bar entry of the same name.
+    const vx_menu::RowWords words(pulldown, [pulldown](int16_t row) {
+        return std::string(VX_menu_text(pulldown, row)) + ": confirm";
+    });
     VX_bar_drop(&menuBar, pulldown);
     VX_pull_draw(pulldown, true);
     int16_t result = 0;
@@ -121,6 +126,8 @@ int PickRandomTemplate() {
     }
     templatePath.fill('\0');
     std::strncpy(templatePath.data(), current.name, templatePath.size() - 1);
+    // The pick shows only in the memo that follows; a listener hears it.
+    pc::say("Random: " + pc::upper_name(current.name));
     return 0;
 }
 
@@ -187,6 +194,8 @@ void CommandLoop() {
     }
 }
 
+bool greetAtStart = true;
+
 int ProgramMain(int argc, char** argv, std::string_view startFile, const pc::SharedLink* link) {
     VX_open(argc, argv);
     if (!BuildMenus()) {
@@ -195,7 +204,7 @@ int ProgramMain(int argc, char** argv, std::string_view startFile, const pc::Sha
         return EXIT_FAILURE;
     }
     // A memo someone shared is what its link is for: it is shown at once.
-    if (link == nullptr || link->kind != pc::SharedLink::Kind::Memo) {
+    if (greetAtStart && (link == nullptr || link->kind != pc::SharedLink::Kind::Memo)) {
         VX_message(kGreeting);
     }
     if (link != nullptr) {

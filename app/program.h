@@ -13,6 +13,9 @@
 // link's memo is filled from its answers and shown with no greeting.
 int ProgramMain(int argc, char** argv, std::string_view startFile = {},
                 const pc::SharedLink* link = nullptr);
+// False to start without the greeting: a start file then loads at once, its
+// company prompt first (the page's editor tries a template so).
+extern bool greetAtStart;
 // The DOS name (8.3 or alias) the file hostName of the current folder is
 // found by; empty when the DOS files do not list it (hidden, not regular).
 std::string DosNameInCurrentFolder(std::string_view hostName);

@@ -118,6 +118,9 @@ template <typename Words> ParseResult apply_words(const Words& words) {
             }
             word += "=" + std::string(words[++i]);
         }
+        if (kind == SwitchKind::Flag && name.size() != word.size()) {
+            return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
+        }
         const std::string error = apply_switch(word, options);
         if (error == kUnknown) {
             return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};

@@ -97,6 +97,7 @@ class HookLoop {
     bool flushAtHooks_;
     bool inHook_ = false;
     bool centrePending_ = false;
+    bool fedChange_ = false; // the last mouse reading gave the kit a change
     PointerQueue pointer_;
     IdleWait idleWait_;
     PresentSchedule schedule_;

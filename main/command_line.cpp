@@ -27,7 +27,9 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
                 line.files.emplace_back(word);
             }
         } else if (word == "--help" || word == "-h") {
+            // Help wins over whatever follows it.
             line.help = true;
+            break;
         } else if (word == "--version") {
             line.version = true;
         } else if (word == "--user-templates") {
@@ -43,17 +45,29 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             if (value.empty()) {
                 return {std::nullopt, std::string(own) + " needs a value", false};
             }
+        } else if (word == "--no-greeting") {
+            line.noGreeting = true;
         } else if (word == "--open-templates") {
             line.openTemplates = true;
         } else if (word == "--check") {
             line.check = true;
         } else if (word == "-v" || word == "--verbose") {
             line.verbose = true;
+        } else if (word == "--speech" || word.starts_with("--speech=")) {
+            // The value only after "=": "--speech on" would take a folder named on.
+            line.speech = word.size() > 8 ? std::string(word.substr(9)) : "on";
+            if (line.speech != "auto" && line.speech != "on" && line.speech != "off") {
+                return {std::nullopt, "--speech is auto, on or off, not '" + line.speech + "'",
+                        false};
+            }
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
                 return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
+            }
+            if (kind == gfx::SwitchKind::Flag && name.size() != word.size()) {
+                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
             }
             std::string device(word);
             if (kind == gfx::SwitchKind::TakesValue && name.size() == word.size()) {

@@ -7,6 +7,7 @@
   const kMaxTemplateBytes = 1024 * 1024;
   const kFolder = "/memo";
   const kPrinter = "/dev/printer";
+  const kPrintedWords = "Printed. Save as text and Copy are on the page.";
 
   const canvas = document.getElementById("screen");
   const stage = document.getElementById("stage");
@@ -76,6 +77,28 @@
       await addTemplate(new File([bytes], name));
       return added.has(name);
     },
+  });
+
+  // The samples as the first start found them, for "Edit a copy".
+  let samples = null;
+  // The template "Try it" gave, for the next start.
+  let tryNext = null;
+  const editor = zkMakeEditor({
+    check: (bytes) => checkTemplate(bytes),
+    templateText,
+    storedNames: () => [...added.keys()],
+    sampleNames: () => (samples ? [...samples.keys()] : []),
+    bytesOf: (name) => added.get(name) || (samples && samples.get(name)) || null,
+    keep: async (name, bytes) => {
+      const problem = templateProblem(name, bytes.length);
+      await addTemplate(new File([bytes], name));
+      return problem === "";
+    },
+    tryIt: tryTemplate,
+    focusProgram: () => {
+      if (running()) keyboard.focus();
+    },
+    note,
   });
 
   function note(text) {
@@ -163,6 +186,7 @@
     saveText.download = module.ccall("zk_memo_file_stem", "string", [], []) + ".txt";
     shareText.hidden = typeof navigator.share !== "function";
     lastPrint.hidden = false;
+    speech.say(shareText.hidden ? kPrintedWords : kPrintedWords.replace(" and Copy", ", Copy and Share"));
     share.memoPrinted();
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
@@ -190,9 +214,43 @@
     const b = typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes;
     const at = module._malloc(b.length + 1);
     module.HEAPU8.set(b, at);
-    const json = module.ccall("zk_check_template", "string", ["number", "number", "number"], [at, b.length, displayCode(display)]);
+    // Called straight, not by ccall: while the program waits (asyncify)
+    // ccall answers with a promise.
+    const json = cString(module._zk_check_template(at, b.length, displayCode(display)));
     module._free(at);
     return JSON.parse(json);
+  }
+
+  // A zero-terminated UTF-8 text of the program's memory.
+  function cString(at) {
+    const heap = module.HEAPU8;
+    const end = heap.indexOf(0, at);
+    return new TextDecoder("utf-8").decode(heap.subarray(at, end < 0 ? heap.length : end));
+  }
+
+  function templateText(bytes) {
+    if (!module) return null;
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    const text = cString(module._zk_template_text(at, bytes.length));
+    module._free(at);
+    return text;
+  }
+
+  // The program starts again on the template, the greeting skipped: the
+  // run under way ends first (Ctrl+Z leaves from any wait).
+  function tryTemplate(name, bytes) {
+    tryNext = { name, bytes };
+    if (running()) host.push({ type: ZK_KEY, a: 1, b: 0, c: 0, code: "KeyZ", key: "z" });
+    else start();
+  }
+
+  function readSamples(FS) {
+    if (samples) return;
+    samples = new Map();
+    for (const name of FS.readdir(kFolder).sort())
+      if (/\.zk$/i.test(name) && FS.isFile(FS.stat(kFolder + "/" + name).mode)) samples.set(name, FS.readFile(kFolder + "/" + name));
+    editor.listSamples([...samples.keys()]);
   }
 
   function copyTemplate(name, bytes) {
@@ -252,7 +310,12 @@
         removeTemplate(name);
         if (running()) keyboard.focus();
       });
-      li.append(name + " ", remove);
+      const edit = document.createElement("button");
+      edit.type = "button";
+      edit.textContent = "Edit";
+      edit.setAttribute("aria-label", `Edit ${name}`);
+      edit.addEventListener("click", () => editor.edit(name));
+      li.append(name + " ", edit, " ", remove);
       yourList.appendChild(li);
     }
     yours.hidden = added.size === 0;
@@ -298,7 +361,8 @@
   function linkedTemplate(m) {
     const wanted = query.get("template");
     if (wanted === null) return null;
-    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string"], [wanted]) : "/";
+    const bytes = new TextEncoder().encode(wanted).length;
+    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string", "number"], [wanted, bytes]) : "/";
     if (name === "/") note(`"${wanted}" is not a template name; the program starts without it.`);
     else if (name === "") note(`There is no template "${wanted}"; the program starts without it.`);
     else return kFolder + "/" + name;
@@ -358,6 +422,7 @@
     zonkle.ended = true;
     module = null;
     if (host) host.stop();
+    if (tryNext) return start();
     canvas.hidden = true;
     message.hidden = true;
     output.hidden = output.textContent === "";
@@ -401,9 +466,18 @@
       ],
       onRuntimeInitialized() {
         module = this;
+        readSamples(this.FS);
         for (const [name, bytes] of added) copyTemplate(name, bytes);
         this.FS.chdir(kFolder);
         watchOpens(this.FS);
+        const tried = tryNext;
+        tryNext = null;
+        if (tried) {
+          this.FS.writeFile(kFolder + "/" + tried.name, tried.bytes);
+          args.push("--no-greeting", kFolder + "/" + tried.name);
+          this.callMain(args);
+          return;
+        }
         // A shared link's template waits for the user's choice.
         share.beforeStart(this).then((opened) => {
           const linked = opened || linkedTemplate(this);

@@ -102,8 +102,7 @@ TEST_F(Printer, UndeliverableJobsAreReported) {
          (dir_ / "no/such/folder/out").string() + ": No such file or directory"},
         {(dir_ / "fifo").string(), (dir_ / "fifo").string() + ": no reader"},
         {"/dev/full", "/dev/full: No space left on device"},
-        {(dir_ / "missing/").string(),
-         (dir_ / "missing/").string() + ": No such file or directory"},
+        {(dir_ / "head/memos/").string(), (dir_ / "head/memos/").string() + ": Not a directory"},
     };
     for (const auto& c : cases) {
         print_to(c.dest);
@@ -192,8 +191,22 @@ TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
         EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221320-2.txt"), "Two\nlines\n");
     }
 
+    // A folder named with "/" that is not there is made, for the user alone,
+    // with the folders above it.
+    std::filesystem::remove_all(dir_ / "memos");
+    print_to(dir_ / "memos/new/");
+    pc::printer_write(second);
+    EXPECT_EQ(pc::printer_take_error(), "");
+    EXPECT_EQ(read_file(dir_ / "memos/new/memo-20231114-221320.txt"), "Two\nlines\n");
+    for (const char* made : {"memos", "memos/new"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir_ / made).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700) << made;
+    }
+
     // A folder that turns into something else between jobs is reported, and
     // the next job tries again.
+    print_to(dir_ / "memos/");
     std::filesystem::remove_all(dir_ / "memos");
     dir_.write("memos", "a file now");
     pc::printer_write(second);
@@ -292,9 +305,9 @@ TEST_F(Printer, ASignalDuringTheMemoFileLeavesTheWholeMemoOrNone) {
             EXPECT_EQ(read_file(f.path()), whole) << name;
         }
         // The signals a program can wait for wait until the memo is in place;
-        // one that cannot be held leaves at most a hidden part, never a memo.
+        // one that cannot be held leaves nothing: the memo had no name yet.
         EXPECT_EQ(found, sig == SIGKILL ? 0 : 1);
-        EXPECT_EQ(hidden, sig == SIGKILL ? 1 : 0);
+        EXPECT_EQ(hidden, 0);
     }
 }
 
@@ -359,7 +372,23 @@ TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {
          kept + "-2.txt"},
         {"an older wording", "echo 'lp: error - no default destination available.' >&2; exit 1",
          kept + "-3.txt"},
+        // lp in the user's language; asked again in the C locale, with
+        // LANGUAGE unset and nothing to print, it says so in English.
+        {"CUPS in German",
+         "/bin/cat >/dev/null\nif [ \"$LC_ALL\" = C ] && [ -z \"${LANGUAGE+set}\" ]; then\n"
+         "  echo 'lp: Error - No default destination.' >&2\nelse\n"
+         "  echo 'lp: Fehler - Kein voreingestelltes Ziel.' >&2\nfi\nexit 1",
+         kept + "-4.txt"},
+        {"CUPS in Russian",
+         "/bin/cat >/dev/null\nif [ \"$LC_ALL\" = C ] && [ -z \"${LANGUAGE+set}\" ]; then\n"
+         "  echo 'lp: Error - No default destination.' >&2\nelse\n"
+         "  echo 'lp: ÐÑÐ¸Ð±ÐºÐ° - Ð½ÐµÑ "
+         "Ð½Ð°Ð·Ð½Ð°ÑÐµÐ½Ð¸Ñ.' >&2\n"
+         "fi\nexit 1",
+         kept + "-5.txt"},
     };
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    ::setenv("LANGUAGE", "de", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir_ / "lp");
@@ -375,12 +404,53 @@ TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {
     pc::printer_write("job\f");
     EXPECT_EQ(pc::printer_take_error(), (dir_ / "lp/docs").string() + ": Not a directory");
     EXPECT_FALSE(pc::printer_take_kept());
+    // Any other failure is shown in lp's own words, in the user's language.
+    script(dir_, "lp",
+           "/bin/cat >/dev/null\nif [ \"$LC_ALL\" = C ]; then echo 'lp: Error - printer stopped' "
+           ">&2\nelse echo 'lp: Fehler - Drucker angehalten' >&2; fi\nexit 1");
+    pc::printer_write("job\f");
+    EXPECT_EQ(pc::printer_take_error(), "lp: Fehler - Drucker angehalten");
+    EXPECT_FALSE(pc::printer_take_kept());
+    ::unsetenv("LANG");
+    ::unsetenv("LANGUAGE");
     // With ZONKLE_PRINTER set, a failing spooler stays a failure.
     print_to("|exit 4");
     pc::printer_write("job\f");
     EXPECT_EQ(pc::printer_take_error(), "command failed with status 4");
     ::unsetenv("TZ");
     ::tzset();
+}
+
+// The real lp of CUPS (cups-client) with no printer set up, in German: the
+// memo is kept all the same. The locale is made for the test with localedef.
+TEST_F(Printer, CupsLpWithNoDestinationInGermanKeepsTheMemo) {
+    if (::access("/usr/bin/lp", X_OK) != 0)
+        GTEST_SKIP() << "no /usr/bin/lp (cups-client is not installed)";
+    const std::string locales = dir_ / "locales";
+    std::filesystem::create_directory(locales);
+    const std::string make =
+        "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "localedef could not make de_DE.UTF-8 (the locales package is missing)";
+    // No scheduler to ask and no lpoptions of the user's: no destination.
+    ::setenv("PATH", "/usr/bin:/bin", 1);
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    ::setenv("CUPS_SERVER", (dir_ / "no-scheduler.sock").c_str(), 1);
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    ::setenv("HOME", dir_.path().c_str(), 1);
+    for (const char* v : {"LPDEST", "PRINTER", "LC_ALL", "LANGUAGE"})
+        ::unsetenv(v);
+    const std::string said = standard_output_of(dir_, [] { pc::printer_write("Memo\n\r\f"); });
+    const std::string error = pc::printer_take_error();
+    const auto kept = pc::printer_take_kept();
+    for (const char* v : {"LOCPATH", "LANG", "CUPS_SERVER"})
+        ::unsetenv(v);
+    ::setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(read_file(*kept), "Memo\n");
+    EXPECT_EQ(said, "");
 }
 
 TEST(TextForPeople, LinesLoseTrailingBlanksAndTheTextEndsWithOneLineFeed) {

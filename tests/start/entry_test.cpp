@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "main/command_line.h"
@@ -30,6 +31,8 @@ TEST(CommandLine, OwnSwitchesPlaceAndDeviceSwitches) {
         {{"--", "-odd.zk"}, "-odd.zk", false, false, false, {}},
         {{"--scale", "2", "--", "--help"}, "--help", false, false, false, {"--scale=2"}},
         {{"-h"}, "", false, true, false, {}},
+        // Help wins over whatever follows it.
+        {{"--help", "--bogus", "a", "b"}, "", false, true, false, {}},
         {{"--version", "x"}, "x", false, false, true, {}},
         // Both forms of a valued switch reach the device selection as one word.
         {{"--display", "vga", "--video=headless", "--fullscreen", "--input", "script:a b.txt",
@@ -73,6 +76,22 @@ TEST(CommandLine, LinksAndTheirSwitches) {
     EXPECT_EQ(parse({"--page-url="}).error, "--page-url needs a value");
 }
 
+TEST(CommandLine, SpeechTakesItsValueOnlyAfterEquals) {
+    for (const auto& [words, speech, place] :
+         std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+             {{"--speech"}, "on", ""},
+             {{"--speech", "off"}, "on", "off"},
+             {{"--speech=off"}, "off", ""},
+             {{"--speech=auto", "memos"}, "auto", "memos"},
+             {{"memos"}, "", "memos"},
+         }) {
+        const auto r = parse(words);
+        ASSERT_TRUE(r.line) << r.error;
+        EXPECT_EQ(r.line->speech, speech) << words[0];
+        EXPECT_EQ(r.line->place, place) << words[0];
+    }
+}
+
 TEST(CommandLine, Errors) {
     struct Case {
         std::vector<std::string> words;
@@ -85,9 +104,12 @@ TEST(CommandLine, Errors) {
         {{"-"}, "unknown switch '-'", true},
         {{"--help=yes"}, "unknown switch '--help'", true},
         {{"--scale"}, "--scale needs a value", false},
+        {{"--fullscreen=1"}, "switch '--fullscreen' takes no value", false},
         {{"a", "b"}, "more than one folder or file: 'a' and 'b'", false},
         {{""}, "an empty folder or file name", false},
         {{"-v", "a.zk"}, "-v works only with --check", false},
+        {{"--speech=loud"}, "--speech is auto, on or off, not 'loud'", false},
+        {{"--speech="}, "--speech is auto, on or off, not ''", false},
     };
     for (const Case& c : cases) {
         const auto r = parse(c.words);
@@ -142,6 +164,7 @@ TEST(SettingsFile, GoodLinesEveryKey) {
     }
     EXPECT_EQ(parsed.settings[1].line, 4);
     EXPECT_EQ(entry::settings_variable("font"), "METAFONT");
+    EXPECT_EQ(entry::settings_variable("speech"), "ZONKLE_SPEECH");
     EXPECT_EQ(entry::settings_variable("templates"), "");
 }
 
@@ -156,6 +179,7 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
                                  "templates = memos\n"
                                  "pictures = ~user/pics\n"
                                  "= value\n"
+                                 "speech = loud\n"
                                  "page = memo.example/zonkle/\n"
                                  "page = https://memo.example/#t=\n"
                                  "codepage = 866\n");
@@ -170,8 +194,9 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
         {8, "templates needs an absolute folder (or ~/...), not 'memos'"},
         {9, "pictures needs an absolute folder (or ~/...), not '~user/pics'"},
         {10, "unknown key ''"},
-        {11, "page needs an http:// or https:// address without #, not 'memo.example/zonkle/'"},
-        {12, "page needs an http:// or https:// address without #, not 'https://memo.example/#t='"},
+        {11, "speech is auto, on or off, not 'loud'"},
+        {12, "page needs an http:// or https:// address without #, not 'memo.example/zonkle/'"},
+        {13, "page needs an http:// or https:// address without #, not 'https://memo.example/#t='"},
     };
     ASSERT_EQ(parsed.problems.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {

@@ -130,6 +130,7 @@ function holdStore() {
 // lists the one kept once it is in, and a ?template= link to it waits for
 // it (on the profile of keptOverLaunches, which keeps one template).
 async function keptArriveLate(site) {
+  if (engine === "webkit") throw new NotHere("WebKit's automation sessions keep no storage from one launch to the next");
   await withBrowser(site, async (browser) => {
     const errors = [];
     const page = await openPage(browser, site.url + "?time=" + fixedTime, errors, {}, (p) => p.evaluateOnNewDocument(holdStore));

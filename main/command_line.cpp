@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "gfx/devices.h"
+#include "pc/share_link.h"
 
 namespace entry {
 
@@ -20,7 +21,11 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             if (word.empty()) {
                 return {std::nullopt, "an empty folder or file name", false};
             }
-            line.files.emplace_back(word);
+            if (!switchesEnded && pc::looks_like_link(word) && line.link.empty()) {
+                line.link = word;
+            } else {
+                line.files.emplace_back(word);
+            }
         } else if (word == "--help" || word == "-h") {
             // Help wins over whatever follows it.
             line.help = true;
@@ -29,6 +34,17 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (const std::string_view own = word.substr(0, word.find('='));
+                   own == "--link" || own == "--page-url") {
+            std::string& value = own == "--link" ? line.linkFile : line.pageUrl;
+            if (own.size() < word.size()) {
+                value = word.substr(own.size() + 1);
+            } else if (i + 1 < args.size() && args[i + 1] != nullptr) {
+                value = args[++i];
+            }
+            if (value.empty()) {
+                return {std::nullopt, std::string(own) + " needs a value", false};
+            }
         } else if (word == "--no-greeting") {
             line.noGreeting = true;
         } else if (word == "--open-templates") {
@@ -66,10 +82,14 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
     if (line.verbose && !line.check) {
         return {std::nullopt, "-v works only with --check", false};
     }
-    if (line.files.size() > 1 && !line.check) {
+    // A link stands in for the folder or file.
+    std::vector<std::string> places = line.files;
+    if (!line.link.empty()) {
+        places.insert(places.begin(), line.link);
+    }
+    if (places.size() > 1 && !line.check) {
         return {std::nullopt,
-                "more than one folder or file: '" + line.files[0] + "' and '" + line.files[1] + "'",
-                false};
+                "more than one folder or file: '" + places[0] + "' and '" + places[1] + "'", false};
     }
     if (!line.files.empty()) {
         line.place = line.files.front();

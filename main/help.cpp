@@ -6,6 +6,8 @@ namespace entry {
 
 std::string help_text() {
     return "usage: zonkle [switches] [--] [DIR | FILE.zk]\n"
+           "       zonkle [switches] LINK\n"
+           "       zonkle --link FILE.zk [--page-url URL]\n"
            "       zonkle --check [-v] [switches] [FILE.zk...]\n" +
            gfx::device_usage_text() +
            "the program's switches:\n"
@@ -13,6 +15,8 @@ std::string help_text() {
            "                    $XDG_DATA_HOME/zonkle/templates (made and filled with\n"
            "                    the samples on first use), in the locale's code page\n"
            "                    unless ZONKLE_CODEPAGE or the settings name one\n"
+           "  --link FILE.zk    print the link that carries FILE to a friend's browser\n"
+           "  --page-url URL    the page that link opens (else the settings' page)\n"
            "  --check           check the templates named (or every *.zk here) for\n"
            "                    their authors: FILE:LINE:COLUMN: error|warning: TEXT,\n"
            "                    in the code page in force, for the --display mode;\n"
@@ -29,6 +33,8 @@ std::string help_text() {
            "  --                the words after it are a folder or file, never switches\n"
            "  DIR               work in DIR (default: the current folder)\n"
            "  FILE.zk           work in FILE's folder and load FILE at start\n"
+           "  LINK              a shared link (URL#t=... or URL#m=...): its template\n"
+           "                    loaded at start (a memo link's memo shown, filled)\n"
            "environment:\n"
            "  METAPARM          the device switches, when the command line has none\n"
            "  ZONKLE_PRINTER    where printing goes: unset = lp (with no lp or no default\n"
@@ -60,6 +66,7 @@ std::string help_text() {
            "  switches = ...    device switches, as METAPARM\n"
            "  templates = DIR   the folder --user-templates works in\n"
            "  pictures = DIR    the folder F12 saves in, as XDG_PICTURES_DIR\n"
+           "  page = URL        the page --link makes links to\n"
            "  speech = MODE     as ZONKLE_SPEECH: auto, on or off\n"
            "keys that work everywhere:\n"
            "  Ctrl+Z            leave the program at once\n"

@@ -27,6 +27,7 @@ function zkMakeHost(canvas, stage) {
   let volume = null;
   let speakerHz = 0; // what the program's speaker plays
   let beepTimer = 0;
+  let quietTimer = 0;
 
   // Browsers let a page make sound only after the user did something with
   // it, and WebKit only from a context made or resumed in that gesture: the
@@ -35,6 +36,20 @@ function zkMakeHost(canvas, stage) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) audio = new Context();
     if (audio && audio.state === "suspended") audio.resume().catch(() => {});
+    if (!sounding()) quietSoon();
+  }
+
+  // A running context wakes its audio thread hundreds of times a second
+  // even in silence: after a second without sound it is suspended, and the
+  // next gesture or tone starts it again.
+  function sounding() {
+    return volume !== null && volume.gain.value > 0;
+  }
+  function quietSoon() {
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      if (audio && audio.state === "running" && !sounding()) audio.suspend().catch(() => {});
+    }, 1000);
   }
 
   // One square wave at hz, or silence for 0.
@@ -42,10 +57,13 @@ function zkMakeHost(canvas, stage) {
     host.sounds.push(hz);
     if (hz === 0) {
       if (volume) volume.gain.value = 0;
+      quietSoon();
       return;
     }
     if (!audio && navigator.userActivation && navigator.userActivation.hasBeenActive) allowSound();
     if (!audio) return;
+    clearTimeout(quietTimer);
+    if (audio.state === "suspended") audio.resume().catch(() => {});
     if (!oscillator) {
       oscillator = audio.createOscillator();
       oscillator.type = "square";
@@ -147,6 +165,7 @@ function zkMakeHost(canvas, stage) {
     },
     stop() {
       clearTimeout(beepTimer);
+      clearTimeout(quietTimer);
       if (audio) audio.close();
       audio = null;
       oscillator = null;

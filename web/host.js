@@ -27,6 +27,7 @@ function zkMakeHost(canvas, stage) {
   let volume = null;
   let speakerHz = 0; // what the program's speaker plays
   let beepTimer = 0;
+  let ratio = 1; // device pixels a CSS pixel, for the sizes the program gives
 
   // Browsers let a page make sound only after the user did something with
   // it, and WebKit only from a context made or resumed in that gesture: the
@@ -84,10 +85,8 @@ function zkMakeHost(canvas, stage) {
         w = width;
         h = height;
       }
-      if (cssWidth > 0 && cssHeight > 0) {
-        canvas.style.width = cssWidth + "px";
-        canvas.style.height = cssHeight + "px";
-      }
+      // The size is in device pixels when the room was (see resized()).
+      if (cssWidth > 0 && cssHeight > 0) zkSizeCanvas(canvas, cssWidth, cssHeight, ratio);
       if (w === width && h === height) {
         image.data.set(bytes);
       } else {
@@ -141,8 +140,18 @@ function zkMakeHost(canvas, stage) {
     settled() {
       return idle && queue.length === 0;
     },
-    resized() {
-      host.push({ type: ZK_RESIZE, a: stage.clientWidth, b: stage.clientHeight, c: 0 });
+    // The room in device pixels (observed: the stage's device-pixel size as
+    // a ResizeObserver gave it), so that the program's whole-number scale is
+    // one of device pixels; with the scale switch the program's sizes are CSS
+    // pixels.
+    devicePixels: true,
+    resized(observed = null) {
+      const picture = { width: canvas.width, height: canvas.height === 200 || canvas.height === 350 ? (canvas.width * 3) / 4 : canvas.height };
+      const room = host.devicePixels
+        ? zkDeviceRoom(stage, observed, picture)
+        : { width: stage.clientWidth, height: stage.clientHeight, ratio: 1 };
+      ratio = room.ratio;
+      host.push({ type: ZK_RESIZE, a: room.width, b: room.height, c: 0 });
     },
     stop() {
       clearTimeout(beepTimer);

@@ -331,7 +331,8 @@
     host.onNameDocument = (name) => {
       document.title = "Zonkle Memo: " + name;
     };
-    host.resized();
+    host.devicePixels = !query.has("scale");
+    host.resized(stageDevice);
     showFirstFrame(host);
     keyboard.focus();
     const text = (line) => {
@@ -436,6 +437,7 @@
       if (run.frames === 0) return requestAnimationFrame(look);
       message.hidden = true;
       canvas.hidden = false;
+      zkAlignCanvas(canvas);
     })();
   }
 
@@ -467,8 +469,17 @@
     if (document.hidden) releaseHeld();
   });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  // The stage's size in device pixels, as last observed (null where the
+  // browser does not tell it).
+  let stageDevice = null;
+  let observing = false;
+  zkWatchDeviceRoom(stage, (size) => {
+    observing = true;
+    stageDevice = size;
+    if (running()) host.resized(stageDevice);
+  });
   window.addEventListener("resize", () => {
-    if (running()) host.resized();
+    if (running() && !observing) host.resized();
   });
 
   document.getElementById("add-templates").addEventListener("click", (e) => {

@@ -35,11 +35,12 @@ async function tapsPrint(browser, site) {
   // nothing open. Only Chromium's DevTools protocol can cancel a touch.
   if (engine === "chromium") {
     const cdp = await devtools(page);
-    const touch = async (type, p) =>
-      cdp.send("Input.dispatchTouchEvent", {
-        type,
-        touchPoints: p ? [await framePoint(page, Number(p[0]), Number(p[1]))] : [],
-      });
+    // At whole CSS pixels, where puppeteer's taps land.
+    const at = async (p) => {
+      const { x, y } = await framePoint(page, Number(p[0]), Number(p[1]));
+      return { x: Math.round(x), y: Math.round(y) };
+    };
+    const touch = async (type, p) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: p ? [await at(p)] : [] });
     await touch("touchStart", printEntry);
     await touch("touchMove", elsewhere);
     await touch("touchCancel");

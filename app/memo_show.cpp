@@ -5,6 +5,7 @@
 #include "app/print_bytes.h"
 #include "gfx/gfx.h"
 #include "pc/speech.h"
+#include "pc/top_window.h"
 #include "vx/core/colours.h"
 #include "vx/core/kit.h"
 
@@ -64,6 +65,7 @@ void OpenMemoWindow() {
             Rect{static_cast<int16_t>(middle - 150), 40, static_cast<int16_t>(middle + 150),
                  static_cast<int16_t>(screenRect.bottom - 2 * lineHeight)};
     }
+    pc::set_main_window({memoWindow.left, memoWindow.top, memoWindow.right, memoWindow.bottom});
     SetFillPattern(1);
     if (drawnPastWindow.right >= drawnPastWindow.left) {
         SetPenColor(colours.desktopColour);

@@ -85,8 +85,9 @@ function zkMakeHost(canvas, stage) {
         w = width;
         h = height;
       }
-      // The size is in device pixels when the room was (see resized()).
-      if (cssWidth > 0 && cssHeight > 0) zkSizeCanvas(canvas, cssWidth, cssHeight, ratio);
+      // The size is in device pixels when the room was (see resized()); the
+      // page may place the canvas itself (web/phone_view.js).
+      if (cssWidth > 0 && cssHeight > 0) (host.place || zkSizeCanvas)(canvas, cssWidth, cssHeight, ratio);
       if (w === width && h === height) {
         image.data.set(bytes);
       } else {
@@ -125,6 +126,12 @@ function zkMakeHost(canvas, stage) {
     nameDocument(name) {
       if (host.onNameDocument) host.onNameDocument(name);
     },
+    // The kit's topmost window, frame pixels inclusive (right < left: none).
+    topWindow(left, top, right, bottom) {
+      const w = right < left ? null : { x: left, y: top, w: right - left + 1, h: bottom - top + 1 };
+      if (host.onTopWindow) host.onTopWindow(w);
+    },
+    place: null,
     beep(hz, ms) {
       sound(hz);
       clearTimeout(beepTimer);

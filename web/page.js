@@ -31,6 +31,7 @@
   const versioned = (name) => (build ? name + "?v=" + build : name);
   const sideLoads = document.querySelector('link[rel="preload"][href^="zonkle.wasm"]') !== null;
   const speech = zkMakeSpeech(document.getElementById("speech"));
+  const phoneView = zkMakePhoneView(canvas, stage, document.getElementById("whole-screen"));
   const keyboard = zkAttachInput(document.getElementById("keys"), canvas, stage, () => (running() ? host : null));
 
   // What tests and automation may rely on.
@@ -44,6 +45,7 @@
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
     sounds: () => (host ? host.sounds.slice() : []),
     audio: () => (host ? host.audioState() : "none"), // the sound's AudioContext state
+    topWindow: () => topWindow, // { x, y, w, h } in frame pixels, or null
     speech: () => speech.said.slice(), // what the live region was given, in order
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
     build,
@@ -62,6 +64,7 @@
   let store = null; // the templates kept in the browser, when it keeps any
   let loadedTemplate = null; // the host name of the template loaded last
   let memoText = "";
+  let topWindow = null; // the kit's topmost window, as the program last told it
 
   function note(text) {
     const li = document.createElement("li");
@@ -331,6 +334,12 @@
     host.onNameDocument = (name) => {
       document.title = "Zonkle Memo: " + name;
     };
+    host.place = phoneView.place;
+    host.onTopWindow = (w) => {
+      topWindow = w;
+      phoneView.window(w);
+    };
+    host.onTopWindow(null);
     host.devicePixels = !query.has("scale");
     host.resized(stageDevice);
     showFirstFrame(host);
@@ -477,6 +486,7 @@
     observing = true;
     stageDevice = size;
     if (running()) host.resized(stageDevice);
+    phoneView.resized();
   });
   window.addEventListener("resize", () => {
     if (running() && !observing) host.resized();
@@ -502,6 +512,7 @@
   const andBack = () => {
     if (running()) keyboard.focus();
   };
+  document.getElementById("whole-screen").addEventListener("click", andBack);
   document.getElementById("save-picture").addEventListener("click", () => {
     andBack();
     savePicture();

@@ -44,14 +44,10 @@ async function shortcutsAtPrompt(browser, site) {
   const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
   await page.evaluate(() => {
     window.prevented = [];
-    window.addEventListener(
-      "keydown",
-      (e) => {
-        if (["Control", "Alt", "Shift"].includes(e.key)) return;
-        setTimeout(() => window.prevented.push([e.key, e.defaultPrevented]), 0);
-      },
-      true,
-    );
+    // Once the field has had the key.
+    window.addEventListener("keydown", (e) => {
+      if (!["Control", "Alt", "Shift"].includes(e.key)) window.prevented.push([e.key, e.defaultPrevented]);
+    });
   });
   await press(page, "Enter");
   await press(page, "r");

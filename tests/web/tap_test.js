@@ -25,6 +25,10 @@ async function tapsPrint(browser, site) {
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const page = await openPage(browser, `${site.url}?time=${fixedTime}&template=coffee.zk`, errors, phone);
   await play(page, [["tap", ...messageBox], ["type", "Acme"], ["key", "Enter"], ...answers(blanksOf("coffee.zk"))]);
+  // The phone view shows the memo window alone: the bar is reached on the
+  // whole screen.
+  await page.tap("#whole-screen");
+  await settle(page);
   // The screen with the pointer where the lost touch will leave it.
   await play(page, [["tap", ...elsewhere]]);
   const shown = Buffer.from(

@@ -9,8 +9,12 @@
 
 #include "app/memo_text.h"
 #include "gfx/rect.h"
+#include "pc/share_link.h"
 
 inline constexpr std::size_t kTemplatePathSize = 16;
+// The most of a template file that is read: far more than a memo holds even
+// as four-byte UTF-8 with long prompts; the bytes past it are not read.
+inline constexpr std::size_t kTemplateReadLimit = 4u << 20;
 inline constexpr std::size_t kCompanyNameSize = 72;
 // The company name's prompt: the field is 26 characters long.
 inline constexpr std::string_view kCompanyPrompt = "Company Name              ";
@@ -31,6 +35,9 @@ extern Rect memoWindow;
 // every blank, and leaves the memo text in memoBuffer and memoText. A
 // template that cannot be opened leaves the current memo as it is.
 void LoadMemo();
+// The same for a shared link's template; a memo link's company name and
+// answers fill it in place of the prompts.
+void LoadSharedMemo(const pc::SharedLink& link);
 // Clears the memo window (computed for the current screen).
 void OpenMemoWindow();
 // Draws the heading and the memo text into the memo window.

@@ -66,7 +66,8 @@ install(FILES ${CMAKE_BINARY_DIR}/icons/scalable/apps/zonkle.svg
 install(FILES ${CMAKE_BINARY_DIR}/dist/zonkle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md ${ZK_DIST}/copyright
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md
+              ${CMAKE_SOURCE_DIR}/docs/templates.md ${ZK_DIST}/copyright
               ${ZK_DIST}/changelog ${ZK_DIST}/zonkle.conf.example ${CMAKE_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zonkle)
 # A user's own install (cmake --install --prefix ~/.local) brings its MIME
@@ -99,8 +100,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# lp prints; the console fonts give the other code pages their letters.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# lp prints; speech-dispatcher speaks the window; the console fonts give the
+# other code pages their letters.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, speech-dispatcher")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS console-setup-linux)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_LICENSE MIT)

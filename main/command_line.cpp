@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "gfx/devices.h"
+#include "pc/share_link.h"
 
 namespace entry {
 
@@ -17,27 +18,56 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         if (!switchesEnded && word == "--") {
             switchesEnded = true;
         } else if (switchesEnded || word.empty() || word.front() != '-') {
-            if (!line.place.empty()) {
-                return {std::nullopt,
-                        "more than one folder or file: '" + line.place + "' and '" +
-                            std::string(word) + "'",
-                        false};
-            }
             if (word.empty()) {
                 return {std::nullopt, "an empty folder or file name", false};
             }
-            line.place = word;
+            if (!switchesEnded && pc::looks_like_link(word) && line.link.empty()) {
+                line.link = word;
+            } else {
+                line.files.emplace_back(word);
+            }
         } else if (word == "--help" || word == "-h") {
+            // Help wins over whatever follows it.
             line.help = true;
+            break;
         } else if (word == "--version") {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (const std::string_view own = word.substr(0, word.find('='));
+                   own == "--link" || own == "--page-url") {
+            std::string& value = own == "--link" ? line.linkFile : line.pageUrl;
+            if (own.size() < word.size()) {
+                value = word.substr(own.size() + 1);
+            } else if (i + 1 < args.size() && args[i + 1] != nullptr) {
+                value = args[++i];
+            }
+            if (value.empty()) {
+                return {std::nullopt, std::string(own) + " needs a value", false};
+            }
+        } else if (word == "--no-greeting") {
+            line.noGreeting = true;
+        } else if (word == "--open-templates") {
+            line.openTemplates = true;
+        } else if (word == "--check") {
+            line.check = true;
+        } else if (word == "-v" || word == "--verbose") {
+            line.verbose = true;
+        } else if (word == "--speech" || word.starts_with("--speech=")) {
+            // The value only after "=": "--speech on" would take a folder named on.
+            line.speech = word.size() > 8 ? std::string(word.substr(9)) : "on";
+            if (line.speech != "auto" && line.speech != "on" && line.speech != "off") {
+                return {std::nullopt, "--speech is auto, on or off, not '" + line.speech + "'",
+                        false};
+            }
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
                 return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
+            }
+            if (kind == gfx::SwitchKind::Flag && name.size() != word.size()) {
+                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
             }
             std::string device(word);
             if (kind == gfx::SwitchKind::TakesValue && name.size() == word.size()) {
@@ -48,6 +78,21 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             }
             line.deviceSwitches.push_back(std::move(device));
         }
+    }
+    if (line.verbose && !line.check) {
+        return {std::nullopt, "-v works only with --check", false};
+    }
+    // A link stands in for the folder or file.
+    std::vector<std::string> places = line.files;
+    if (!line.link.empty()) {
+        places.insert(places.begin(), line.link);
+    }
+    if (places.size() > 1 && !line.check) {
+        return {std::nullopt,
+                "more than one folder or file: '" + places[0] + "' and '" + places[1] + "'", false};
+    }
+    if (!line.files.empty()) {
+        line.place = line.files.front();
     }
     return {std::move(line), {}, false};
 }

@@ -6,11 +6,12 @@
 
 #include "gfx/devices.h"
 #include "pc/small_file.h"
+#include "pc/value_origin.h"
 
 namespace entry {
 namespace {
 
-enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder };
+enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder, Speech, PageAddress };
 
 struct Key {
     std::string_view name;
@@ -18,7 +19,7 @@ struct Key {
     Kind kind;
 };
 
-constexpr std::array<Key, 7> kKeys{{
+constexpr std::array<Key, 9> kKeys{{
     {"printer", "ZONKLE_PRINTER", Kind::Printer},
     {"codepage", "ZONKLE_CODEPAGE", Kind::Codepage},
     {"charset", "ZONKLE_CHARSET", Kind::Charset},
@@ -26,6 +27,8 @@ constexpr std::array<Key, 7> kKeys{{
     {"switches", "METAPARM", Kind::Switches},
     {"templates", "", Kind::Folder},
     {"pictures", "XDG_PICTURES_DIR", Kind::Folder},
+    {"speech", "ZONKLE_SPEECH", Kind::Speech},
+    {"page", "", Kind::PageAddress},
 }};
 
 constexpr std::string_view kBlanks = " \t";
@@ -84,8 +87,26 @@ std::string check(const Key& key, std::string_view value) {
             return {};
         }
         return std::string(key.name) + " needs an absolute folder (or ~/...), not " + quoted;
+    case Kind::Speech:
+        if (value == "auto" || value == "on" || value == "off") {
+            return {};
+        }
+        return "speech is auto, on or off, not " + quoted;
+    case Kind::PageAddress:
+        // The fragment is the link's own: an address that has one cannot take it.
+        if ((value.starts_with("https://") || value.starts_with("http://")) &&
+            value.find_first_of("# ") == std::string_view::npos) {
+            return {};
+        }
+        return "page needs an http:// or https:// address without #, not " + quoted;
     }
     return {};
+}
+
+const Key* key_named(std::string_view name) {
+    const auto key =
+        std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& k) { return k.name == name; });
+    return key != kKeys.end() ? &*key : nullptr;
 }
 
 } // namespace
@@ -115,9 +136,8 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
             continue;
         }
         const std::string_view name = trimmed(text.substr(0, equals));
-        const auto key =
-            std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& k) { return k.name == name; });
-        if (key == kKeys.end()) {
+        const Key* key = key_named(name);
+        if (key == nullptr) {
             parsed.problems.push_back({number, "unknown key '" + std::string(name) + "'"});
             continue;
         }
@@ -195,13 +215,22 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
         }
         const std::string variable(settings_variable(s.key));
         if (variable.empty()) {
-            applied.templates = s.value;
+            (s.key == "page" ? applied.page : applied.templates) = s.value;
             continue;
         }
+        const std::string from = path + ":" + std::to_string(s.line);
         const char* now = std::getenv(variable.c_str());
-        if (now == nullptr || *now == '\0') {
-            ::setenv(variable.c_str(), s.value.c_str(), 1);
+        if (now != nullptr && *now != '\0') {
+            // A bad value in the environment gives way to the file's good one.
+            const std::string why = check(*key_named(s.key), now);
+            if (why.empty()) {
+                continue;
+            }
+            applied.messages.push_back("zonkle: " + variable + "=" + now + ": " + why + "; using " +
+                                       from + " instead");
         }
+        ::setenv(variable.c_str(), s.value.c_str(), 1);
+        pc::set_value_origin(variable, from + ": " + s.key);
     }
     return applied;
 }

@@ -11,9 +11,13 @@
 #include "gfx/devices.h"
 #include "host/backend.h"
 #include "host/start_folder.h"
+#include "main/check_command.h"
 #include "main/command_line.h"
 #include "main/help.h"
+#include "main/open_templates.h"
 #include "main/settings.h"
+#include "main/share_links.h"
+#include "pc/codepage.h"
 
 int main(int argc, char** argv) {
     const entry::CommandLineParse parsed =
@@ -33,12 +37,27 @@ int main(int argc, char** argv) {
         std::printf("%s\n", std::string(entry::version_text()).c_str());
         return 0;
     }
+    // The command line wins over the environment, which wins over the file.
+    if (!line.speech.empty())
+        setenv("ZONKLE_SPEECH", line.speech.c_str(), 1);
     // The settings go into the environment before anything reads it.
     const char* home = std::getenv("HOME");
     const entry::AppliedSettings settings = entry::apply_settings_file(
         entry::settings_path(std::getenv("XDG_CONFIG_HOME"), home), home);
     for (const std::string& message : settings.messages) {
         std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    if (line.openTemplates) {
+        return entry::open_templates_folder(settings.templates);
+    }
+    if (!line.linkFile.empty()) {
+        return entry::print_template_link(line.linkFile,
+                                          line.pageUrl.empty() ? settings.page : line.pageUrl);
+    }
+    // A link is decoded here, with no network, before any window opens.
+    std::optional<pc::SharedLink> shared;
+    if (!line.link.empty() && !(shared = entry::open_link_argument(line.link))) {
+        return 2;
     }
     // The menu's start writes in the locale's code page, unless the
     // environment or the settings file names one.
@@ -61,6 +80,11 @@ int main(int argc, char** argv) {
         std::fputs(gfx::device_error_text(devices).c_str(), stderr);
         return 2;
     }
+    if (line.check) {
+        return entry::run_check({line.files, line.verbose, pc::code_page(), pc::charset_setting(),
+                                 devices.options->displayCode},
+                                stdout, stderr);
+    }
     const auto deviceArgc = static_cast<int>(deviceArgv.size());
     deviceArgv.push_back(nullptr);
 
@@ -77,7 +101,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", place.error.c_str());
         return 2;
     }
-    const int status = ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
+    greetAtStart = !line.noGreeting;
+    const int status =
+        ProgramMain(deviceArgc, deviceArgv.data(), place.startFile, shared ? &*shared : nullptr);
 #ifdef __EMSCRIPTEN__
     // A main that has given the browser the thread (asyncify) returns to no
     // one: only exit ends the run and tells the page.

@@ -20,11 +20,20 @@ class HostLink {
     virtual void delay_ms(uint32_t ms) = 0;
     // Speaker: frequency in Hz, 0 = off.
     virtual void tone(uint32_t hz) = 0;
+    // A tone of ms that the host ends itself, without holding the program;
+    // a host without a speaker ignores it.
+    virtual void timed_tone(uint32_t hz, uint32_t ms) {
+        (void)hz;
+        (void)ms;
+    }
     // Calendar time, seconds since 1970.
     virtual int64_t calendar_time() = 0;
     // Words for the user who cannot see the screen: one utterance, UTF-8,
     // one line. A host without a way to speak ignores it.
     virtual void say(std::string_view utf8) { (void)utf8; }
+    // An utterance that replaces the one just before it (a highlight moved
+    // on): a host that speaks may cut that one short; to others it is say().
+    virtual void say_instead(std::string_view utf8) { say(utf8); }
     // The name of the document the program works on, for the host's title.
     virtual void name_document(std::string_view utf8) { (void)utf8; }
     // The kit's topmost window in frame pixels, inclusive (right < left:

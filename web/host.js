@@ -101,12 +101,13 @@ function zkMakeHost(canvas, stage) {
       host.lastFrameAt = performance.now();
       if (host.frames === 1) host.firstFrameAt = host.lastFrameAt;
     },
+    // ms < 0: no end but the next event (the program has nothing due).
     wait(ms, nothingToDo) {
       idle = nothingToDo && queue.length === 0;
       // An event that came in before the wait began ends it at once.
       if (nothingToDo && queue.length > 0) ms = 0;
       return new Promise((resolve) => {
-        const timer = setTimeout(done, ms);
+        const timer = ms >= 0 ? setTimeout(done, ms) : 0;
         function done() {
           clearTimeout(timer);
           wake = null;

@@ -25,11 +25,11 @@
   const shareText = document.getElementById("share-text");
 
   // The build's version, stamped into index.html (web/stamp.cmake); code and
-  // data are fetched under it. A page without preload links for them is the
-  // one-file reference page of the figures script.
+  // data are fetched under it, by index.html's first script. A page without
+  // that script is the one-file reference page of the figures script.
   const build = /^[0-9a-f]+$/.test(document.documentElement.dataset.build || "") ? document.documentElement.dataset.build : "";
   const versioned = (name) => (build ? name + "?v=" + build : name);
-  const sideLoads = document.querySelector('link[rel="preload"][href^="zonkle.wasm"]') !== null;
+  const sideLoads = typeof window.zkLoads === "object";
   const speech = zkMakeSpeech(document.getElementById("speech"));
   const phoneView = zkMakePhoneView(canvas, stage, document.getElementById("whole-screen"));
   const keyboard = zkAttachInput(document.getElementById("keys"), canvas, stage, () => (running() ? host : null));
@@ -49,10 +49,15 @@
     speech: () => speech.said.slice(), // what the live region was given, in order
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
     build,
-    // Settles once the kept templates are read (or found not to be there).
+    // Settles once the kept templates are read (or found not to be there);
+    // they are read after the first frame, or at once for a ?template= link.
     storageRead: null,
     // The text file of the latest printout, as bytes.
     memoText: null,
+    // The findings of `zonkle --check` for a template (bytes, or a string
+    // taken as UTF-8), in the display mode the URL names; null while no
+    // program runs. docs/backends.md has the result's shape.
+    checkTemplate: (bytes, display) => checkTemplate(bytes, display),
   };
   window.zonkle = zonkle;
 
@@ -65,6 +70,39 @@
   let loadedTemplate = null; // the host name of the template loaded last
   let memoText = "";
   let topWindow = null; // the kit's topmost window, as the program last told it
+  const share = zkMakeShare({
+    note,
+    folder: kFolder,
+    focus: () => keyboard.focus(),
+    check: (text) => checkTemplate(text),
+    keep: async (name, bytes) => {
+      await readKeptOnce();
+      await addTemplate(new File([bytes], name));
+      return added.has(name);
+    },
+  });
+
+  // The samples as the first start found them, for "Edit a copy".
+  let samples = null;
+  // The template "Try it" gave, for the next start.
+  let tryNext = null;
+  const editor = zkMakeEditor({
+    check: (bytes) => checkTemplate(bytes),
+    templateText,
+    storedNames: () => [...added.keys()],
+    sampleNames: () => (samples ? [...samples.keys()] : []),
+    bytesOf: (name) => added.get(name) || (samples && samples.get(name)) || null,
+    keep: async (name, bytes) => {
+      const problem = templateProblem(name, bytes.length);
+      await addTemplate(new File([bytes], name));
+      return problem === "";
+    },
+    tryIt: tryTemplate,
+    focusProgram: () => {
+      if (running()) keyboard.focus();
+    },
+    note,
+  });
 
   function note(text) {
     const li = document.createElement("li");
@@ -152,6 +190,7 @@
     shareText.hidden = typeof navigator.share !== "function";
     lastPrint.hidden = false;
     speech.say(shareText.hidden ? kPrintedWords : kPrintedWords.replace(" and Copy", ", Copy and Share"));
+    share.memoPrinted();
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
   }
@@ -164,6 +203,57 @@
     const file = module.HEAPU8.slice(text, text + module._zk_memo_text_size());
     module._free(at);
     return file;
+  }
+
+  const kDisplays = ["cga2", "cga4", "ega", "vga", "mcga", "vga256", "svga"];
+  function displayCode(value) {
+    const v = String(value === undefined || value === null ? query.get("display") || "vga" : value).toLowerCase();
+    const named = kDisplays.indexOf(v);
+    return named >= 0 ? named + 1 : /^[1-7]$/.test(v) ? Number(v) : 4;
+  }
+
+  function checkTemplate(bytes, display) {
+    if (!module) return null;
+    const b = typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes;
+    const at = module._malloc(b.length + 1);
+    module.HEAPU8.set(b, at);
+    // Called straight, not by ccall: while the program waits (asyncify)
+    // ccall answers with a promise.
+    const json = cString(module._zk_check_template(at, b.length, displayCode(display)));
+    module._free(at);
+    return JSON.parse(json);
+  }
+
+  // A zero-terminated UTF-8 text of the program's memory.
+  function cString(at) {
+    const heap = module.HEAPU8;
+    const end = heap.indexOf(0, at);
+    return new TextDecoder("utf-8").decode(heap.subarray(at, end < 0 ? heap.length : end));
+  }
+
+  function templateText(bytes) {
+    if (!module) return null;
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    const text = cString(module._zk_template_text(at, bytes.length));
+    module._free(at);
+    return text;
+  }
+
+  // The program starts again on the template, the greeting skipped: the
+  // run under way ends first (Ctrl+Z leaves from any wait).
+  function tryTemplate(name, bytes) {
+    tryNext = { name, bytes };
+    if (running()) host.push({ type: ZK_KEY, a: 1, b: 0, c: 0, code: "KeyZ", key: "z" });
+    else start();
+  }
+
+  function readSamples(FS) {
+    if (samples) return;
+    samples = new Map();
+    for (const name of FS.readdir(kFolder).sort())
+      if (/\.zk$/i.test(name) && FS.isFile(FS.stat(kFolder + "/" + name).mode)) samples.set(name, FS.readFile(kFolder + "/" + name));
+    editor.listSamples([...samples.keys()]);
   }
 
   function copyTemplate(name, bytes) {
@@ -223,7 +313,12 @@
         removeTemplate(name);
         if (running()) keyboard.focus();
       });
-      li.append(name + " ", remove);
+      const edit = document.createElement("button");
+      edit.type = "button";
+      edit.textContent = "Edit";
+      edit.setAttribute("aria-label", `Edit ${name}`);
+      edit.addEventListener("click", () => editor.edit(name));
+      li.append(name + " ", edit, " ", remove);
       yourList.appendChild(li);
     }
     yours.hidden = added.size === 0;
@@ -240,7 +335,12 @@
     }
     try {
       const { kept, damaged } = await store.read((name, bytes) => templateProblem(name, bytes.length) === "");
-      for (const t of kept) if (!added.has(t.name)) added.set(t.name, t.bytes);
+      // A running program finds them in its folder from now on.
+      for (const t of kept) {
+        if (added.has(t.name)) continue;
+        added.set(t.name, t.bytes);
+        copyTemplate(t.name, t.bytes);
+      }
       for (const key of damaged) {
         note(`A kept template (${JSON.stringify(String(key))}) could not be read and was dropped.`);
         await store.remove(key).catch(() => {});
@@ -251,12 +351,21 @@
     }
   }
 
+  let keptReading = null;
+  let keptRead = null;
+  zonkle.storageRead = new Promise((resolve) => (keptRead = resolve));
+  function readKeptOnce() {
+    if (!keptReading) keptReading = readKept().then(keptRead);
+    return keptReading;
+  }
+
   // The template ?template= names, as a path the program loads at start
   // (it never leaves the templates folder), or nothing with a line.
   function linkedTemplate(m) {
     const wanted = query.get("template");
     if (wanted === null) return null;
-    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string"], [wanted]) : "/";
+    const bytes = new TextEncoder().encode(wanted).length;
+    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string", "number"], [wanted, bytes]) : "/";
     if (name === "/") note(`"${wanted}" is not a template name; the program starts without it.`);
     else if (name === "") note(`There is no template "${wanted}"; the program starts without it.`);
     else return kFolder + "/" + name;
@@ -276,6 +385,7 @@
         q.set("template", loadedTemplate);
         templateLink.href = "?" + q.toString();
         templateLink.hidden = false;
+        share.templateOpened(loadedTemplate);
       }
       return stream;
     };
@@ -315,6 +425,7 @@
     zonkle.ended = true;
     module = null;
     if (host) host.stop();
+    if (tryNext) return start();
     canvas.hidden = true;
     message.hidden = true;
     output.hidden = output.textContent === "";
@@ -365,13 +476,24 @@
       ],
       onRuntimeInitialized() {
         module = this;
+        readSamples(this.FS);
         for (const [name, bytes] of added) copyTemplate(name, bytes);
         this.FS.chdir(kFolder);
         watchOpens(this.FS);
-        const linked = linkedTemplate(this);
-        if (linked) args.push(linked);
-        this.callMain(args);
-        setTimeout(keepOffline, 0);
+        const tried = tryNext;
+        tryNext = null;
+        if (tried) {
+          this.FS.writeFile(kFolder + "/" + tried.name, tried.bytes);
+          args.push("--no-greeting", kFolder + "/" + tried.name);
+          this.callMain(args);
+          return;
+        }
+        // A shared link's template waits for the user's choice.
+        share.beforeStart(this).then((opened) => {
+          const linked = opened || linkedTemplate(this);
+          if (linked) args.push(linked);
+          this.callMain(args);
+        });
       },
       onExit: finish,
       onAbort: (what) => {
@@ -435,7 +557,8 @@
     if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
   });
 
-  // "Loading Zonkle Memo…" stays until the program has drawn its first frame.
+  // "Loading Zonkle Memo…" stays until the program has drawn its first
+  // frame; what the first frame does not need starts after it.
   function showFirstFrame(run) {
     const loading = "Loading Zonkle Memo…";
     message.textContent = loading;
@@ -447,6 +570,10 @@
       message.hidden = true;
       canvas.hidden = false;
       zkAlignCanvas(canvas);
+      setTimeout(() => {
+        readKeptOnce();
+        keepOffline();
+      }, 0);
     })();
   }
 
@@ -546,42 +673,23 @@
     say("Zonkle Memo needs a browser that runs WebAssembly.");
     return;
   }
-  // Everything is fetched at once: the WebAssembly compiled as it arrives,
-  // the data file and the kept templates read while the script loads.
-  const loads = {};
+  // The program's files were asked for by index.html's first script (the
+  // one-file reference page loads its one script here). The program starts
+  // without the kept templates, which arrive while it runs; a ?template=
+  // link waits for them, as it may name one.
+  const loads = sideLoads ? { wasm: window.zkLoads.wasm } : {};
   const ready = [
-    new Promise((resolve, reject) => {
-      const script = document.createElement("script");
-      script.src = versioned("zonkle.js");
-      script.onload = resolve;
-      script.onerror = () => reject(new Error("zonkle.js is missing"));
-      document.head.appendChild(script);
-    }),
-    (zonkle.storageRead = readKept()),
+    sideLoads
+      ? window.zkLoads.script
+      : new Promise((resolve, reject) => {
+          const script = document.createElement("script");
+          script.src = versioned("zonkle.js");
+          script.onload = resolve;
+          script.onerror = () => reject(new Error("zonkle.js is missing"));
+          document.head.appendChild(script);
+        }),
   ];
-  if (sideLoads) {
-    const fetched = (name) =>
-      fetch(versioned(name), { credentials: "same-origin" }).then((r) => {
-        if (!r.ok) throw new Error(`${name} is missing`);
-        return r;
-      });
-    // A server that does not send it as application/wasm gets it compiled
-    // once it is all there.
-    const whole = () =>
-      fetched("zonkle.wasm")
-        .then((r) => r.arrayBuffer())
-        .then((b) => WebAssembly.compile(b));
-    loads.wasm =
-      typeof WebAssembly.compileStreaming === "function"
-        ? WebAssembly.compileStreaming(fetched("zonkle.wasm")).catch(whole)
-        : whole();
-    // Looked at only once the script is there; a failure is told then.
-    loads.wasm.catch(() => {});
-    ready.push(
-      fetched("zonkle.data")
-        .then((r) => r.arrayBuffer())
-        .then((b) => (loads.data = b)),
-    );
-  }
+  if (sideLoads) ready.push(window.zkLoads.data.then((b) => (loads.data = b)));
+  if (query.has("template")) ready.push(readKeptOnce());
   Promise.all(ready).then(start, (e) => say(`Zonkle Memo could not be loaded (${reason(e)}).`));
 })();

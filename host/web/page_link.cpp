@@ -130,7 +130,8 @@ void show_frame(std::span<const uint32_t> rgba, int width, int height, FrameRect
 }
 
 void wait_for_event(uint32_t ms, bool idle) {
-    zk_wait(static_cast<int>(ms), idle ? 1 : 0);
+    // -1 tells the page to set no timer.
+    zk_wait(ms > INT32_MAX ? -1 : static_cast<int>(ms), idle ? 1 : 0);
 }
 
 void play_tone(uint32_t hz) {

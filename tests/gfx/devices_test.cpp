@@ -1,5 +1,5 @@
 // The device switches, SelectDevices, InitGrafix results and the display.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "gfx/devices.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "main/command_line.h"
@@ -30,6 +31,8 @@ TEST(CommandLine, OwnSwitchesPlaceAndDeviceSwitches) {
         {{"--", "-odd.zk"}, "-odd.zk", false, false, false, {}},
         {{"--scale", "2", "--", "--help"}, "--help", false, false, false, {"--scale=2"}},
         {{"-h"}, "", false, true, false, {}},
+        // Help wins over whatever follows it.
+        {{"--help", "--bogus", "a", "b"}, "", false, true, false, {}},
         {{"--version", "x"}, "x", false, false, true, {}},
         // Both forms of a valued switch reach the device selection as one word.
         {{"--display", "vga", "--video=headless", "--fullscreen", "--input", "script:a b.txt",
@@ -53,6 +56,42 @@ TEST(CommandLine, OwnSwitchesPlaceAndDeviceSwitches) {
     }
 }
 
+// A URL is a shared link, except after "--"; --link and --page-url take values.
+TEST(CommandLine, LinksAndTheirSwitches) {
+    auto r = parse({"--display=ega", "https://memo.example/?x#t=AA&n=a.zk&v=1"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_EQ(r.line->link, "https://memo.example/?x#t=AA&n=a.zk&v=1");
+    EXPECT_EQ(r.line->place, "");
+    r = parse({"--", "https://memo.example/#t=AA"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_EQ(r.line->link, "");
+    EXPECT_EQ(r.line->place, "https://memo.example/#t=AA");
+    r = parse({"--link", "a b.zk", "--page-url=https://memo.example/"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_EQ(r.line->linkFile, "a b.zk");
+    EXPECT_EQ(r.line->pageUrl, "https://memo.example/");
+    EXPECT_EQ(parse({"http://a/#t=x", "memos"}).error,
+              "more than one folder or file: 'http://a/#t=x' and 'memos'");
+    EXPECT_EQ(parse({"--link"}).error, "--link needs a value");
+    EXPECT_EQ(parse({"--page-url="}).error, "--page-url needs a value");
+}
+
+TEST(CommandLine, SpeechTakesItsValueOnlyAfterEquals) {
+    for (const auto& [words, speech, place] :
+         std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+             {{"--speech"}, "on", ""},
+             {{"--speech", "off"}, "on", "off"},
+             {{"--speech=off"}, "off", ""},
+             {{"--speech=auto", "memos"}, "auto", "memos"},
+             {{"memos"}, "", "memos"},
+         }) {
+        const auto r = parse(words);
+        ASSERT_TRUE(r.line) << r.error;
+        EXPECT_EQ(r.line->speech, speech) << words[0];
+        EXPECT_EQ(r.line->place, place) << words[0];
+    }
+}
+
 TEST(CommandLine, Errors) {
     struct Case {
         std::vector<std::string> words;
@@ -65,8 +104,12 @@ TEST(CommandLine, Errors) {
         {{"-"}, "unknown switch '-'", true},
         {{"--help=yes"}, "unknown switch '--help'", true},
         {{"--scale"}, "--scale needs a value", false},
+        {{"--fullscreen=1"}, "switch '--fullscreen' takes no value", false},
         {{"a", "b"}, "more than one folder or file: 'a' and 'b'", false},
         {{""}, "an empty folder or file name", false},
+        {{"-v", "a.zk"}, "-v works only with --check", false},
+        {{"--speech=loud"}, "--speech is auto, on or off, not 'loud'", false},
+        {{"--speech="}, "--speech is auto, on or off, not ''", false},
     };
     for (const Case& c : cases) {
         const auto r = parse(c.words);
@@ -74,6 +117,15 @@ TEST(CommandLine, Errors) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.unknownSwitch, c.unknownSwitch) << c.words[0];
     }
+}
+
+TEST(CommandLine, CheckTakesEveryFileNamed) {
+    const auto r = parse({"a.zk", "--check", "-v", "--display", "ega", "--", "-b.zk"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_TRUE(r.line->check);
+    EXPECT_TRUE(r.line->verbose);
+    EXPECT_EQ(r.line->files, (std::vector<std::string>{"a.zk", "-b.zk"}));
+    EXPECT_EQ(r.line->deviceSwitches, std::vector<std::string>{"--display=ega"});
 }
 
 entry::ParsedSettings settings(std::string_view text) {
@@ -91,7 +143,8 @@ TEST(SettingsFile, GoodLinesEveryKey) {
                                  "switches = --display ega --scale=2\n"
                                  "\ttemplates = ~/memos\n"
                                  "pictures = /srv/shots # not a comment\n"
-                                 "printer = ~/Memos/\n");
+                                 "printer = ~/Memos/\n"
+                                 "page = https://memo.example/zonkle/?display=ega\n");
     EXPECT_TRUE(parsed.problems.empty());
     const std::vector<std::pair<std::string, std::string>> want = {
         {"printer", "|lpr -P office"},
@@ -102,6 +155,7 @@ TEST(SettingsFile, GoodLinesEveryKey) {
         {"templates", "/home/u/memos"},
         {"pictures", "/srv/shots # not a comment"},
         {"printer", "/home/u/Memos/"},
+        {"page", "https://memo.example/zonkle/?display=ega"},
     };
     ASSERT_EQ(parsed.settings.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -110,6 +164,7 @@ TEST(SettingsFile, GoodLinesEveryKey) {
     }
     EXPECT_EQ(parsed.settings[1].line, 4);
     EXPECT_EQ(entry::settings_variable("font"), "METAFONT");
+    EXPECT_EQ(entry::settings_variable("speech"), "ZONKLE_SPEECH");
     EXPECT_EQ(entry::settings_variable("templates"), "");
 }
 
@@ -124,6 +179,9 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
                                  "templates = memos\n"
                                  "pictures = ~user/pics\n"
                                  "= value\n"
+                                 "speech = loud\n"
+                                 "page = memo.example/zonkle/\n"
+                                 "page = https://memo.example/#t=\n"
                                  "codepage = 866\n");
     const std::vector<std::pair<int, std::string>> want = {
         {1, "not a key = value line"},
@@ -136,6 +194,9 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
         {8, "templates needs an absolute folder (or ~/...), not 'memos'"},
         {9, "pictures needs an absolute folder (or ~/...), not '~user/pics'"},
         {10, "unknown key ''"},
+        {11, "speech is auto, on or off, not 'loud'"},
+        {12, "page needs an http:// or https:// address without #, not 'memo.example/zonkle/'"},
+        {13, "page needs an http:// or https:// address without #, not 'https://memo.example/#t='"},
     };
     ASSERT_EQ(parsed.problems.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {

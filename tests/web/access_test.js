@@ -197,8 +197,8 @@ async function inputMethods(browser, site) {
   await compose("e");
   await insert(page, "é");
   await compose("にほん");
-  await insert(page, "日本");
-  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 2, { timeout: 5000 });
+  await insert(page, "日本"); // two letters the page lacks, in one commit: one tone
+  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 1, { timeout: 5000 });
   await compose("x");
   await compose("");
   await settle(page);
@@ -208,7 +208,7 @@ async function inputMethods(browser, site) {
   const got = await said(page);
   assert.deepEqual(got, want.said);
   assert.ok(got.includes(forty.slice(0, 26)) && got.includes("é"), JSON.stringify(got));
-  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 2);
+  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 1);
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -217,12 +217,17 @@ async function inputMethods(browser, site) {
 // event the page makes no clipboard data, so there the text is put on the
 // clipboard and pasted with Ctrl+V.
 async function paste(page, text) {
+  await sendPaste(page, text);
+  await settle(page);
+}
+
+// The paste alone, with nothing waited for after it.
+async function sendPaste(page, text) {
   if (engine === "firefox") {
     await page.evaluate((t) => navigator.clipboard.writeText(t), text);
     await page.keyboard.down("Control");
     await page.keyboard.press("v");
     await page.keyboard.up("Control");
-    await settle(page);
     return;
   }
   await page.evaluate((t) => {
@@ -230,7 +235,6 @@ async function paste(page, text) {
     data.setData("text/plain", t);
     document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
   }, text);
-  await settle(page);
 }
 
 // The browser's keys stay the browser's, Tab is the program's, Ctrl+] takes
@@ -320,10 +324,34 @@ async function badText(browser, site) {
   await page.close();
 }
 
+// 100 KB of a letter the code page lacks pasted into the prompt, then
+// Ctrl+Z at once: the tone sounds without holding the keys behind it, so
+// the program ends as soon as it reads Ctrl+Z, with a tone or two at most.
+async function missingPasteThenQuit(browser, site) {
+  const errors = [];
+  const { page } = await openPage(browser, site, errors);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await page.keyboard.press("r");
+  await settle(page);
+  const started = Date.now();
+  await sendPaste(page, "Ж".repeat(50 * 1024));
+  await page.keyboard.down("Control");
+  await page.keyboard.press("z");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => window.zonkle.ended, { timeout: 20000 });
+  const ms = Date.now() - started;
+  const tones = (await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length;
+  assert.ok(tones >= 1 && tones <= 2, `${tones} tones`);
+  console.log(`measured: 100 KB of missing letters pasted, then Ctrl+Z: the page ended after ${ms} ms`);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 (async () => {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer);
-  const failed = await runCases({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText }, browser, site);
+  const failed = await runCases({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText, missingPasteThenQuit }, browser, site);
   await browser.close();
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });

@@ -4,12 +4,14 @@
 # templates kept over launches (keep), offline and installable (offline),
 # the memo out of the page and template links (out), a memo printed by taps
 # on a phone (tap), the page's key and focus manners (manners), whole device
-# pixels at fractional ratios (scale), the phone view (phone). Each runs in
-# headless Chromium (web.NAME); a Release build runs it in Firefox ESR
-# (web.NAME.firefox) and WebKit (web.NAME.webkit) too: the page is the same
-# build in every preset, so the sanitizer builds leave those out. A label
-# names each engine.
-set(zk_web_tests page access keep offline out tap manners scale phone)
+# pixels at fractional ratios (scale), the phone view (phone), the template
+# editor (editor), templates and memos shared by links (share, in Chromium
+# alone: it reads the clipboard through Chromium's permissions). Each other
+# test runs in headless Chromium (web.NAME); a Release build runs it in
+# Firefox ESR (web.NAME.firefox) and WebKit (web.NAME.webkit) too: the page
+# is the same build in every preset, so the sanitizer builds leave those
+# out. A label names each engine.
+set(zk_web_tests page access keep offline out tap manners scale phone editor)
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(zk_web_engines chromium firefox webkit)
 else()
@@ -27,3 +29,13 @@ foreach(engine ${zk_web_engines})
       LABELS "web;${engine}" ENVIRONMENT ZONKLE_ENGINE=${engine})
   endforeach()
 endforeach()
+
+add_test(NAME web.share COMMAND ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:zonkle> share_test.js)
+set_tests_properties(web.share PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE
+  LABELS "web;chromium" ENVIRONMENT ZONKLE_ENGINE=chromium)
+
+# The page's server: compressed copies and cache lifetimes (no browser).
+find_program(ZK_NODE node)
+if(ZK_NODE)
+  add_test(NAME web.serve COMMAND ${ZK_NODE} ${CMAKE_CURRENT_LIST_DIR}/serve_test.js ${CMAKE_SOURCE_DIR})
+endif()

@@ -22,7 +22,10 @@ function zkMakePhoneView(canvas, stage, button) {
     // The picture's shape: 200- and 350-row frames are shown at 4:3.
     const tall = shown.height / shown.width / (canvas.height / canvas.width);
     const room = { w: stage.clientWidth, h: stage.clientHeight };
-    let k = Math.min(room.w / region.w, room.h / (region.h * tall));
+    // Across the width; a window too tall for the room (the memo under a
+    // page of controls) shows its top part rather than shrinking far.
+    const across = room.w / region.w;
+    let k = Math.max(Math.min(across, room.h / (region.h * tall)), 0.8 * across);
     // Whole device pixels a frame pixel where that keeps three quarters.
     const n = Math.floor(k * ratio);
     if (n >= 2 && n / ratio >= 0.75 * k) k = n / ratio;

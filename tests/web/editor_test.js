@@ -106,6 +106,8 @@ async function editorRoad(browser, site) {
   // After a reload Choose lists it among the samples.
   await page.reload();
   await page.waitForFunction(() => window.zonkle.frames() > 0, { timeout: 20000 });
+  // The kept templates are read after the first frame (WebKit takes longer).
+  await page.evaluate(() => window.zonkle.storageRead);
   await settle(page);
   await play(page, [
     ["key", "Enter"],

@@ -116,9 +116,9 @@ function findFirefox() {
 // the canvas.
 async function launch(puppeteer, profile = null, options = {}) {
   if (engine === "webkit") {
-    const browser = await require("./engines/webdriver.js").launch();
-    prelude = () => kCatcher + browser.preludes.join("\n");
-    return browser;
+    const webdriver = require("./engines/webdriver.js");
+    prelude = () => kCatcher + webdriver.preludes().join("\n");
+    return webdriver.launch();
   }
   const firefox = engine === "firefox";
   if (!firefox && engine !== "chromium") throw new Error(`no engine "${engine}" (chromium, firefox or webkit)`);

@@ -40,6 +40,7 @@ const view = (page) =>
 function fills(v, minLine, what) {
   assert.ok(v.cropped && v.window, `${what}: cropped ${JSON.stringify(v)}`);
   assert.ok(v.window.left >= -0.5 && v.window.right <= v.stageWidth + 0.5 && v.window.top >= -0.5, `${what}: in view ${JSON.stringify(v)}`);
+  // (A window taller than the room shows its top.)
   assert.ok(v.window.right - v.window.left >= 0.6 * v.stageWidth, `${what}: fills the width ${JSON.stringify(v)}`);
   assert.ok(v.line >= minLine, `${what}: a line is ${v.line} px`);
 }

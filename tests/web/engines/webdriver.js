@@ -364,6 +364,8 @@ class Browser {
 async function launch({ driver = "/usr/bin/WebKitWebDriver", browser = kMiniBrowser } = {}) {
   const port = await freePort();
   const child = spawn(driver, [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
+  // A test that dies leaves no driver behind (it ends its browser).
+  process.on("exit", () => child.kill());
   let stderr = "";
   child.stderr.on("data", (d) => (stderr += d));
   const exited = new Promise((resolve) => child.on("exit", (code) => resolve(code)));

@@ -36,6 +36,11 @@ class HostLink {
     virtual void say_instead(std::string_view utf8) { say(utf8); }
     // The name of the document the program works on, for the host's title.
     virtual void name_document(std::string_view utf8) { (void)utf8; }
+    // The kit's topmost window in frame pixels, inclusive (right < left:
+    // none), for a host that can show that part of the screen alone.
+    virtual void top_window(int left, int top, int right, int bottom) {
+        (void)left, (void)top, (void)right, (void)bottom;
+    }
 };
 
 // The backend in use. Without one, time is the real clock, delays sleep and

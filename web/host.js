@@ -27,7 +27,11 @@ function zkMakeHost(canvas, stage) {
   let volume = null;
   let speakerHz = 0; // what the program's speaker plays
   let beepTimer = 0;
+<<<<<<< HEAD
   let quietTimer = 0;
+=======
+  let ratio = 1; // device pixels a CSS pixel, for the sizes the program gives
+>>>>>>> engines
 
   // Browsers let a page make sound only after the user did something with
   // it, and WebKit only from a context made or resumed in that gesture: the
@@ -102,10 +106,9 @@ function zkMakeHost(canvas, stage) {
         w = width;
         h = height;
       }
-      if (cssWidth > 0 && cssHeight > 0) {
-        canvas.style.width = cssWidth + "px";
-        canvas.style.height = cssHeight + "px";
-      }
+      // The size is in device pixels when the room was (see resized()); the
+      // page may place the canvas itself (web/phone_view.js).
+      if (cssWidth > 0 && cssHeight > 0) (host.place || zkSizeCanvas)(canvas, cssWidth, cssHeight, ratio);
       if (w === width && h === height) {
         image.data.set(bytes);
       } else {
@@ -145,6 +148,12 @@ function zkMakeHost(canvas, stage) {
     nameDocument(name) {
       if (host.onNameDocument) host.onNameDocument(name);
     },
+    // The kit's topmost window, frame pixels inclusive (right < left: none).
+    topWindow(left, top, right, bottom) {
+      const w = right < left ? null : { x: left, y: top, w: right - left + 1, h: bottom - top + 1 };
+      if (host.onTopWindow) host.onTopWindow(w);
+    },
+    place: null,
     beep(hz, ms) {
       sound(hz);
       clearTimeout(beepTimer);
@@ -160,8 +169,18 @@ function zkMakeHost(canvas, stage) {
     settled() {
       return idle && queue.length === 0;
     },
-    resized() {
-      host.push({ type: ZK_RESIZE, a: stage.clientWidth, b: stage.clientHeight, c: 0 });
+    // The room in device pixels (observed: the stage's device-pixel size as
+    // a ResizeObserver gave it), so that the program's whole-number scale is
+    // one of device pixels; with the scale switch the program's sizes are CSS
+    // pixels.
+    devicePixels: true,
+    resized(observed = null) {
+      const picture = { width: canvas.width, height: canvas.height === 200 || canvas.height === 350 ? (canvas.width * 3) / 4 : canvas.height };
+      const room = host.devicePixels
+        ? zkDeviceRoom(stage, observed, picture)
+        : { width: stage.clientWidth, height: stage.clientHeight, ratio: 1 };
+      ratio = room.ratio;
+      host.push({ type: ZK_RESIZE, a: room.width, b: room.height, c: 0 });
     },
     stop() {
       clearTimeout(beepTimer);

@@ -116,8 +116,9 @@ async function editorRoad(browser, site) {
 
   // After a reload Choose lists it among the samples.
   await page.reload();
-  await page.waitForFunction(() => window.zonkle.frames() > 0 && document.activeElement.id === "keys", { timeout: 20000 });
-  // The kept templates may come in after the program has started.
+  await page.waitForFunction(() => window.zonkle.frames() > 0, { timeout: 20000 });
+  // The kept templates are read after the first frame (WebKit takes longer).
+  await page.evaluate(() => window.zonkle.storageRead);
   await page.waitForFunction(() => window.zonkle.folder().includes("lunch.zk"), { timeout: 10000 });
   await settle(page);
   await play(page, [

@@ -111,12 +111,14 @@ function findFirefox() {
 
 // A browser on a profile of its own, removed when it closes, or on the
 // profile folder given, which is kept (WebKit's automation sessions keep
-// nothing between launches).
-async function launch(puppeteer, profile = null) {
+// nothing between launches). Chromium can be given a device scale factor
+// of its own (options.deviceScaleFactor): one set by emulation resamples
+// the canvas.
+async function launch(puppeteer, profile = null, options = {}) {
   if (engine === "webkit") {
-    const browser = await require("./engines/webdriver.js").launch();
-    prelude = () => kCatcher + browser.preludes.join("\n");
-    return browser;
+    const webdriver = require("./engines/webdriver.js");
+    prelude = () => kCatcher + webdriver.preludes().join("\n");
+    return webdriver.launch();
   }
   const firefox = engine === "firefox";
   if (!firefox && engine !== "chromium") throw new Error(`no engine "${engine}" (chromium, firefox or webkit)`);
@@ -143,7 +145,9 @@ async function launch(puppeteer, profile = null) {
   ];
   // Chromium refuses to start as root with its sandbox on.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args });
+  const scaled = options.deviceScaleFactor ? { defaultViewport: null } : {};
+  if (options.deviceScaleFactor) args.push(`--force-device-scale-factor=${options.deviceScaleFactor}`, "--window-size=1400,1100");
+  const browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args, ...scaled });
   return removingProfile(browser, profile, userDataDir);
 }
 

@@ -27,11 +27,8 @@ function zkMakeHost(canvas, stage) {
   let volume = null;
   let speakerHz = 0; // what the program's speaker plays
   let beepTimer = 0;
-<<<<<<< HEAD
   let quietTimer = 0;
-=======
   let ratio = 1; // device pixels a CSS pixel, for the sizes the program gives
->>>>>>> engines
 
   // Browsers let a page make sound only after the user did something with
   // it, and WebKit only from a context made or resumed in that gesture: the

@@ -148,7 +148,10 @@ TEST(SettingsFile, GoodLinesEveryKey) {
                                  "pictures = /srv/shots # not a comment\n"
                                  "printer = ~/Memos/\n"
                                  "page = https://memo.example/zonkle/?display=ega\n");
-    EXPECT_TRUE(parsed.problems.empty());
+    // A key given again is taken, its last line counting, and the earlier line is named.
+    ASSERT_EQ(parsed.problems.size(), 1U);
+    EXPECT_EQ(parsed.problems[0].line, 2);
+    EXPECT_EQ(parsed.problems[0].reason, "printer is given again on line 10, which counts");
     const std::vector<std::pair<std::string, std::string>> want = {
         {"printer", "|lpr -P office"},
         {"codepage", "auto"},

@@ -286,11 +286,15 @@
     copyTemplate(name, bytes);
     note(`"${name}" was added to the templates.`);
     listYours();
+    // The store opens after the first frame: a template added before that is kept once it is open.
+    await readKeptOnce();
     if (store)
       await store.put(name, bytes).catch((e) => note(`"${name}" could not be kept in the browser (${reason(e)}); it stays until the page is closed.`));
   }
 
-  function removeTemplate(name) {
+  async function removeTemplate(name) {
+    // Read the kept ones first, so that a template removed early does not come back with them.
+    await readKeptOnce();
     added.delete(name);
     if (module) {
       try {

@@ -7,6 +7,7 @@
 #include "pc/codepage.h"
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
+#include "pc/messages.h"
 #include "pc/speech.h"
 #include "vx/menu/message.h"
 #include "vx/menu/prompt.h"
@@ -43,7 +44,7 @@ void LoadMemo() {
     const std::string name(templatePath.data(), strnlen(templatePath.data(), templatePath.size()));
     auto file = pc::DosFile::open(name.c_str(), pc::OpenMode::Binary);
     if (!file) {
-        VX_message("Cannot open " + name);
+        VX_message(pc::fill(pc::screen_text("Cannot open %s"), {name}));
         return;
     }
     pc::name_document(pc::upper_name(name));
@@ -58,7 +59,7 @@ void LoadMemo() {
     MemoBlock block = NewMemoBlock();
     OpenMemoWindow();
     if (!block) {
-        VX_message("Out of memory");
+        VX_message(pc::screen_text("Out of memory"));
         return;
     }
 
@@ -72,12 +73,13 @@ void LoadMemo() {
         DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), Ask,
         block);
     if (result == FillResult::OutOfMemory) {
-        VX_message("Out of memory");
+        VX_message(pc::screen_text("Out of memory"));
         return;
     }
     memoBuffer = std::move(block);
     memoText = std::span<const char>(memoBuffer.data.get(), memoBuffer.length + 1u);
     if (result == FillResult::Cut) {
-        VX_message("Memo too long: cut at " + std::to_string(kMemoTextLimit) + " characters");
+        VX_message(pc::fill(pc::screen_text("Memo too long: cut at %s characters"),
+                            {std::to_string(kMemoTextLimit)}));
     }
 }

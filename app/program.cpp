@@ -16,6 +16,7 @@
 #include "pc/clock.h"
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
+#include "pc/messages.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menu.h"
@@ -191,7 +192,7 @@ int ProgramMain(int argc, char** argv, std::string_view startFile) {
     VX_open(argc, argv);
     if (!BuildMenus()) {
         VX_close();
-        std::fputs("zonkle: not enough memory for the menus\n", stderr);
+        std::fprintf(stderr, "%s\n", pc::tr("zonkle: not enough memory for the menus"));
         return EXIT_FAILURE;
     }
     VX_message(kGreeting);
@@ -208,7 +209,7 @@ int ProgramMain(int argc, char** argv, std::string_view startFile) {
             name.copy(templatePath.data(), templatePath.size() - 1);
             LoadAndShow();
         } else {
-            VX_message("Cannot open " + std::string(startFile));
+            VX_message(pc::fill(pc::screen_text("Cannot open %s"), {startFile}));
         }
     }
     CommandLoop();

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "gfx/devices.h"
+#include "pc/messages.h"
 
 namespace entry {
 
@@ -19,12 +20,12 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         } else if (switchesEnded || word.empty() || word.front() != '-') {
             if (!line.place.empty()) {
                 return {std::nullopt,
-                        "more than one folder or file: '" + line.place + "' and '" +
-                            std::string(word) + "'",
+                        pc::fill(pc::tr("more than one folder or file: '%s' and '%s'"),
+                                 {line.place, word}),
                         false};
             }
             if (word.empty()) {
-                return {std::nullopt, "an empty folder or file name", false};
+                return {std::nullopt, pc::tr("an empty folder or file name"), false};
             }
             line.place = word;
         } else if (word == "--help" || word == "-h") {
@@ -37,12 +38,12 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
-                return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
+                return {std::nullopt, pc::fill(pc::tr("unknown switch '%s'"), {name}), true};
             }
             std::string device(word);
             if (kind == gfx::SwitchKind::TakesValue && name.size() == word.size()) {
                 if (i + 1 == args.size() || args[i + 1] == nullptr) {
-                    return {std::nullopt, device + " needs a value", false};
+                    return {std::nullopt, pc::fill(pc::tr("%s needs a value"), {device}), false};
                 }
                 device += "=" + std::string(args[++i]);
             }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gfx/devices.h"
+#include "pc/messages.h"
 #include "pc/small_file.h"
 
 namespace entry {
@@ -56,7 +57,6 @@ std::string expand_home(std::string_view value, std::string_view home) {
 
 // The reason a value does not suit its key; empty when it does.
 std::string check(const Key& key, std::string_view value) {
-    const std::string quoted = "'" + std::string(value) + "'";
     switch (key.kind) {
     case Kind::Printer:
         return {};
@@ -66,24 +66,25 @@ std::string check(const Key& key, std::string_view value) {
                 return {};
             }
         }
-        return "codepage is 437, 850, 852, 866, 737 or auto, not " + quoted;
+        return pc::fill(pc::tr("codepage is 437, 850, 852, 866, 737 or auto, not '%s'"), {value});
     case Kind::Charset:
         if (value.empty() || value == "437" || value == "raw") {
             return {};
         }
-        return "charset is 437, raw or empty, not " + quoted;
+        return pc::fill(pc::tr("charset is 437, raw or empty, not '%s'"), {value});
     case Kind::Font:
-        return value.empty() ? "font needs a file name" : "";
+        return value.empty() ? pc::tr("font needs a file name") : "";
     case Kind::Switches: {
         const std::string words(value);
         const gfx::ParseResult parsed = gfx::parse_device_options({}, words.c_str());
-        return parsed.options ? "" : "switches: " + parsed.error;
+        return parsed.options ? "" : pc::fill(pc::tr("switches: %s"), {parsed.error});
     }
     case Kind::Folder:
         if (value.starts_with('/')) {
             return {};
         }
-        return std::string(key.name) + " needs an absolute folder (or ~/...), not " + quoted;
+        return pc::fill(pc::tr("%s needs an absolute folder (or ~/...), not '%s'"),
+                        {key.name, value});
     }
     return {};
 }
@@ -111,14 +112,14 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
         }
         const std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) {
-            parsed.problems.push_back({number, "not a key = value line"});
+            parsed.problems.push_back({number, pc::tr("not a key = value line")});
             continue;
         }
         const std::string_view name = trimmed(text.substr(0, equals));
         const auto key =
             std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& k) { return k.name == name; });
         if (key == kKeys.end()) {
-            parsed.problems.push_back({number, "unknown key '" + std::string(name) + "'"});
+            parsed.problems.push_back({number, pc::fill(pc::tr("unknown key '%s'"), {name})});
             continue;
         }
         std::string value(trimmed(text.substr(equals + 1)));
@@ -161,16 +162,18 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
     }
     using Status = pc::SmallFile::Status;
     const pc::SmallFile file = pc::read_small_file(path, kLimit);
-    const std::string ignored = "zonkle: " + path + ": ";
+    const auto ignored = [&](const char* why) {
+        return pc::fill(pc::tr("zonkle: %s: %s"), {path, pc::tr(why)});
+    };
     switch (file.status) {
     case Status::Missing:
     case Status::Unreadable:
         return applied;
     case Status::NotAFile:
-        applied.messages.push_back(ignored + "not a regular file; ignored");
+        applied.messages.push_back(ignored(N_("not a regular file; ignored")));
         return applied;
     case Status::TooLong:
-        applied.messages.push_back(ignored + "longer than 64 KiB; ignored");
+        applied.messages.push_back(ignored(N_("longer than 64 KiB; ignored")));
         return applied;
     case Status::Read:
         break;
@@ -179,12 +182,12 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
         std::span(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()),
         home != nullptr ? home : "");
     if (parsed.binary) {
-        applied.messages.push_back(ignored + "not a text file; ignored");
+        applied.messages.push_back(ignored(N_("not a text file; ignored")));
         return applied;
     }
     for (const SettingsProblem& p : parsed.problems) {
-        applied.messages.push_back("zonkle: " + path + ":" + std::to_string(p.line) + ": " +
-                                   p.reason);
+        applied.messages.push_back(
+            pc::fill(pc::tr("zonkle: %s:%s: %s"), {path, std::to_string(p.line), p.reason}));
     }
     for (auto at = parsed.settings.begin(); at != parsed.settings.end(); ++at) {
         const Setting& s = *at;

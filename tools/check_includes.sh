@@ -19,7 +19,7 @@ vx/chooser/   vx/chooser/ vx/menu/ vx/save/ vx/core/ gfx/ pc/
 vx/menu/      vx/menu/ vx/save/ vx/core/ gfx/ pc/
 vx/core/      vx/core/ vx/save/ gfx/ pc/
 vx/save/      vx/save/ vx/core/metrics.h gfx/ pc/
-gfx/          gfx/
+gfx/          gfx/ pc/messages.h
 pc/           pc/
 host/         host/ host/sdl/ gfx/ pc/ <SDL*> <X11/*>
 host/sdl/     host/sdl/ host/ gfx/ pc/ <SDL*> <X11/*>

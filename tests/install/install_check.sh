@@ -80,7 +80,7 @@ warnings=$(groff -ww -z -man "$prefix/share/man/man6/zonkle.6" 2>&1)
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/zonkle.6" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man: $warnings"
 
-[ "$("$prefix/bin/zonkle" --version)" = "zonkle 1.0" ] || fail "--version"
+[ "$("$prefix/bin/zonkle" --version | head -1)" = "zonkle 1.0" ] || fail "--version"
 
 # The Exec line, its %f a file opened from a file manager: a path with a
 # space, non-ASCII letters and shell syntax. The device switches come from

@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 
 set(ZK_ICON_SIZES 16 32 48 64 128 256)
 set(ZK_DIST ${CMAKE_SOURCE_DIR}/dist)
+include(${CMAKE_SOURCE_DIR}/cmake/messages.cmake)
 
 # The icons are drawn at build time by the same code as the window's icon.
 add_executable(zk_make_icon tools/make_icon.cpp)
@@ -54,7 +55,7 @@ install(FILES ${zk_samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/template
 foreach(lang IN LISTS ZK_SAMPLE_LANGUAGES)
   install(FILES ${zk_samples_${lang}} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates/${lang})
 endforeach()
-install(FILES ${ZK_DIST}/zonkle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZK_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZK_DIST}/zonkle-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME zonkle.xml)
 foreach(n IN LISTS ZK_ICON_SIZES)

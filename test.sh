@@ -9,7 +9,7 @@ source "$here/tools/setup.sh"
 # install and package checks need the validators a distribution uses; the
 # page test needs emscripten and Chromium; the code page checks use Debian's
 # console fonts.
-zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db dpkg-dev lintian \
+zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db mandoc help2man dpkg-dev lintian \
     console-setup-linux \
     emscripten node-acorn chromium
 zk_build "$preset"

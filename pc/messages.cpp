@@ -14,11 +14,6 @@
 #endif
 
 namespace pc {
-namespace {
-
-constexpr const char* kDomain = "zonkle";
-
-} // namespace
 
 std::string message_folder() {
     namespace fs = std::filesystem;
@@ -41,6 +36,10 @@ const char* tr(const char* text) {
     return text;
 }
 #else
+namespace {
+constexpr const char* kDomain = "zonkle";
+} // namespace
+
 void start_messages(const std::string& folder) {
     std::setlocale(LC_MESSAGES, "");
     // The C locales name no language; under C.UTF-8 Xlib would write the

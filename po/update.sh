@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the message template po/zonkle.pot anew from the sources (the C++
-# texts marked with tr, screen_text and N_, and the desktop entry) and merges
+# texts marked with tr, screen_text and N_, the page's marked with zkText and
+# N_, and the desktop entry) and merges
 # it into every po/LANG.po, so new texts show there untranslated.
 # Usage: po/update.sh          update zonkle.pot and every LANG.po
 #        po/update.sh --pot OUT  only write the template to OUT
@@ -17,6 +18,10 @@ xgettext --from-code=UTF-8 --language=C++ --keyword=tr --keyword=screen_text --k
     --add-comments=TRANSLATORS: --add-location=file --package-name="Zonkle Memo" \
     --msgid-bugs-address=memo@zonklememo.net --sort-by-file -o "$pot.tmp" "${sources[@]}"
 sed -i 's/charset=CHARSET/charset=UTF-8/' "$pot.tmp"
+mapfile -t page < <(find web -name '*.js' | LC_ALL=C sort)
+xgettext --from-code=UTF-8 --language=JavaScript --keyword=zkText --keyword=N_ \
+    --add-location=file --join-existing --sort-by-file --package-name="Zonkle Memo" \
+    --msgid-bugs-address=memo@zonklememo.net -o "$pot.tmp" "${page[@]}"
 xgettext --language=Desktop --add-location=file --join-existing --sort-by-file \
     --package-name="Zonkle Memo" --msgid-bugs-address=memo@zonklememo.net -o "$pot.tmp" \
     dist/zonkle.desktop

@@ -91,8 +91,10 @@ function zkAttachInput(field, canvas, stage, host) {
 
   field.addEventListener("beforeinput", (event) => {
     const type = event.inputType;
-    // A composition is typed when it ends (its steps cannot be cancelled).
-    if (composing || type === "insertCompositionText" || type === "insertFromComposition") return;
+    // A composition is typed when it ends (its steps cannot be cancelled), a
+    // paste once the field holds it.
+    if (composing || type === "insertCompositionText" || type === "insertFromComposition" || type === "insertFromPaste")
+      return;
     event.preventDefault();
     if (!running()) return;
     if (type === "deleteContentBackward") host().push(zkNamedKey("Backspace"));
@@ -104,12 +106,6 @@ function zkAttachInput(field, canvas, stage, host) {
       else if (text) host().push(zkTextEvent(text));
     }
   });
-  // A paste is typed whole here, before the field would insert it.
-  field.addEventListener("paste", (event) => {
-    event.preventDefault();
-    const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
-    if (running() && text) host().push(zkTextEvent(text));
-  });
   field.addEventListener("compositionstart", () => {
     composing = true;
   });
@@ -118,9 +114,11 @@ function zkAttachInput(field, canvas, stage, host) {
     field.value = "";
     if (running() && event.data) host().push(zkTextEvent(event.data));
   });
-  // Whatever the field took is the program's now.
-  field.addEventListener("input", () => {
-    if (!composing) field.value = "";
+  // Whatever the field took is the program's now: a paste is typed whole.
+  field.addEventListener("input", (event) => {
+    if (composing) return;
+    if (event.inputType === "insertFromPaste" && running() && field.value) host().push(zkTextEvent(field.value));
+    field.value = "";
   });
 
   // A tap or click on the screen gives the program the focus (a phone opens

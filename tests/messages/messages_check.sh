@@ -62,6 +62,8 @@ catalogues)
         command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
     done
     [ "$(cat "$src/po/LINGUAS")" = "de el es fr pl ru" ] || fail "po/LINGUAS: $(cat "$src/po/LINGUAS")"
+    grep -qxF 'const ZK_PAGE_LANGUAGES = ["de", "el", "es", "fr", "pl", "ru"];' "$src/web/i18n.js" ||
+        fail "web/i18n.js does not list the languages of po/LINGUAS"
     # The template holds every text the sources mark, as xgettext finds them now.
     "$src/po/update.sh" --pot "$work/zonkle.pot"
     diff <(grep -v '^"POT-Creation-Date:' "$src/po/zonkle.pot") \

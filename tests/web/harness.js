@@ -14,6 +14,7 @@ const types = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".json": "application/json",
   ".webmanifest": "application/manifest+json",
 };
 
@@ -67,8 +68,8 @@ function findChromium() {
 }
 
 // A browser on a profile of its own, removed when it closes, or on the
-// profile folder given, which is kept.
-async function launch(puppeteer, profile = null) {
+// profile folder given, which is kept; more switches for it in extra.
+async function launch(puppeteer, profile = null, extra = []) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error("no chromium on PATH");
   const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), "zonkle-chromium-"));
@@ -79,6 +80,7 @@ async function launch(puppeteer, profile = null) {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
+    ...extra,
   ];
   // Chromium refuses to start as root with its sandbox on.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");

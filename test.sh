@@ -7,11 +7,11 @@ preset=${1:-release}
 source "$here/tools/setup.sh"
 # The window checks need a virtual X server and its keyboard layouts; the
 # install and package checks need the validators a distribution uses; the
-# page test needs emscripten and Chromium; the code page checks use Debian's
-# console fonts.
+# page tests need emscripten and the three engines (Chromium, Firefox ESR,
+# WebKit); the code page checks use Debian's console fonts.
 zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db mandoc help2man dpkg-dev lintian \
     console-setup-linux \
-    emscripten node-acorn chromium
+    emscripten node-acorn chromium firefox-esr webkit2gtk-driver
 zk_build "$preset"
 # The page is built before the tests run, so its compiler does not compete
 # with them for the cores.

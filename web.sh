@@ -32,5 +32,4 @@ zk_build_web
 if $build_only; then
     exit 0
 fi
-echo "Zonkle Memo: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-exec python3 "$here/tools/web_serve.py" "$here/build/web" "$port"
+exec node "$here/tools/web_serve.js" "$here/build/web" "$port"

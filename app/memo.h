@@ -11,6 +11,9 @@
 #include "gfx/rect.h"
 
 inline constexpr std::size_t kTemplatePathSize = 16;
+// The most of a template file that is read: far more than a memo holds even
+// as four-byte UTF-8 with long prompts; the bytes past it are not read.
+inline constexpr std::size_t kTemplateReadLimit = 4u << 20;
 inline constexpr std::size_t kCompanyNameSize = 72;
 // The company name's prompt: the field is 26 characters long.
 inline constexpr std::string_view kCompanyPrompt = "Company Name              ";

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Far more than a memo holds even as four-byte UTF-8 with long prompts; the
-// bytes past it are not read.
-constexpr std::size_t kTemplateReadLimit = 4u << 20;
-
 std::string ReadAll(pc::DosFile& file) {
     std::string bytes;
     std::array<uint8_t, 16384> chunk{};

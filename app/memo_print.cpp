@@ -28,8 +28,7 @@ void ToPrinter(std::string_view bytes) {
 // Paths and the spooler's words come from outside, in UTF-8 when not plain
 // ASCII: the box shows them in the code page.
 std::string InCodePage(const std::string& text) {
-    return pc::template_text(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-                             pc::charset_setting());
+    return pc::outside_text(text, pc::charset_setting());
 }
 
 // What a message box can show on this screen with its margins and its

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "app/memo.h"
+#include "app/memo_layout.h"
 #include "app/print_bytes.h"
 #include "gfx/gfx.h"
 #include "pc/speech.h"
@@ -18,16 +19,6 @@ constexpr std::size_t kDrawChunk = 127; // the most DrawString draws at a time
 // or to the right with a very long word); empty otherwise. The next window
 // clears it, so nothing of the old memo stays under the new one.
 Rect drawnPastWindow{0, 0, -1, -1};
-
-// Width of a word of any length, in 32 bits (a word may be thousands of
-// characters long).
-int32_t WordWidth(std::string_view word) {
-    int32_t width = 0;
-    for (std::size_t i = 0; i < word.size(); i += kDrawChunk) {
-        width += StringWidth(word.substr(i, kDrawChunk));
-    }
-    return width;
-}
 
 // Draws a word in full, however long: a word wider than the text area runs
 // past the right margin.
@@ -54,16 +45,7 @@ void OpenMemoWindow() {
     HideCursor();
     SetPenColor(kWindowColour);
     SetBackColor(0);
-    if (screenRect.bottom <= 200) {
-        memoWindow = Rect{static_cast<int16_t>(screenRect.left + 10), 30,
-                          static_cast<int16_t>(screenRect.right - 10),
-                          static_cast<int16_t>(screenRect.bottom - lineHeight)};
-    } else {
-        const auto middle = static_cast<int16_t>(screenRect.right / 2);
-        memoWindow =
-            Rect{static_cast<int16_t>(middle - 150), 40, static_cast<int16_t>(middle + 150),
-                 static_cast<int16_t>(screenRect.bottom - 2 * lineHeight)};
-    }
+    memoWindow = MemoWindowFor(screenRect, lineHeight);
     SetFillPattern(1);
     if (drawnPastWindow.right >= drawnPastWindow.left) {
         SetPenColor(colours.desktopColour);
@@ -96,34 +78,21 @@ void ShowMemo() {
     const auto titleY = static_cast<int16_t>(PenY() + lineHeight);
     MoveTo(CentreX(kMemoTitle, w.left, w.right), titleY);
     DrawString(kMemoTitle);
-    MoveTo(static_cast<int16_t>(w.left + 5), static_cast<int16_t>(titleY + 2 * lineHeight));
-
-    const int16_t lineStart = static_cast<int16_t>(w.left + 5);
-    const int16_t indent = static_cast<int16_t>(w.left + StringWidth("   ") + 5);
-    const int32_t rightLimit = w.right - 10;
-    const int16_t spaceWidth = CharWidth(' ');
     int16_t reachX = w.right, reachY = w.bottom;
-    ForEachMemoItem(memoText, [&](const MemoItem& item) {
-        Point pen;
-        GetPen(&pen);
+    PlaceMemoItems(memoText, w, lineHeight, CharWidth(' '), [&](const PlacedMemoItem& placed) {
         // Lines go on below the window; once they are below the screen nothing
         // more can be seen, and the pen must not run off the 16-bit range.
-        if (pen.y - lineHeight > screenRect.bottom) {
+        if (placed.y - lineHeight > screenRect.bottom) {
             return false;
         }
-        const auto nextLine = static_cast<int16_t>(pen.y + lineHeight);
-        if (item.kind == MemoItem::Kind::Paragraph) {
-            MoveTo(indent, nextLine);
-            return true;
+        MoveTo(static_cast<int16_t>(placed.x), static_cast<int16_t>(placed.y));
+        if (placed.item.kind == MemoItem::Kind::Word) {
+            DrawWord(placed.item.word);
+            DrawChar(' ');
+            // The cell lies in the rows above the pen's y.
+            reachX = std::max(reachX, PenX());
+            reachY = std::max(reachY, PenY());
         }
-        if (pen.x + WordWidth(item.word) + spaceWidth > rightLimit) {
-            MoveTo(lineStart, nextLine);
-        }
-        DrawWord(item.word);
-        DrawChar(' ');
-        // The cell lies in the rows above the pen's y.
-        reachX = std::max(reachX, PenX());
-        reachY = std::max(reachY, PenY());
         return true;
     });
     if (reachX > w.right || reachY > w.bottom) {

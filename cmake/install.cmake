@@ -99,8 +99,8 @@ install(FILES ${CMAKE_BINARY_DIR}/icons/scalable/apps/zonkle.svg
 install(FILES ${CMAKE_BINARY_DIR}/dist/zonkle.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md ${ZK_DIST}/copyright
-              ${ZK_SCREENSHOT}
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md
+              ${CMAKE_SOURCE_DIR}/docs/templates.md ${ZK_DIST}/copyright ${ZK_SCREENSHOT}
               ${ZK_DIST}/changelog ${ZK_DIST}/zonkle.conf.example ${CMAKE_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zonkle)
 # A user's own install (cmake --install --prefix ~/.local) brings its MIME

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }();
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     const auto bytes = bytes_of(in);
-    ZK_CHECK(pc::template_text(bytes, pc::Charset::Cp437) == in);
+    ZK_CHECK(pc::template_text(bytes, pc::Charset::Raw) == in);
     for (std::size_t i = 0; i < std::size(kPages); ++i) {
         pc::set_code_page(kPages[i]);
         const std::string text = pc::template_text(bytes, pc::Charset::Utf8);
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // What the printer sends decodes back to the job, as a template would.
         const std::string utf8 = pc::printer_text(in, pc::Charset::Utf8);
         ZK_CHECK(pc::template_text(bytes_of(utf8), pc::Charset::Utf8) == in);
-        ZK_CHECK(pc::printer_text(in, pc::Charset::Cp437) == in);
+        ZK_CHECK(pc::printer_text(in, pc::Charset::Raw) == in);
     }
     const pc::CodePage page = pc::code_page_for_locale(in);
     ZK_CHECK(std::find(std::begin(kPages), std::end(kPages), page) != std::end(kPages));

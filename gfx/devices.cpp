@@ -119,6 +119,9 @@ template <typename Words> ParseResult apply_words(const Words& words) {
             }
             word += "=" + std::string(words[++i]);
         }
+        if (kind == SwitchKind::Flag && name.size() != word.size()) {
+            return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
+        }
         const std::string error = apply_switch(word, options);
         if (error == kUnknown) {
             return {std::nullopt, pc::fill(pc::tr("unknown switch '%s'"), {name}), true};
@@ -184,6 +187,15 @@ int16_t device_font_height(int16_t code) {
         }
     }
     return 16;
+}
+
+std::string_view device_name(int16_t code) {
+    for (const auto& row : kDevices) {
+        if (row.info.code == code) {
+            return row.name;
+        }
+    }
+    return {};
 }
 
 std::string device_usage_text() {

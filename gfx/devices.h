@@ -43,6 +43,8 @@ std::optional<DeviceInfo> device_by_code(int16_t code);
 
 // The built-in font's cell height for a device code (16 for an unknown code).
 int16_t device_font_height(int16_t code);
+// The device's name ("vga"), empty for a code not in the table.
+std::string_view device_name(int16_t code);
 
 // Input device codes SelectDevices hands out: keys only, mouse, script.
 inline constexpr int16_t kInputNone = 0;

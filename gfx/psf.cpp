@@ -1,6 +1,7 @@
 #include "gfx/psf.h"
 
 #include "gfx/font_characters.h"
+#include "pc/messages.h"
 
 namespace gfx {
 namespace {
@@ -87,6 +88,68 @@ PsfResult parse_psf1(std::span<const uint8_t> b) {
     return {f, PsfError::None};
 }
 
+// One UTF-8 character of a PSF2 unicode table at b[at]; at moves past it.
+PsfError table_char(std::span<const uint8_t> b, std::size_t& at, uint32_t& cp) {
+    const uint8_t lead = b[at];
+    std::size_t len = lead < 0x80   ? 1
+                      : lead < 0xC0 ? 0
+                      : lead < 0xE0 ? 2
+                      : lead < 0xF0 ? 3
+                      : lead < 0xF8 ? 4
+                                    : 0;
+    if (len == 0) {
+        return PsfError::BadTable;
+    }
+    if (at + len > b.size()) {
+        return PsfError::TableCut;
+    }
+    cp = len == 1 ? lead : len == 2 ? lead & 0x1Fu : len == 3 ? lead & 0x0Fu : lead & 0x07u;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((b[at + i] & 0xC0) != 0x80) {
+            return PsfError::BadTable;
+        }
+        cp = cp << 6 | (b[at + i] & 0x3Fu);
+    }
+    at += len;
+    return PsfError::None;
+}
+
+// The PSF2 unicode table from b[at]: one entry a glyph, its characters, then
+// after 0xFE its sequences, closed by 0xFF.
+PsfError read_psf2_table(std::span<const uint8_t> b, std::size_t at, uint32_t count,
+                         std::array<uint16_t, 256>& map) {
+    UnicodeIndex index;
+    for (uint32_t g = 0; g < count; ++g) {
+        bool sequences = false;
+        while (true) {
+            if (at >= b.size()) {
+                return PsfError::TableCut;
+            }
+            const uint8_t lead = b[at];
+            if (lead == 0xFF) {
+                ++at;
+                break;
+            }
+            if (lead == 0xFE) {
+                // Sequences run to the end of the entry: their code points
+                // are not single characters.
+                ++at;
+                sequences = true;
+                continue;
+            }
+            uint32_t cp = 0;
+            if (const PsfError e = table_char(b, at, cp); e != PsfError::None) {
+                return e;
+            }
+            if (!sequences) {
+                index.add(cp, g);
+            }
+        }
+    }
+    map = index.map();
+    return PsfError::None;
+}
+
 PsfResult parse_psf2(std::span<const uint8_t> b) {
     if (b.size() < 32) {
         return {std::nullopt, PsfError::Truncated};
@@ -119,55 +182,10 @@ PsfResult parse_psf2(std::span<const uint8_t> b) {
     f.height = static_cast<int16_t>(height);
     f.count = count;
     if (flags & 1) {
-        UnicodeIndex index;
-        std::size_t at = static_cast<std::size_t>(glyphsEnd);
-        for (uint32_t g = 0; g < count; ++g) {
-            bool sequences = false;
-            while (true) {
-                if (at >= b.size()) {
-                    return {std::nullopt, PsfError::TableCut};
-                }
-                uint8_t lead = b[at];
-                if (lead == 0xFF) {
-                    ++at;
-                    break;
-                }
-                if (lead == 0xFE) {
-                    // Sequences run to the end of the entry: their code points
-                    // are not single characters.
-                    ++at;
-                    sequences = true;
-                    continue;
-                }
-                std::size_t len = lead < 0x80   ? 1
-                                  : lead < 0xC0 ? 0
-                                  : lead < 0xE0 ? 2
-                                  : lead < 0xF0 ? 3
-                                  : lead < 0xF8 ? 4
-                                                : 0;
-                if (len == 0) {
-                    return {std::nullopt, PsfError::BadTable};
-                }
-                if (at + len > b.size()) {
-                    return {std::nullopt, PsfError::TableCut};
-                }
-                uint32_t cp = len == 1   ? lead
-                              : len == 2 ? lead & 0x1Fu
-                              : len == 3 ? lead & 0x0Fu
-                                         : lead & 0x07u;
-                for (std::size_t i = 1; i < len; ++i) {
-                    if ((b[at + i] & 0xC0) != 0x80) {
-                        return {std::nullopt, PsfError::BadTable};
-                    }
-                    cp = cp << 6 | (b[at + i] & 0x3Fu);
-                }
-                at += len;
-                if (!sequences) {
-                    index.add(cp, g);
-                }
-            }
+        const PsfError e = read_psf2_table(b, static_cast<std::size_t>(glyphsEnd), count, f.map);
+        if (e != PsfError::None) {
+            return {std::nullopt, e};
         }
-        f.map = index.map();
     } else {
         f.map = own_order(count);
     }
@@ -181,21 +199,21 @@ const char* psf_error_text(PsfError error) {
     case PsfError::None:
         return "";
     case PsfError::BadMagic:
-        return "not a PSF font";
+        return pc::tr("not a PSF font");
     case PsfError::Truncated:
-        return "truncated font";
+        return pc::tr("truncated font");
     case PsfError::BadWidth:
-        return "not 8 pixels wide";
+        return pc::tr("not 8 pixels wide");
     case PsfError::BadHeight:
-        return "cell height not 1 to 32 rows";
+        return pc::tr("cell height not 1 to 32 rows");
     case PsfError::Unsupported:
-        return "unsupported glyph layout";
+        return pc::tr("unsupported glyph layout");
     case PsfError::TableCut:
-        return "unicode table cut short";
+        return pc::tr("unicode table cut short");
     case PsfError::BadTable:
-        return "malformed unicode table";
+        return pc::tr("malformed unicode table");
     }
-    return "unusable font";
+    return pc::tr("unusable font");
 }
 
 PsfResult parse_psf(std::span<const uint8_t> bytes) {

@@ -91,6 +91,35 @@ void span_op(uint8_t* row, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pa
     }
 }
 
+// Copying needs no combining: a solid span is one fill, a patterned one its
+// period repeated.
+void copy_span(uint8_t* row, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pat, uint8_t) {
+    if (pat == 0xFF || pat == 0x00) {
+        std::memset(row + x0, pat ? pen : back, static_cast<std::size_t>(x1 - x0 + 1));
+        return;
+    }
+    std::array<uint8_t, 8> period{};
+    for (int i = 0; i < 8; ++i) {
+        period[i] = (pat << i) & 0x80 ? pen : back;
+    }
+    int x = x0;
+    for (; x <= x1 && (x & 7) != 0; ++x) {
+        row[x] = period[x & 7];
+    }
+    for (; x + 7 <= x1; x += 8) {
+        std::memcpy(row + x, period.data(), 8);
+    }
+    for (; x <= x1; ++x) {
+        row[x] = period[x & 7];
+    }
+}
+
+using SpanFill = void (*)(uint8_t* row, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pat,
+                          uint8_t max);
+// One span filler for each of the eight raster operations.
+constexpr std::array<SpanFill, 8> kSpanFills{copy_span,  span_op<1>, span_op<2>, span_op<3>,
+                                             span_op<4>, span_op<5>, span_op<6>, span_op<7>};
+
 } // namespace
 
 void fill_span(int y, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pat, int op) {
@@ -102,50 +131,7 @@ void fill_span(int y, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pat, in
     pen &= max;
     back &= max;
     uint8_t* row = k.frame.data() + static_cast<std::size_t>(y) * k.width;
-    switch (op & 7) {
-    case 0:
-        if (pat == 0xFF || pat == 0x00) {
-            std::memset(row + x0, pat ? pen : back, static_cast<std::size_t>(x1 - x0 + 1));
-        } else {
-            // One period of the pattern row, repeated along the span.
-            std::array<uint8_t, 8> period{};
-            for (int i = 0; i < 8; ++i) {
-                period[i] = (pat << i) & 0x80 ? pen : back;
-            }
-            int x = x0;
-            for (; x <= x1 && (x & 7) != 0; ++x) {
-                row[x] = period[x & 7];
-            }
-            for (; x + 7 <= x1; x += 8) {
-                std::memcpy(row + x, period.data(), 8);
-            }
-            for (; x <= x1; ++x) {
-                row[x] = period[x & 7];
-            }
-        }
-        break;
-    case 1:
-        span_op<1>(row, x0, x1, pen, back, pat, max);
-        break;
-    case 2:
-        span_op<2>(row, x0, x1, pen, back, pat, max);
-        break;
-    case 3:
-        span_op<3>(row, x0, x1, pen, back, pat, max);
-        break;
-    case 4:
-        span_op<4>(row, x0, x1, pen, back, pat, max);
-        break;
-    case 5:
-        span_op<5>(row, x0, x1, pen, back, pat, max);
-        break;
-    case 6:
-        span_op<6>(row, x0, x1, pen, back, pat, max);
-        break;
-    default:
-        span_op<7>(row, x0, x1, pen, back, pat, max);
-        break;
-    }
+    kSpanFills[static_cast<std::size_t>(op & 7)](row, x0, x1, pen, back, pat, max);
 }
 
 PixelMask::PixelMask(int left, int top, int right, int bottom)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/calendar_start.h"
+#include "host/hook_loop.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 

@@ -1,6 +1,7 @@
 #include "host/hook_loop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gfx/driver.h"
 #include "pc/clock.h"
@@ -35,9 +36,15 @@ void HookLoop::mouse_read() {
         gfx::feed_pointer(at.x, at.y, 0);
         warped(at.x, at.y);
     }
-    const bool active = pump();
-    if (const auto p = pointer_.reading())
+    bool active = pump();
+    // A change fed now is the program's to act on before any wait, here or
+    // at the key test that follows: a release that waited out an idle wait
+    // reached a held arrow's loop late, with a repeat step due meanwhile.
+    fedChange_ = false;
+    if (const auto p = pointer_.reading()) {
         gfx::feed_pointer(p->x, p->y, p->buttons);
+        active = fedChange_ = true;
+    }
     if (script_)
         script_->on_mouse_read(events_.now_ms());
     if (flushAtHooks_)
@@ -52,7 +59,7 @@ void HookLoop::key_test() {
     if (inHook_)
         return;
     HookGuard guard(inHook_);
-    const bool active = pump();
+    const bool active = pump() || std::exchange(fedChange_, false);
     if (script_)
         script_->on_key_test(events_.now_ms());
     if (flushAtHooks_)

@@ -16,6 +16,19 @@
 
 namespace host {
 
+// Set while a backend hook runs, so that the script device looking at the
+// keyboard (which calls the hook again) does not re-enter it.
+class HookGuard {
+  public:
+    explicit HookGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~HookGuard() { flag_ = false; }
+    HookGuard(const HookGuard&) = delete;
+    HookGuard& operator=(const HookGuard&) = delete;
+
+  private:
+    bool& flag_;
+};
+
 class EventSource {
   public:
     // Why the loop hands the thread to the host: the program is idle, it
@@ -84,6 +97,7 @@ class HookLoop {
     bool flushAtHooks_;
     bool inHook_ = false;
     bool centrePending_ = false;
+    bool fedChange_ = false; // the last mouse reading gave the kit a change
     PointerQueue pointer_;
     IdleWait idleWait_;
     PresentSchedule schedule_;

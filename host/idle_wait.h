@@ -2,9 +2,9 @@
 // Where and how long an interactive backend waits for the next host event
 // while the program is idle. Any host event ends a wait at once; the length
 // only bounds how often an idle program wakes. With no timed work known the
-// wait starts short and grows to a quarter of a second; when the program
-// has said when its next timed work is due (the caret's next blink), the wait
-// lasts until then.
+// wait starts short and grows, and past a quarter of a second it has no end
+// but the next host event; when the program has said when its next timed
+// work is due (the caret's next blink), the wait lasts until then.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -14,8 +14,11 @@ namespace host {
 class IdleWait {
   public:
     static constexpr uint32_t kFirstMs = 1;
-    // Without a known deadline: four wake-ups a second at most. A browser
-    // page costs about 0.03 % of a core for each wake-up a second.
+    // A wait that only a host event ends: an idle program with nothing due
+    // does not wake at all.
+    static constexpr uint32_t kForever = UINT32_MAX;
+    // The longest of the growing waits before they have no end, and the
+    // wait after a deadline that passed and was given again.
     static constexpr uint32_t kLongestMs = 250;
     // Toward a known deadline; also what a deadline that a jump of the clock
     // put far ahead costs at most before it is asked for again.
@@ -24,21 +27,25 @@ class IdleWait {
     uint32_t ms() const { return ms_; }
     // Something happened: the next wait is short again.
     void woken() { ms_ = kFirstMs; }
-    // A wait ran out with nothing: the next one is twice as long.
-    void slept() { ms_ = std::min(ms_ * 2, kLongestMs); }
+    // A wait ran out with nothing: the next one is twice as long, and after
+    // the longest, endless.
+    void slept() { ms_ = ms_ >= kLongestMs ? kForever : std::min(ms_ * 2, kLongestMs); }
 
     // How long to sleep at `now` (milliseconds of a monotonic clock) when the
     // program's next timed work is due at `due`: until then, or the growing
     // wait when nothing is due. 0 = do not sleep. A deadline already passed
     // is not slept for once; given again, the work it stood for did not
-    // happen, and it counts as none, so the wait never spins on it.
+    // happen, so the wait never spins on it, yet wakes within kLongestMs to
+    // look again (the work may still be due on a coarser clock).
     uint32_t sleep_ms(uint64_t now, std::optional<uint64_t> due) {
         const bool passed = due && *due <= now;
         const bool again = passed && havePassed_ && passedDue_ == *due;
         havePassed_ = passed;
         passedDue_ = passed ? *due : 0;
-        if (!due || again)
+        if (!due)
             return ms_;
+        if (again)
+            return std::min(ms_, kLongestMs);
         if (passed)
             return 0;
         return static_cast<uint32_t>(std::min<uint64_t>(*due - now, kLongestToDeadlineMs));

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "host/text.h"
+#include "pc/codepage.h"
 
 namespace host {
 namespace {
@@ -133,7 +133,7 @@ namespace {
 // One character typed on the key of scan code scan (0: no known key): its
 // keystroke; where the page lacks it, the key alone, or nothing without a key.
 std::optional<pc::Keystroke> typed_on(char32_t cp, uint8_t scan) {
-    const auto ch = page_byte_from_unicode(cp);
+    const auto ch = pc::printable_to_page(cp);
     if (!ch)
         return scan != 0 ? std::optional(pc::key_only(scan)) : std::nullopt;
     if (*ch == ' ')
@@ -146,7 +146,7 @@ std::optional<pc::Keystroke> typed_on(char32_t cp, uint8_t scan) {
 std::vector<TextKey> translate_text(std::string_view utf8) {
     std::vector<TextKey> out;
     while (!utf8.empty()) {
-        auto d = decode_utf8(utf8);
+        auto d = pc::first_utf8_char(utf8);
         if (!d)
             break;
         utf8.remove_prefix(d->length);

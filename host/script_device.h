@@ -11,19 +11,6 @@
 
 namespace host {
 
-// Set while a backend hook runs, so that the script device looking at the
-// keyboard (which calls the hook again) does not re-enter it.
-class HookGuard {
-  public:
-    explicit HookGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~HookGuard() { flag_ = false; }
-    HookGuard(const HookGuard&) = delete;
-    HookGuard& operator=(const HookGuard&) = delete;
-
-  private:
-    bool& flag_;
-};
-
 // Plays steps into the keyboard buffer and the pointer. The backend calls
 // the hooks at every mouse reading and keyboard test, after its clock moved.
 class ScriptDevice {

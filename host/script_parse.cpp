@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "host/keys.h"
-#include "host/text.h"
+#include "pc/codepage.h"
 
 namespace host {
 namespace {
@@ -94,7 +94,7 @@ std::optional<pc::Keystroke> typed(uint8_t ch) {
 std::optional<pc::Keystroke> key_with_character(std::string_view name) {
     const auto code = usage_of_us_char(name[0]);
     const std::string_view text = name.substr(2);
-    const auto d = decode_utf8(text);
+    const auto d = pc::first_utf8_char(text);
     if (!code || !d || d->length != text.size() || d->cp < 0x20 || d->cp == 0x7F)
         return std::nullopt;
     KeyTranslator keys;
@@ -109,8 +109,8 @@ std::optional<pc::Keystroke> key_with_character(std::string_view name) {
 std::optional<pc::Keystroke> key_name(std::string_view name) {
     if (name.size() > 2 && name[1] == '=')
         return key_with_character(name);
-    if (auto d = decode_utf8(name); d && d->cp >= 0x80 && d->length == name.size()) {
-        if (auto ch = page_byte_from_unicode(d->cp))
+    if (auto d = pc::first_utf8_char(name); d && d->cp >= 0x80 && d->length == name.size()) {
+        if (auto ch = pc::printable_to_page(d->cp))
             return typed(*ch);
         return std::nullopt;
     }
@@ -169,10 +169,10 @@ void parse_line(std::string_view text, int line, std::vector<ScriptStep>& out) {
             throw LineError{"type needs the text to type"};
         rest.remove_prefix(1);
         while (!rest.empty()) {
-            auto d = decode_utf8(rest);
+            auto d = pc::first_utf8_char(rest);
             if (!d)
                 throw LineError{"type: the text is not valid UTF-8"};
-            auto ch = page_byte_from_unicode(d->cp);
+            auto ch = pc::printable_to_page(d->cp);
             std::optional<pc::Keystroke> k = ch ? typed(*ch) : std::nullopt;
             if (!k)
                 throw LineError{"type: '" + shown(rest.substr(0, d->length)) + "' cannot be typed"};

@@ -18,27 +18,33 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         if (!switchesEnded && word == "--") {
             switchesEnded = true;
         } else if (switchesEnded || word.empty() || word.front() != '-') {
-            if (!line.place.empty()) {
-                return {std::nullopt,
-                        pc::fill(pc::tr("more than one folder or file: '%s' and '%s'"),
-                                 {line.place, word}),
-                        false};
-            }
             if (word.empty()) {
                 return {std::nullopt, pc::tr("an empty folder or file name"), false};
             }
-            line.place = word;
+            line.files.emplace_back(word);
         } else if (word == "--help" || word == "-h") {
+            // Help wins over whatever follows it.
             line.help = true;
+            break;
         } else if (word == "--version") {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (word == "--open-templates") {
+            line.openTemplates = true;
+        } else if (word == "--check") {
+            line.check = true;
+        } else if (word == "-v" || word == "--verbose") {
+            line.verbose = true;
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
                 return {std::nullopt, pc::fill(pc::tr("unknown switch '%s'"), {name}), true};
+            }
+            if (kind == gfx::SwitchKind::Flag && name.size() != word.size()) {
+                return {std::nullopt, pc::fill(pc::tr("switch '%s' takes no value"), {name}),
+                        false};
             }
             std::string device(word);
             if (kind == gfx::SwitchKind::TakesValue && name.size() == word.size()) {
@@ -49,6 +55,18 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             }
             line.deviceSwitches.push_back(std::move(device));
         }
+    }
+    if (line.verbose && !line.check) {
+        return {std::nullopt, pc::tr("-v works only with --check"), false};
+    }
+    if (line.files.size() > 1 && !line.check) {
+        return {std::nullopt,
+                pc::fill(pc::tr("more than one folder or file: '%s' and '%s'"),
+                         {line.files[0], line.files[1]}),
+                false};
+    }
+    if (!line.files.empty()) {
+        line.place = line.files.front();
     }
     return {std::move(line), {}, false};
 }

@@ -12,7 +12,12 @@ struct CommandLine {
     bool help = false;          // --help or -h
     bool version = false;       // --version
     bool userTemplates = false; // --user-templates
+    bool check = false;         // --check: check the templates, start nothing
+    bool verbose = false;       // -v (with --check)
+    bool openTemplates = false; // --open-templates: open the user's templates folder
     std::string place;          // DIR or FILE (empty: the current folder)
+    // With --check: every FILE named, in order (place is the first).
+    std::vector<std::string> files;
     // The device switches, each as one word "--name=VALUE" (or "--name").
     std::vector<std::string> deviceSwitches;
 };
@@ -24,7 +29,8 @@ struct CommandLineParse {
 };
 
 // Reads the words after argv[0]. A word not beginning with "-", and every
-// word after "--", names the folder or file (at most one). A device switch
+// word after "--", names the folder or file (at most one; with --check any
+// number of files). A device switch
 // that takes a value takes the next word when it has no "=VALUE". The device
 // switches' values are checked by the device selection, not here.
 CommandLineParse parse_command_line(std::span<char* const> args);

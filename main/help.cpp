@@ -8,6 +8,7 @@ namespace entry {
 std::string help_text() {
     std::string text =
         pc::tr("Usage: zonkle [SWITCH]... [--] [DIR | FILE.zk]\n"
+               "  or:  zonkle --check [-v] [SWITCH]... [FILE.zk]...\n"
                "Make funny office memos from templates: the program asks for a\n"
                "company name and a word for every blank, shows the memo and prints it.\n"
                "\n");
@@ -18,6 +19,13 @@ std::string help_text() {
                    "                    $XDG_DATA_HOME/zonkle/templates (made and filled with\n"
                    "                    the samples on first use), in the locale's code page\n"
                    "                    unless ZONKLE_CODEPAGE or the settings name one\n"
+                   "  --check           check the templates named (or every *.zk here) for\n"
+                   "                    their authors: FILE:LINE:COLUMN: error|warning: TEXT,\n"
+                   "                    in the code page in force, for the --display mode;\n"
+                   "                    status 0, 1 with an error, 2 when a file cannot be read\n"
+                   "  -v                with --check: a summary line for each file\n"
+                   "  --open-templates  open the user's templates folder (made and filled as\n"
+                   "                    --user-templates does) in the file manager, by xdg-open\n"
                    "  -h, --help        this text\n"
                    "  --version         the program's name, version and licence\n"
                    "  --                the words after it are a folder or file, never switches\n"

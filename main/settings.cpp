@@ -7,6 +7,7 @@
 #include "gfx/devices.h"
 #include "pc/messages.h"
 #include "pc/small_file.h"
+#include "pc/value_origin.h"
 
 namespace entry {
 namespace {
@@ -89,6 +90,12 @@ std::string check(const Key& key, std::string_view value) {
     return {};
 }
 
+const Key* key_named(std::string_view name) {
+    const auto key =
+        std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& k) { return k.name == name; });
+    return key != kKeys.end() ? &*key : nullptr;
+}
+
 } // namespace
 
 ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view home) {
@@ -116,9 +123,8 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
             continue;
         }
         const std::string_view name = trimmed(text.substr(0, equals));
-        const auto key =
-            std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& k) { return k.name == name; });
-        if (key == kKeys.end()) {
+        const Key* key = key_named(name);
+        if (key == nullptr) {
             parsed.problems.push_back({number, pc::fill(pc::tr("unknown key '%s'"), {name})});
             continue;
         }
@@ -201,10 +207,19 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
             applied.templates = s.value;
             continue;
         }
+        const std::string from = path + ":" + std::to_string(s.line);
         const char* now = std::getenv(variable.c_str());
-        if (now == nullptr || *now == '\0') {
-            ::setenv(variable.c_str(), s.value.c_str(), 1);
+        if (now != nullptr && *now != '\0') {
+            // A bad value in the environment gives way to the file's good one.
+            const std::string why = check(*key_named(s.key), now);
+            if (why.empty()) {
+                continue;
+            }
+            applied.messages.push_back("zonkle: " + variable + "=" + now + ": " + why + "; using " +
+                                       from + " instead");
         }
+        ::setenv(variable.c_str(), s.value.c_str(), 1);
+        pc::set_value_origin(variable, from + ": " + s.key);
     }
     return applied;
 }

@@ -11,9 +11,12 @@
 #include "gfx/devices.h"
 #include "host/backend.h"
 #include "host/start_folder.h"
+#include "main/check_command.h"
 #include "main/command_line.h"
 #include "main/help.h"
+#include "main/open_templates.h"
 #include "main/settings.h"
+#include "pc/codepage.h"
 #include "pc/host_link.h"
 #include "pc/messages.h"
 
@@ -48,6 +51,9 @@ int main(int argc, char** argv) {
     for (const std::string& message : settings.messages) {
         std::fprintf(stderr, "%s\n", message.c_str());
     }
+    if (line.openTemplates) {
+        return entry::open_templates_folder(settings.templates);
+    }
     // The menu's start writes in the locale's code page, unless the
     // environment or the settings file names one.
     if (line.userTemplates) {
@@ -68,6 +74,11 @@ int main(int argc, char** argv) {
     if (!devices.options) {
         std::fputs(gfx::device_error_text(devices).c_str(), stderr);
         return 2;
+    }
+    if (line.check) {
+        return entry::run_check({line.files, line.verbose, pc::code_page(), pc::charset_setting(),
+                                 devices.options->displayCode},
+                                stdout, stderr);
     }
     const auto deviceArgc = static_cast<int>(deviceArgv.size());
     deviceArgv.push_back(nullptr);

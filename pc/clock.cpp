@@ -24,6 +24,8 @@ struct Tone {
     uint64_t startMs = 0;
 };
 Tone g_tone;
+uint64_t g_shortToneFreeAt = 0; // when the next short tone may sound
+bool g_shortToneSounded = false;
 
 // Appends "FREQ MS" for the tone that just ended, when ZONKLE_TONE_LOG is set.
 void log_tone(uint32_t hz, uint64_t ms) {
@@ -96,6 +98,7 @@ void clock_link_changed() {
     g_base.valid = false;
     g_wake = WakeTick{};
     g_wakeMs.reset();
+    g_shortToneSounded = false;
 }
 
 uint32_t bios_ticks() {
@@ -161,6 +164,16 @@ void sound(uint32_t hz) {
 void nosound() {
     host_link().tone(0);
     end_tone();
+}
+
+void short_tone(uint32_t hz, uint32_t ms) {
+    const uint64_t now = host_link().now_ms();
+    if (g_shortToneSounded && now < g_shortToneFreeAt)
+        return;
+    g_shortToneSounded = true;
+    g_shortToneFreeAt = now + ms + kShortToneGapMs;
+    host_link().timed_tone(hz, ms);
+    log_tone(hz, ms);
 }
 
 int64_t calendar_time() {

@@ -23,6 +23,12 @@ uint64_t clock_ms();
 void delay_ms(uint32_t ms);
 void sound(uint32_t hz); // speaker on at hz; logged to ZONKLE_TONE_LOG with its length on nosound()
 void nosound();
+// Silence kept after a short tone, so that the next one is heard apart.
+inline constexpr uint32_t kShortToneGapMs = 40;
+// Sounds hz for ms without waiting (the host ends it) and logs it. Asked for
+// again before that tone and the gap after it are over, it adds nothing: a
+// run of them sounds once, and no key ever waits behind one.
+void short_tone(uint32_t hz, uint32_t ms);
 // Calendar time, seconds since 1970 (ZONKLE_TIME in headless runs).
 int64_t calendar_time();
 

@@ -170,6 +170,12 @@ std::optional<uint8_t> unicode_to_page(char32_t cp) {
     return unicode_to_page(cp, code_page());
 }
 
+std::optional<uint8_t> printable_to_page(char32_t cp) {
+    if (cp < 0x20 || cp == 0x7F)
+        return std::nullopt;
+    return unicode_to_page(cp);
+}
+
 std::optional<Utf8Char> first_utf8_char(std::span<const uint8_t> bytes) {
     if (bytes.empty()) {
         return std::nullopt;
@@ -230,14 +236,23 @@ std::string utf8_to_page(std::span<const uint8_t> bytes, CodePage page) {
 }
 
 std::string template_text(std::span<const uint8_t> bytes, Charset charset) {
+    return template_text(bytes, charset, code_page());
+}
+
+std::string template_text(std::span<const uint8_t> bytes, Charset charset, CodePage page) {
     if (charset == Charset::Utf8 && is_utf8_text(bytes)) {
-        return utf8_to_page(bytes, code_page());
+        return utf8_to_page(bytes, page);
     }
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+std::string outside_text(std::string_view text, Charset charset) {
+    return template_text(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                         charset);
+}
+
 std::string printer_text(std::string_view job, Charset charset) {
-    if (charset == Charset::Cp437) {
+    if (charset == Charset::Raw) {
         return std::string(job);
     }
     return page_to_utf8(job, code_page());

@@ -53,6 +53,9 @@ char32_t page_unicode(uint8_t byte);
 std::optional<uint8_t> unicode_to_page(char32_t cp, CodePage page);
 // The same in the program's page.
 std::optional<uint8_t> unicode_to_page(char32_t cp);
+// The byte of the program's page for a typed or scripted character: none
+// for a control character (below U+0020, U+007F) or one the page lacks.
+std::optional<uint8_t> printable_to_page(char32_t cp);
 
 // Bytes 0x80..0xFF become the UTF-8 form of their character in the page; all
 // others pass unchanged.
@@ -66,6 +69,9 @@ struct Utf8Char {
     std::size_t length;
 };
 std::optional<Utf8Char> first_utf8_char(std::span<const uint8_t> bytes);
+inline std::optional<Utf8Char> first_utf8_char(std::string_view text) {
+    return first_utf8_char(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates,
 // code points past U+10FFFF or cut sequences) and hold at least one
@@ -78,17 +84,24 @@ bool is_utf8_text(std::span<const uint8_t> bytes);
 std::string utf8_to_page(std::span<const uint8_t> bytes, CodePage page);
 
 enum class Charset {
-    Utf8,  // templates may be UTF-8, printer jobs leave as UTF-8
-    Cp437, // everything byte for byte
+    Utf8, // templates may be UTF-8, printer jobs leave as UTF-8
+    Raw,  // everything byte for byte in the program's page
 };
 
-// ZONKLE_CHARSET: "437" or "raw" = Cp437; unset or empty = Utf8; any other
+// ZONKLE_CHARSET: "437" or "raw" = Raw; unset or empty = Utf8; any other
 // value warns once on stderr and counts as unset.
 Charset charset_setting();
 
 // A template file's bytes as text of the program's page: decoded when the
 // setting allows it and is_utf8_text holds, else the bytes as they are.
 std::string template_text(std::span<const uint8_t> bytes, Charset charset);
+// The same in a given page.
+std::string template_text(std::span<const uint8_t> bytes, Charset charset, CodePage page);
+
+// Words from outside the program (a path, the printer spooler's answer), in
+// UTF-8 when not plain ASCII, as text of the program's page: decoded by the
+// same rule as a template.
+std::string outside_text(std::string_view text, Charset charset);
 
 // A printer job (bytes of the program's page) as it leaves the program under
 // the setting.

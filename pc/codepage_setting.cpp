@@ -122,7 +122,7 @@ Charset charset_setting() {
         return Charset::Utf8;
     }
     if (std::string_view(value) == "437" || std::string_view(value) == "raw") {
-        return Charset::Cp437;
+        return Charset::Raw;
     }
     static std::string warned;
     if (warned != value) {

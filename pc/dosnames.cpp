@@ -87,6 +87,25 @@ char plain_capital(char32_t c) {
     return kPlain[c - 0xC0];
 }
 
+} // namespace
+
+char small_in_page(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<char>(c - 'A' + 'a');
+    const auto byte = static_cast<unsigned char>(c);
+    const char32_t big = byte >= 0x80 ? page_unicode(byte) : 0;
+    if (!is_letter(big) || capital(big) != big)
+        return c;
+    for (unsigned other = 0x80; other <= 0xFF; ++other) {
+        const char32_t u = page_unicode(static_cast<uint8_t>(other));
+        if (u != big && is_letter(u) && capital(u) == big)
+            return static_cast<char>(other);
+    }
+    return c;
+}
+
+namespace {
+
 // The alias character of a letter above ASCII: its capital where the
 // program's code page has it, else its plain capital, else the letter as the
 // page has it; "_" when the page has no form of it.

@@ -28,6 +28,10 @@ bool fcb_matches(const Fcb& pattern, const Fcb& name);
 
 // A name as DOS reports it: its ASCII letters in upper case.
 std::string upper_name(std::string_view name);
+// The small letter of a capital in the program's code page, ASCII or not
+// ("É" gives "é" in 437); any other byte as it is. Lower-cased names (the
+// chooser's) keep all their letters in one case so.
+char small_in_page(char c);
 
 // The directory form of an upper-case 8.3 name as reported ("NAME.EXT").
 Fcb fcb_of_name(std::string_view name);

@@ -20,6 +20,12 @@ class HostLink {
     virtual void delay_ms(uint32_t ms) = 0;
     // Speaker: frequency in Hz, 0 = off.
     virtual void tone(uint32_t hz) = 0;
+    // A tone of ms that the host ends itself, without holding the program;
+    // a host without a speaker ignores it.
+    virtual void timed_tone(uint32_t hz, uint32_t ms) {
+        (void)hz;
+        (void)ms;
+    }
     // Calendar time, seconds since 1970.
     virtual int64_t calendar_time() = 0;
     // Words for the user who cannot see the screen: one utterance, UTF-8,

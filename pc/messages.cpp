@@ -35,6 +35,9 @@ void start_messages(const std::string&) {}
 const char* tr(const char* text) {
     return text;
 }
+const char* trn(const char* singular, const char* plural, unsigned long n) {
+    return n == 1 ? singular : plural;
+}
 #else
 namespace {
 constexpr const char* kDomain = "zonkle";
@@ -57,6 +60,10 @@ void start_messages(const std::string& folder) {
 
 const char* tr(const char* text) {
     return dgettext(kDomain, text);
+}
+
+const char* trn(const char* singular, const char* plural, unsigned long n) {
+    return dngettext(kDomain, singular, plural, n);
 }
 #endif
 

@@ -25,6 +25,9 @@ std::string message_folder();
 // The text in the user's language (UTF-8), or the text itself.
 const char* tr(const char* text);
 
+// The singular or plural of a text for n, by the language's rules.
+const char* trn(const char* singular, const char* plural, unsigned long n);
+
 // text with each "%s" replaced by the next argument and each "%N$s" by the
 // Nth; a placeholder without an argument and every other "%" stay as they
 // are, and nothing in an argument is read as a placeholder.

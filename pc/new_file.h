@@ -1,8 +1,11 @@
 #pragma once
 // Files the program makes for the user (a printed memo, a screenshot, the
-// samples list): written under a hidden temporary name in the target's folder
-// and put in place whole, so no reader and no signal ever meets part of one;
-// never over anything but a regular file of the user's own.
+// samples list): written as a file without a name in the target's folder
+// (O_TMPFILE) and given its name whole, so no reader and no signal ever
+// meets part of one and a killed program leaves nothing behind; never over
+// anything but a regular file of the user's own, even one put there in a
+// race. A file system without O_TMPFILE gets a hidden .zonkle-PID-N.part
+// name, and those of programs that are gone are swept at the next write.
 #include <csignal>
 #include <functional>
 #include <string>
@@ -33,11 +36,16 @@ class SignalHold {
 // byte counts as no space).
 bool write_all(int fd, std::string_view bytes);
 
+// Removes the .zonkle-PID-N.part files of the user's in folder whose
+// program has ended (a kill, a crash, a power cut), as every NewFile does.
+void sweep_dead_parts(const std::string& folder);
+
 class NewFile {
   public:
-    // Creates a new hidden file in the folder of path, with O_EXCL and
+    // Creates the new file in the folder of path: without a name where the
+    // file system allows, else under a hidden name, with O_EXCL and
     // O_NOFOLLOW. Signals are held until the object is gone, so that none
-    // leaves the temporary file behind.
+    // leaves a temporary name behind.
     explicit NewFile(const std::string& path);
     ~NewFile();
     NewFile(const NewFile&) = delete;
@@ -56,18 +64,32 @@ class NewFile {
     int link_as(const std::string& path);
     // Makes the finished file path, replacing what is there only when
     // not_ours(path) finds it ours; the reason it is not done, else empty.
+    // The earlier file is swapped out in one step (RENAME_EXCHANGE) and
+    // looked at once out: anything else that came in meanwhile is put back.
     std::string put_at(const std::string& path);
+    // Whether the file has no name yet (O_TMPFILE), for tests.
+    bool nameless() const { return nameless_; }
 
     // For tests: called after the bytes are written, before the file is put
     // in place (with the signals held).
     static void set_before_placing(std::function<void()> hook);
+    // For tests: called between put_at's last look at the name and the
+    // placing.
+    static void set_after_last_look(std::function<void()> hook);
+    // For tests: no O_TMPFILE, as on a file system without it.
+    static void set_named_only(bool on);
 
   private:
+    int name_temp();
+    int swap_in(const std::string& path);
+
     SignalHold hold_;
+    std::string folder_;
     std::string temp_;
     int fd_ = -1;
     int err_ = 0;
     bool finished_ = false;
+    bool nameless_ = false;
 };
 
 } // namespace pc

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -152,25 +153,6 @@ Outcome deliver_to_folder(const std::string& folder, std::string_view job,
     return failed(folder, "no free file name for " + std::string(stamp));
 }
 
-// Makes the folder and every missing folder above it; false with errno set,
-// and the folder that could not be made in where.
-bool make_folders(const std::string& folder, std::string& where) {
-    for (std::size_t slash = 1; slash != std::string::npos;) {
-        slash = folder.find('/', slash + 1);
-        where = folder.substr(0, slash);
-        if (::mkdir(where.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
 // With no spooler to take it, the job is kept as the folder destination keeps
 // it, in the user's documents folder, so that nothing is lost.
 Outcome keep_in_documents(std::string_view job) {
@@ -179,7 +161,7 @@ Outcome keep_in_documents(std::string_view job) {
         return failed("", "no printer, and HOME names no documents folder");
     const std::string folder = documents + "/Zonkle Memo";
     std::string where;
-    if (!make_folders(folder, where))
+    if (!make_folders(folder, where, 0777))
         return failed(where, english_error(errno));
     std::string made;
     Outcome why = deliver_to_folder(folder, job, &made);
@@ -225,6 +207,7 @@ struct Program {
     const char* exe;
     char* const* argv;
     bool spooler; // its output dropped and its error output read back
+    char* const* envp = environ;
 };
 
 // The first line of what the spooler wrote on its standard error.
@@ -258,7 +241,7 @@ int spawn_reader(const Program& p, int stdinFd, int errFd, pid_t& pid) {
     sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    const int rc = posix_spawn(&pid, p.exe, &actions, &attr, p.argv, environ);
+    const int rc = posix_spawn(&pid, p.exe, &actions, &attr, p.argv, p.envp);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return rc;
@@ -414,6 +397,27 @@ Outcome deliver_to_program(const Program& p, std::string_view job) {
     return judge(p, reader, fed, accepted, job.size());
 }
 
+// Whether lp has no destination to print to, asked in words the program can
+// read: lp again, with nothing to print, in the C locale. Its words in the
+// user's language are what the user is shown.
+bool lp_has_no_destination(const std::string& lp) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view v(*e);
+        if (!v.starts_with("LC_ALL=") && !v.starts_with("LANGUAGE="))
+            vars.emplace_back(v);
+    }
+    vars.emplace_back("LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char arg0[] = "lp";
+    char* argv[] = {arg0, nullptr};
+    const Outcome why = deliver_to_program({"lp", lp.c_str(), argv, true, envp.data()}, "");
+    return why && why->place.empty() && no_default_destination(why->reason);
+}
+
 bool blank(std::string_view s) {
     return s.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -428,9 +432,9 @@ std::string job_title() {
     return job_name().empty() ? "Zonkle Memo" : "Zonkle Memo: " + job_name();
 }
 
-Outcome deliver(std::string_view cp437_job) {
+Outcome deliver(std::string_view page_job) {
     // Every destination receives the job in the outside character set.
-    const std::string text = printer_text(cp437_job, charset_setting());
+    const std::string text = printer_text(page_job, charset_setting());
     const std::string_view job = text;
     const char* value = std::getenv("ZONKLE_PRINTER");
     const PrinterDestination dest = printer_destination(value != nullptr ? value : "");
@@ -445,7 +449,8 @@ Outcome deliver(std::string_view cp437_job) {
         std::string name = job_title();
         char* argv[] = {arg0, title, name.data(), nullptr};
         Outcome why = deliver_to_program({"lp", lp.c_str(), argv, true}, job);
-        if (why && why->place.empty() && no_default_destination(why->reason))
+        if (why && why->place.empty() &&
+            (no_default_destination(why->reason) || lp_has_no_destination(lp)))
             return keep_in_documents(job);
         return why;
     }
@@ -458,8 +463,16 @@ Outcome deliver(std::string_view cp437_job) {
         char* argv[] = {sh, dash_c, command.data(), nullptr};
         return deliver_to_program({"command", "/bin/sh", argv, false}, job);
     }
-    case PrinterDestination::Kind::Folder:
+    case PrinterDestination::Kind::Folder: {
+        // A folder named that is not there yet is made, for the user alone.
+        const std::string folder = dest.target.substr(0, dest.target.find_last_not_of('/') + 1);
+        std::string where;
+        struct stat st {};
+        if (!folder.empty() && ::lstat(folder.c_str(), &st) != 0 && errno == ENOENT &&
+            !make_folders(folder, where, 0700))
+            return failed(where, english_error(errno));
         return deliver_to_folder(dest.target, job);
+    }
     case PrinterDestination::Kind::Path: {
         struct stat st {};
         if (::stat(dest.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))

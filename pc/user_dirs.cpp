@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include "pc/messages.h"
 #include "pc/small_file.h"
 
 namespace pc {
@@ -85,11 +89,38 @@ std::optional<std::string> user_dirs_folder(std::span<const uint8_t> bytes, std:
     return found;
 }
 
-std::string user_folder(UserFolder which) {
+bool make_folders(const std::string& folder, std::string& where, mode_t mode) {
+    for (std::size_t slash = 1; slash != std::string::npos;) {
+        slash = folder.find('/', slash + 1);
+        where = folder.substr(0, slash);
+        if (::mkdir(where.c_str(), mode) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The folders named for the user's folder, in order: the environment's,
+// then user-dirs.dirs's; then the usual one in HOME, else HOME.
+struct Named {
+    std::vector<std::string> named;
+    std::string usual;
+};
+
+Named named_folders(UserFolder which) {
+    Named out;
     const bool documents = which == UserFolder::Documents;
     const char* variable = documents ? "XDG_DOCUMENTS_DIR" : "XDG_PICTURES_DIR";
     if (const char* value = std::getenv(variable); absolute(value))
-        return value;
+        out.named.emplace_back(value);
     const char* homeValue = std::getenv("HOME");
     const std::string home = absolute(homeValue) ? homeValue : "";
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -100,13 +131,37 @@ std::string user_folder(UserFolder which) {
         if (file.status == SmallFile::Status::Read) {
             const auto* data = reinterpret_cast<const uint8_t*>(file.bytes.data());
             if (auto folder = user_dirs_folder(std::span(data, file.bytes.size()), variable, home))
-                return *folder;
+                out.named.push_back(std::move(*folder));
         }
     }
-    if (home.empty())
-        return {};
-    const std::string usual = home + (documents ? "/Documents" : "/Pictures");
-    return is_folder(usual) ? usual : home;
+    if (!home.empty()) {
+        const std::string usual = home + (documents ? "/Documents" : "/Pictures");
+        out.usual = is_folder(usual) ? usual : home;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string user_folder(UserFolder which) {
+    Named n = named_folders(which);
+    return n.named.empty() ? n.usual : n.named.front();
+}
+
+ReadyFolder ready_user_folder(UserFolder which) {
+    const Named n = named_folders(which);
+    ReadyFolder ready;
+    for (const std::string& folder : n.named) {
+        std::string where;
+        if (make_folders(folder, where, 0777)) {
+            ready.path = folder;
+            return ready;
+        }
+        if (ready.problem.empty())
+            ready.problem = fill(tr("cannot make %s: %s"), {where, std::strerror(errno)});
+    }
+    ready.path = n.usual;
+    return ready;
 }
 
 } // namespace pc

@@ -1,6 +1,8 @@
 #pragma once
 // The user's documents and pictures folders, as the desktop names them: the
 // environment, else user-dirs.dirs, else the usual folder in HOME.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,5 +25,19 @@ enum class UserFolder { Documents, Pictures };
 // ~/Documents or ~/Pictures when it is a folder, else HOME; empty when HOME
 // is not an absolute path either. The folder need not exist.
 std::string user_folder(UserFolder which);
+
+// The folder to put the user's files in: the one user_folder names, made
+// when it is not there yet. When that cannot be made, the next one named
+// (user-dirs.dirs's), else the usual one (~/Pictures when it is a folder,
+// else HOME), and problem says why ("cannot make FOLDER: REASON").
+struct ReadyFolder {
+    std::string path; // empty when HOME is not an absolute path either
+    std::string problem;
+};
+ReadyFolder ready_user_folder(UserFolder which);
+
+// Makes the folder and every missing folder above it (with mode); false with
+// errno set, and the folder that could not be made in where.
+bool make_folders(const std::string& folder, std::string& where, mode_t mode);
 
 } // namespace pc

@@ -15,6 +15,7 @@ pot=po/zonkle.pot
 # file leaves the template as it is.
 mapfile -t sources < <(find main app vx pc host gfx -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
 xgettext --from-code=UTF-8 --language=C++ --keyword=tr --keyword=screen_text --keyword=N_ \
+    --keyword=trn:1,2 --keyword=Plural:2,3 \
     --add-comments=TRANSLATORS: --add-location=file --package-name="Zonkle Memo" \
     --msgid-bugs-address=memo@zonklememo.net --sort-by-file -o "$pot.tmp" "${sources[@]}"
 sed -i 's/charset=CHARSET/charset=UTF-8/' "$pot.tmp"

@@ -20,9 +20,11 @@ vx/menu/      vx/menu/ vx/save/ vx/core/ gfx/ pc/
 vx/core/      vx/core/ vx/save/ gfx/ pc/
 vx/save/      vx/save/ vx/core/metrics.h gfx/ pc/
 gfx/          gfx/ pc/messages.h
+gfx/zlib/     gfx/zlib/ gfx/ pc/messages.h <zlib.h>
+gfx/no_zlib/  gfx/no_zlib/ gfx/
 pc/           pc/
-host/         host/ host/sdl/ gfx/ pc/ <SDL*> <X11/*>
-host/sdl/     host/sdl/ host/ gfx/ pc/ <SDL*> <X11/*>
+host/         host/ gfx/ pc/
+host/sdl/     host/sdl/ host/ gfx/ pc/ <SDL*> <X11/*> <png.h>
 host/web/     host/web/ host/ gfx/ pc/ <emscripten*>
 '
 

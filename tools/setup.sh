@@ -35,11 +35,13 @@ zk_build() {
 }
 
 # zk_build_web: the page (emscripten, from Debian) into build/web/, built in
-# build/web-cmake. emcc's JavaScript optimiser finds Debian's node modules
-# (node-acorn) through NODE_PATH.
+# build/web-cmake, its scripts minified (esbuild) and every file compressed
+# beside itself (zopfli, brotli). emcc's JavaScript optimiser finds Debian's
+# node modules (node-acorn) through NODE_PATH.
 zk_build_web() {
     local root
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    zk_install_missing esbuild zopfli brotli
     export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
     if [ ! -f "$root/build/web-cmake/CMakeCache.txt" ]; then
         emcmake cmake -S "$root" -B "$root/build/web-cmake" -DCMAKE_BUILD_TYPE=Release \

@@ -261,14 +261,14 @@ async function idleFigures(site) {
 
 // The page as it was before its files were loaded side by side: the same
 // page with the program in one file (WebAssembly and data inside the
-// script) and no preload hints for them, in a folder of its own.
+// script) and no first script asking for them, in a folder of its own.
 function referencePage() {
   const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "zonkle-reference-"));
   fs.cpSync(root, dir, { recursive: true });
   for (const f of ["zonkle.wasm", "zonkle.data"]) fs.rmSync(path.join(dir, f));
   fs.copyFileSync(referenceScript, path.join(dir, "zonkle.js"));
   const index = path.join(dir, "index.html");
-  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace(/^.*rel="preload" href="zonkle\.(wasm|data).*\n/gm, ""));
+  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace(/<script id="zk-boot">[^]*?<\/script>\n/, ""));
   return dir;
 }
 

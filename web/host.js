@@ -28,18 +28,25 @@ function zkMakeHost(canvas, stage) {
   let speakerHz = 0; // what the program's speaker plays
   let beepTimer = 0;
 
-  // One square wave at hz, or silence for 0. Browsers let a page make sound
-  // only after the user did something with it.
+  // Browsers let a page make sound only after the user did something with
+  // it, and WebKit only from a context made or resumed in that gesture: the
+  // page calls this from its key and pointer handlers.
+  function allowSound() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!audio && Context) audio = new Context();
+    if (audio && audio.state === "suspended") audio.resume().catch(() => {});
+  }
+
+  // One square wave at hz, or silence for 0.
   function sound(hz) {
     host.sounds.push(hz);
     if (hz === 0) {
       if (volume) volume.gain.value = 0;
       return;
     }
-    if (!audio) {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context || !(navigator.userActivation && navigator.userActivation.hasBeenActive)) return;
-      audio = new Context();
+    if (!audio && navigator.userActivation && navigator.userActivation.hasBeenActive) allowSound();
+    if (!audio) return;
+    if (!oscillator) {
       oscillator = audio.createOscillator();
       oscillator.type = "square";
       volume = audio.createGain();
@@ -94,12 +101,13 @@ function zkMakeHost(canvas, stage) {
       host.lastFrameAt = performance.now();
       if (host.frames === 1) host.firstFrameAt = host.lastFrameAt;
     },
+    // ms < 0: no end but the next event (the program has nothing due).
     wait(ms, nothingToDo) {
       idle = nothingToDo && queue.length === 0;
       // An event that came in before the wait began ends it at once.
       if (nothingToDo && queue.length > 0) ms = 0;
       return new Promise((resolve) => {
-        const timer = setTimeout(done, ms);
+        const timer = ms >= 0 ? setTimeout(done, ms) : 0;
         function done() {
           clearTimeout(timer);
           wake = null;
@@ -141,7 +149,10 @@ function zkMakeHost(canvas, stage) {
       clearTimeout(beepTimer);
       if (audio) audio.close();
       audio = null;
+      oscillator = null;
     },
+    allowSound,
+    audioState: () => (audio ? audio.state : "none"),
 
   };
   return host;

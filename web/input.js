@@ -1,28 +1,43 @@
 // The page's keyboard: a text field over the canvas holds the focus while
 // the program runs, so a phone opens its keyboard for it. Key presses go to
 // the program as keys; text that comes without one (a phone's keyboard, an
-// input method, a paste) is typed character by character; the browser keeps
-// its own keys, and one combination takes the focus out of the program.
+// input method, a paste) is typed character by character; the keys that mean
+// nothing of their own to the program stay the browser's, and one
+// combination takes the focus out of the program.
 "use strict";
 
 // The most characters one piece of text carries to the program (more than any
 // field of it holds; host/web/page_link.h has the same figure).
 const ZK_MAX_TEXT = 256;
 
-// Keys the browser keeps while the program has the focus: reload, the
-// address bar, full screen, the developer tools, and with Ctrl or Cmd
-// reload, find, location, print, tabs, windows and zoom; and paste, whose
-// text the field then receives.
-function zkBrowserKey(event) {
-  if (["F5", "F6", "F11", "F12"].includes(event.code)) return true;
-  // Paste comes back as text.
-  if (event.shiftKey && event.code === "Insert") return true;
-  if (!(event.ctrlKey || event.metaKey) || event.altKey) return false;
-  const letter = event.key.length === 1 ? event.key.toLowerCase() : "";
-  if (letter !== "" && "rflptwnv".includes(letter)) return true;
-  if (["KeyR", "KeyF", "KeyL", "KeyP", "KeyT", "KeyW", "KeyN", "KeyV"].includes(event.code)) return true;
-  if (["Tab", "+", "=", "-", "_", "0"].includes(event.key)) return true;
-  return ["Equal", "Minus", "Digit0", "NumpadAdd", "NumpadSubtract", "Numpad0"].includes(event.code);
+// The keys the page keeps for the program while it has the focus: those that
+// do something of their own there (characters, Space, Enter, Esc, Tab,
+// Backspace, the arrows, Home, End, PgUp, PgDn, Ins, Del, Ctrl+Z, Ctrl+H,
+// Ctrl+Enter and Alt with a letter). Every other combination the program
+// would take only as "some other key" (answering a prompt, closing a menu),
+// so it stays the browser's: Ctrl with another key, the F keys, Alt with
+// anything but a letter, Cmd, and Shift+Ins, whose paste comes back as text.
+const ZK_PROGRAM_KEYS = new Set([
+  "Enter", "NumpadEnter", "Escape", "Tab", "Backspace", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
+  "Home", "End", "PageUp", "PageDown", "Insert", "Delete",
+  "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft", "AltRight", "CapsLock", "NumLock",
+]);
+
+function zkProgramKey(event) {
+  if (event.metaKey) return false;
+  const code = event.code || "";
+  const key = event.key || "";
+  const character = Array.from(key).length === 1;
+  const named = ZK_PROGRAM_KEYS.has(code) || ZK_PROGRAM_KEYS.has(key);
+  // AltGr (Ctrl+Alt on some systems) with a key types that key's character.
+  const altGraph = (event.getModifierState && event.getModifierState("AltGraph")) || (event.ctrlKey && event.altKey);
+  if (key === "AltGraph" || (altGraph && character)) return true;
+  if (event.ctrlKey && event.altKey) return false;
+  if (event.ctrlKey && !event.altKey)
+    return ["KeyZ", "KeyH", "Enter", "NumpadEnter"].includes(code) || ["z", "h", "Z", "H"].includes(key) || /^(Control|Shift)/.test(code);
+  if (event.altKey && !event.ctrlKey) return /^Key[A-Z]$/.test(code) || /^(Alt|Shift)/.test(code);
+  if (event.shiftKey && code === "Insert") return false;
+  return character || named;
 }
 
 // Ctrl+] (the key right of P on a US keyboard) moves the focus out of the
@@ -67,18 +82,20 @@ function zkAttachInput(field, canvas, stage, host) {
 
   field.addEventListener("keydown", (event) => {
     if (!running()) return;
+    host().allowSound();
     // An input method or a dead key is composing: its text comes through
     // beforeinput and compositionend.
     if (event.isComposing || event.keyCode === 229 || ["Process", "Dead", "Unidentified"].includes(event.key))
       return;
-    if (zkBrowserKey(event)) return;
+    // Alt+Enter is full screen, as in the window; Ctrl+] leaves.
+    const fullScreen = event.altKey && !event.ctrlKey && (event.code === "Enter" || event.code === "NumpadEnter");
+    if (!zkProgramKey(event) && !fullScreen && !zkLeavingKey(event)) return;
     event.preventDefault();
     if (zkLeavingKey(event)) {
       leave();
       return;
     }
-    // Alt+Enter is full screen, as in the window.
-    if (event.altKey && (event.code === "Enter" || event.code === "NumpadEnter")) {
+    if (fullScreen) {
       if (!event.repeat) {
         if (document.fullscreenElement) document.exitFullscreen();
         else stage.requestFullscreen();
@@ -97,15 +114,17 @@ function zkAttachInput(field, canvas, stage, host) {
       return;
     event.preventDefault();
     if (!running()) return;
+    host().allowSound();
     if (type === "deleteContentBackward") host().push(zkNamedKey("Backspace"));
     else if (type === "insertLineBreak" || type === "insertParagraph") host().push(zkNamedKey("Enter"));
-    else if (type.startsWith("insert")) {
-      const text = event.data ?? (event.dataTransfer ? event.dataTransfer.getData("text/plain") : "");
-      // A lone line break is the keyboard's Enter.
-      if (/^(\r\n|\r|\n)$/.test(text)) host().push(zkNamedKey("Enter"));
-      else if (text) host().push(zkTextEvent(text));
-    }
+    else if (type.startsWith("insert"))
+      typeText(event.data ?? (event.dataTransfer ? event.dataTransfer.getData("text/plain") : ""));
   });
+  // A lone line break is the keyboard's Enter.
+  function typeText(text) {
+    if (/^(\r\n|\r|\n)$/.test(text)) host().push(zkNamedKey("Enter"));
+    else if (text) host().push(zkTextEvent(text));
+  }
   field.addEventListener("compositionstart", () => {
     composing = true;
   });
@@ -114,11 +133,14 @@ function zkAttachInput(field, canvas, stage, host) {
     field.value = "";
     if (running() && event.data) host().push(zkTextEvent(event.data));
   });
-  // Whatever the field took is the program's now: a paste is typed whole.
-  field.addEventListener("input", (event) => {
+  // Whatever the field took is the program's now: a paste, and text that
+  // came in without a beforeinput first (an editing command, some
+  // keyboards), is typed.
+  field.addEventListener("input", () => {
     if (composing) return;
-    if (event.inputType === "insertFromPaste" && running() && field.value) host().push(zkTextEvent(field.value));
+    const text = field.value;
     field.value = "";
+    if (running()) typeText(text);
   });
 
   // A tap or click on the screen gives the program the focus (a phone opens

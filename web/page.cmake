@@ -5,12 +5,12 @@
 set(ZK_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page is written")
 
 set(zk_web_link_options
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['zk_wait']"
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sMODULARIZE=1 -sEXPORT_NAME=createZonkle -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','ccall']"
-  # The page's calls into the program (host/web/page_exports.cpp).
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_zk_memo_text','_zk_memo_text_size','_zk_memo_file_stem','_zk_linked_template']")
+  # The page's calls into the program (host/web/page_exports.cpp, main/page_check.cpp).
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_zk_memo_text','_zk_memo_text_size','_zk_memo_file_stem','_zk_linked_template','_zk_check_template']")
 set_target_properties(zonkle PROPERTIES OUTPUT_NAME zonkle SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZK_WEB_OUT})
 target_link_options(zonkle PRIVATE ${zk_web_link_options} --preload-file ${CMAKE_SOURCE_DIR}/templates@/memo)
 set_property(TARGET zonkle APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/templates)
@@ -25,14 +25,27 @@ set_target_properties(zonkle_reference PROPERTIES OUTPUT_NAME zonkle SUFFIX ".js
 target_link_options(zonkle_reference PRIVATE ${zk_web_link_options} -sSINGLE_FILE=1
   --embed-file ${CMAKE_SOURCE_DIR}/templates@/memo)
 
+# The page's scripts and style sheet are minified with esbuild (copied as
+# they are without it), and so is the program's script.
+find_program(ZK_ESBUILD esbuild)
+if(ZK_ESBUILD)
+  add_custom_command(TARGET zonkle POST_BUILD
+    COMMAND ${ZK_ESBUILD} --minify --log-level=warning --allow-overwrite ${ZK_WEB_OUT}/zonkle.js
+            --outfile=${ZK_WEB_OUT}/zonkle.js)
+else()
+  message(STATUS "esbuild not found: the page's scripts are not minified")
+endif()
 file(GLOB zk_page_files RELATIVE ${CMAKE_SOURCE_DIR}/web CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
 list(REMOVE_ITEM zk_page_files sw.js)
 set(zk_page_outputs)
 foreach(f IN LISTS zk_page_files)
-  add_custom_command(OUTPUT ${ZK_WEB_OUT}/${f}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${ZK_WEB_OUT}/${f}
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
+  if(ZK_ESBUILD AND f MATCHES "\\.(js|css)$")
+    set(zk_put ${ZK_ESBUILD} --minify --log-level=warning ${CMAKE_SOURCE_DIR}/web/${f} --outfile=${ZK_WEB_OUT}/${f})
+  else()
+    set(zk_put ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${ZK_WEB_OUT}/${f})
+  endif()
+  add_custom_command(OUTPUT ${ZK_WEB_OUT}/${f} COMMAND ${zk_put} DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
   list(APPEND zk_page_outputs ${ZK_WEB_OUT}/${f})
 endforeach()
 
@@ -66,3 +79,13 @@ add_custom_target(zk_page_stamp ALL
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DOUT=${ZK_WEB_OUT} -P ${CMAKE_SOURCE_DIR}/web/stamp.cmake
   VERBATIM)
 add_dependencies(zk_page_stamp zonkle zk_page)
+
+# Then each file compressed beside itself, for servers that send a
+# compressed copy to a browser that takes one.
+find_program(ZK_ZOPFLI zopfli)
+find_program(ZK_BROTLI brotli)
+add_custom_target(zk_page_compress ALL
+  COMMAND ${CMAKE_COMMAND} -DOUT=${ZK_WEB_OUT} -DZOPFLI=${ZK_ZOPFLI} -DBROTLI=${ZK_BROTLI}
+          -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
+  VERBATIM)
+add_dependencies(zk_page_compress zk_page_stamp)

@@ -24,11 +24,11 @@
   const shareText = document.getElementById("share-text");
 
   // The build's version, stamped into index.html (web/stamp.cmake); code and
-  // data are fetched under it. A page without preload links for them is the
-  // one-file reference page of the figures script.
+  // data are fetched under it, by index.html's first script. A page without
+  // that script is the one-file reference page of the figures script.
   const build = /^[0-9a-f]+$/.test(document.documentElement.dataset.build || "") ? document.documentElement.dataset.build : "";
   const versioned = (name) => (build ? name + "?v=" + build : name);
-  const sideLoads = document.querySelector('link[rel="preload"][href^="zonkle.wasm"]') !== null;
+  const sideLoads = typeof window.zkLoads === "object";
   const speech = zkMakeSpeech(document.getElementById("speech"));
   const keyboard = zkAttachInput(document.getElementById("keys"), canvas, stage, () => (running() ? host : null));
 
@@ -42,13 +42,19 @@
     firstFrameAt: () => (host ? host.firstFrameAt : 0),
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
     sounds: () => (host ? host.sounds.slice() : []),
+    audio: () => (host ? host.audioState() : "none"), // the sound's AudioContext state
     speech: () => speech.said.slice(), // what the live region was given, in order
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
     build,
-    // Settles once the kept templates are read (or found not to be there).
+    // Settles once the kept templates are read (or found not to be there);
+    // they are read after the first frame, or at once for a ?template= link.
     storageRead: null,
     // The text file of the latest printout, as bytes.
     memoText: null,
+    // The findings of `zonkle --check` for a template (bytes, or a string
+    // taken as UTF-8), in the display mode the URL names; null while no
+    // program runs. docs/backends.md has the result's shape.
+    checkTemplate: (bytes, display) => checkTemplate(bytes, display),
   };
   window.zonkle = zonkle;
 
@@ -160,6 +166,23 @@
     return file;
   }
 
+  const kDisplays = ["cga2", "cga4", "ega", "vga", "mcga", "vga256", "svga"];
+  function displayCode(value) {
+    const v = String(value === undefined || value === null ? query.get("display") || "vga" : value).toLowerCase();
+    const named = kDisplays.indexOf(v);
+    return named >= 0 ? named + 1 : /^[1-7]$/.test(v) ? Number(v) : 4;
+  }
+
+  function checkTemplate(bytes, display) {
+    if (!module) return null;
+    const b = typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes;
+    const at = module._malloc(b.length + 1);
+    module.HEAPU8.set(b, at);
+    const json = module.ccall("zk_check_template", "string", ["number", "number", "number"], [at, b.length, displayCode(display)]);
+    module._free(at);
+    return JSON.parse(json);
+  }
+
   function copyTemplate(name, bytes) {
     if (module) module.FS.writeFile(kFolder + "/" + name, bytes);
   }
@@ -235,7 +258,12 @@
     }
     try {
       const { kept, damaged } = await store.read((name, bytes) => templateProblem(name, bytes.length) === "");
-      for (const t of kept) if (!added.has(t.name)) added.set(t.name, t.bytes);
+      // A running program finds them in its folder from now on.
+      for (const t of kept) {
+        if (added.has(t.name)) continue;
+        added.set(t.name, t.bytes);
+        copyTemplate(t.name, t.bytes);
+      }
       for (const key of damaged) {
         note(zkText("A kept template (%s) could not be read and was dropped.", JSON.stringify(String(key))));
         await store.remove(key).catch(() => {});
@@ -246,12 +274,21 @@
     }
   }
 
+  let keptReading = null;
+  let keptRead = null;
+  zonkle.storageRead = new Promise((resolve) => (keptRead = resolve));
+  function readKeptOnce() {
+    if (!keptReading) keptReading = readKept().then(keptRead);
+    return keptReading;
+  }
+
   // The template ?template= names, as a path the program loads at start
   // (it never leaves the templates folder), or nothing with a line.
   function linkedTemplate(m) {
     const wanted = query.get("template");
     if (wanted === null) return null;
-    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string"], [wanted]) : "/";
+    const bytes = new TextEncoder().encode(wanted).length;
+    const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string", "number"], [wanted, bytes]) : "/";
     if (name === "/") note(zkText('"%s" is not a template name; the program starts without it.', wanted));
     else if (name === "") note(zkText('There is no template "%s"; the program starts without it.', wanted));
     else return kFolder + "/" + name;
@@ -359,7 +396,6 @@
         const linked = linkedTemplate(this);
         if (linked) args.push(linked);
         this.callMain(args);
-        setTimeout(keepOffline, 0);
       },
       onExit: finish,
       onAbort: (what) => {
@@ -423,7 +459,8 @@
     if (event.reason && event.reason.name === "ExitStatus") event.preventDefault();
   });
 
-  // "Loading Zonkle Memo…" stays until the program has drawn its first frame.
+  // "Loading Zonkle Memo…" stays until the program has drawn its first
+  // frame; what the first frame does not need starts after it.
   function showFirstFrame(run) {
     const loading = zkText("Loading Zonkle Memo…");
     message.textContent = loading;
@@ -434,6 +471,10 @@
       if (run.frames === 0) return requestAnimationFrame(look);
       message.hidden = true;
       canvas.hidden = false;
+      setTimeout(() => {
+        readKeptOnce();
+        keepOffline();
+      }, 0);
     })();
   }
 
@@ -443,6 +484,7 @@
     if (!running()) return;
     event.preventDefault();
     if (event.type === "pointerdown") canvas.setPointerCapture(event.pointerId);
+    if (event.type === "pointerdown" || event.type === "pointerup") host.allowSound();
     const p = zkFramePoint(canvas, event);
     const buttons = event.type === "pointerup" || event.type === "pointercancel" ? 0 : event.buttons;
     lastPointer = { type: ZK_POINTER, a: p.x, b: p.y, c: zkKitButtons(buttons) };
@@ -472,10 +514,13 @@
     e.currentTarget.blur();
     picker.click();
   });
+  // The keyboard comes back once the files are picked, or none was.
   picker.addEventListener("change", async () => {
     await addTemplates(picker.files);
     picker.value = "";
+    andBack();
   });
+  picker.addEventListener("cancel", () => andBack());
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();
@@ -496,6 +541,8 @@
       (err) => note(zkText("The memo could not be copied (%s).", reason(err))),
     );
   });
+  // After the download has begun.
+  saveText.addEventListener("click", () => setTimeout(andBack, 0));
   shareText.addEventListener("click", () => {
     andBack();
     navigator.share({ title: "Zonkle Memo", text: memoText }).catch(() => {});
@@ -517,43 +564,24 @@
     say(zkText("Zonkle Memo needs a browser that runs WebAssembly."));
     return;
   }
-  // Everything is fetched at once: the WebAssembly compiled as it arrives,
-  // the data file and the kept templates read while the script loads.
-  const loads = {};
+  // The program's files were asked for by index.html's first script (the
+  // one-file reference page loads its one script here). The program starts
+  // without the kept templates, which arrive while it runs; a ?template=
+  // link waits for them, as it may name one.
+  const loads = sideLoads ? { wasm: window.zkLoads.wasm } : {};
   const ready = [
-    new Promise((resolve, reject) => {
-      const script = document.createElement("script");
-      script.src = versioned("zonkle.js");
-      script.onload = resolve;
-      script.onerror = () => reject(new Error("zonkle.js is missing"));
-      document.head.appendChild(script);
-    }),
-    (zonkle.storageRead = readKept()),
+    sideLoads
+      ? window.zkLoads.script
+      : new Promise((resolve, reject) => {
+          const script = document.createElement("script");
+          script.src = versioned("zonkle.js");
+          script.onload = resolve;
+          script.onerror = () => reject(new Error("zonkle.js is missing"));
+          document.head.appendChild(script);
+        }),
     zkMessagesRead,
   ];
-  if (sideLoads) {
-    const fetched = (name) =>
-      fetch(versioned(name), { credentials: "same-origin" }).then((r) => {
-        if (!r.ok) throw new Error(`${name} is missing`);
-        return r;
-      });
-    // A server that does not send it as application/wasm gets it compiled
-    // once it is all there.
-    const whole = () =>
-      fetched("zonkle.wasm")
-        .then((r) => r.arrayBuffer())
-        .then((b) => WebAssembly.compile(b));
-    loads.wasm =
-      typeof WebAssembly.compileStreaming === "function"
-        ? WebAssembly.compileStreaming(fetched("zonkle.wasm")).catch(whole)
-        : whole();
-    // Looked at only once the script is there; a failure is told then.
-    loads.wasm.catch(() => {});
-    ready.push(
-      fetched("zonkle.data")
-        .then((r) => r.arrayBuffer())
-        .then((b) => (loads.data = b)),
-    );
-  }
+  if (sideLoads) ready.push(window.zkLoads.data.then((b) => (loads.data = b)));
+  if (query.has("template")) ready.push(readKeptOnce());
   Promise.all(ready).then(start, (e) => say(zkText("Zonkle Memo could not be loaded (%s).", reason(e))));
 })();

@@ -4,6 +4,8 @@
 # cmake -DSRC=web -DOUT=build/web -P web/stamp.cmake
 file(GLOB files RELATIVE ${OUT} ${OUT}/*)
 list(REMOVE_ITEM files index.html sw.js)
+# The compressed copies are the same files to a browser.
+list(FILTER files EXCLUDE REGEX "\\.(gz|br)$")
 list(SORT files)
 set(all "")
 foreach(f index.html sw.js)

@@ -17,6 +17,13 @@ class SdlSpeaker {
     // Sounds hz (0 = silence). The device opens at the first tone and is
     // paused while silent; when it cannot be opened tones are silent.
     void tone(uint32_t hz);
+    // Sounds hz for ms (counted in samples by the audio thread) without
+    // waiting, over whatever tone() plays; nowMs is the host's clock.
+    void timed(uint32_t hz, uint32_t ms, uint64_t nowMs);
+    // Pauses the device once a timed tone is over and nothing else sounds.
+    void settle(uint64_t nowMs);
+    // How long until settle() has work: a wait from nowMs ends by then.
+    uint32_t idle_limit(uint64_t nowMs, uint32_t ms) const;
     // Closes the device; call before SDL quits.
     void close();
     // The open device: 0 before the first tone, after close() and when it
@@ -28,7 +35,10 @@ class SdlSpeaker {
     void open();
 
     std::atomic<uint32_t> hz_{0};
-    double phase_ = 0; // read and written by the audio thread only
+    std::atomic<uint32_t> timedHz_{0};
+    std::atomic<int64_t> timedSamples_{0}; // left of the timed tone
+    uint64_t timedUntil_ = 0;              // host ms; 0: none to settle
+    double phase_ = 0;                     // read and written by the audio thread only
     SDL_AudioDeviceID device_ = 0;
     bool failed_ = false;
 };

@@ -1,10 +1,10 @@
 #include "host/sdl/sdl_present.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "host/frame_rect.h"
+#include "host/window_point.h"
 
 namespace host {
 namespace {
@@ -124,17 +124,14 @@ void WindowPresenter::to_frame(int wx, int wy, int width, int height, int16_t& x
     const double f = output_factor();
     if (p.w <= 0 || p.h <= 0)
         return;
-    const long ox = static_cast<long>(wx * f) - p.x;
-    const long oy = static_cast<long>(wy * f) - p.y;
-    x = static_cast<int16_t>(std::clamp<long>(ox * width / p.w, 0, width - 1));
-    y = static_cast<int16_t>(std::clamp<long>(oy * height / p.h, 0, height - 1));
+    x = static_cast<int16_t>(frame_pixel_at(wx, f, p.x, p.w, width));
+    y = static_cast<int16_t>(frame_pixel_at(wy, f, p.y, p.h, height));
 }
 
 SDL_Point WindowPresenter::to_window(int x, int y, int width, int height) const {
     const Placement p = placement(width, height);
     const double f = output_factor();
-    return {static_cast<int>((p.x + (x * p.w + p.w / 2) / width) / f),
-            static_cast<int>((p.y + (y * p.h + p.h / 2) / height) / f)};
+    return {window_coord_of(x, f, p.x, p.w, width), window_coord_of(y, f, p.y, p.h, height)};
 }
 
 std::unique_ptr<WindowPresenter> make_window_presenter(SDL_Window* window, int width, int height) {

@@ -13,7 +13,7 @@
 #include "host/hook_loop.h"
 #include "host/key_feed.h"
 #include "host/keys.h"
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/window_open.h"
@@ -114,6 +114,7 @@ class WindowBackend : public Backend,
     }
 
     void tone(uint32_t hz) override { speaker_.tone(hz); }
+    void timed_tone(uint32_t hz, uint32_t ms) override { speaker_.timed(hz, ms, now_ms()); }
 
     int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
 
@@ -129,16 +130,20 @@ class WindowBackend : public Backend,
   private:
     PointerState start_pointer(PointerState) override { return pointer_.start(); }
 
-    // A wait of 0 ms is none: the idle wait's length stays as it is.
+    // A wait of 0 ms is none: the idle wait's length stays as it is. An
+    // endless one sleeps until the next event.
     std::optional<bool> wait(uint32_t ms, Wait) override {
         if (ms == 0)
             return std::nullopt;
-        return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+        if (ms == IdleWait::kForever)
+            return SDL_WaitEvent(nullptr) == 1;
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(ms, INT32_MAX))) ==
+               1;
     }
 
     // The next missing-character tone and the title's note end it on time.
     uint32_t idle_limit(uint64_t now, uint32_t ms) override {
-        ms = typed_.idle_limit(now, ms);
+        ms = speaker_.idle_limit(now, ms);
         if (titleNoteUntil_ == 0)
             return ms;
         return static_cast<uint32_t>(
@@ -184,22 +189,25 @@ class WindowBackend : public Backend,
             typed_.add(typed);
     }
 
-    // A character the code page lacks is not typed; a short low tone says so.
-    static void missing_character_tone(uint32_t hz, uint32_t ms) {
-        pc::sound(hz);
-        SDL_Delay(ms);
-        pc::nosound();
+    // A character the code page lacks is not typed; a short low tone says so
+    // while the keys after it go on.
+    static void missing_character_tone() {
+        pc::short_tone(kMissingCharacterToneHz, kMissingCharacterToneMs);
     }
 
     // The screen as the user sees it, pointer included, at the frame's size;
     // the title says where it went (or why not) for a few seconds.
     void save_screenshot() {
+        std::string problem;
+        const std::string folder = screenshot_folder(&problem);
         const std::string path =
-            screenshot_path(screenshot_folder().c_str(), std::getenv("HOME"), std::time(nullptr));
+            screenshot_path(folder.c_str(), std::getenv("HOME"), std::time(nullptr));
         std::string error;
-        const std::string note = write_screenshot(path, error)
-                                     ? pc::fill(pc::tr("Saved %s"), {path})
-                                     : pc::fill(pc::tr("Cannot save %s: %s"), {path, error});
+        std::string note = write_screenshot(path, error)
+                               ? pc::fill(pc::tr("Saved %s"), {path})
+                               : pc::fill(pc::tr("Cannot save %s: %s"), {path, error});
+        if (!problem.empty())
+            note += " (" + problem + ")";
         show_title_note(note, kTitleNoteMs);
     }
 
@@ -265,7 +273,8 @@ class WindowBackend : public Backend,
         keys_.end_key();
         // Keys waiting for room in the keyboard buffer go in as the program
         // takes keys.
-        typed_.feed(now_ms(), kKeyRoom, missing_character_tone);
+        typed_.feed(kKeyRoom, missing_character_tone);
+        speaker_.settle(now_ms());
         end_title_note();
         return any;
     }
@@ -279,7 +288,7 @@ class WindowBackend : public Backend,
     std::unique_ptr<WindowPresenter> presenter_;
     SdlSpeaker speaker_;
     KeyTranslator keys_;
-    KeyFeed typed_{kTypeAheadLimit, KeyFeed::ToneTurn::AfterKeysRead};
+    KeyFeed typed_{kTypeAheadLimit};
     int width_ = 0, height_ = 0;
     uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name
     std::string pendingNote_;     // a note given before the window opened

@@ -1,6 +1,6 @@
 #include "host/web/dom_keys.h"
 
-#include "host/text.h"
+#include "pc/codepage.h"
 
 namespace host::web {
 
@@ -11,7 +11,7 @@ DomStrokes DomKeyTranslator::strokes(const DomKey& k) {
         return out;
     }
     // The key's own character without Shift, lower case, when it names one.
-    const auto one = decode_utf8(k.key);
+    const auto one = pc::first_utf8_char(k.key);
     const bool typesOne = one && one->length == k.key.size();
     KeyEvent e;
     e.code = usage_from_dom_code(k.code).value_or(0);

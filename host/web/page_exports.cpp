@@ -60,9 +60,11 @@ EMSCRIPTEN_KEEPALIVE const char* zk_memo_file_stem() {
 }
 
 // The file of the working folder that ?template=value names: its name, ""
-// when there is none, "/" when the value is no file name at all.
-EMSCRIPTEN_KEEPALIVE const char* zk_linked_template(const char* value) {
-    const host::LinkedTemplate t = host::find_linked_template(value, folder_files());
+// when there is none, "/" when the value is no file name at all. The value
+// comes with its length in bytes, so a NUL in it is judged, not cut at.
+EMSCRIPTEN_KEEPALIVE const char* zk_linked_template(const char* value, int length) {
+    const host::LinkedTemplate t = host::find_linked_template(
+        std::string_view(value, static_cast<std::size_t>(std::max(0, length))), folder_files());
     using K = host::LinkedTemplate::Kind;
     g_answer = t.kind == K::Found ? t.host : t.kind == K::NotName ? "/" : "";
     return g_answer.c_str();

@@ -32,8 +32,19 @@ EM_JS(void, zk_show, (const void* px, int w, int h, int x, int y, int rw, int rh
     Module.zk.show(HEAPU8.subarray(px, px + w * h * 4), w, h, x, y, rw, rh, cw, ch);
 });
 
-EM_ASYNC_JS(void, zk_wait, (int ms, int idle), {
-    await Module.zk.wait(ms, idle != 0);
+// The program's exit during a wait unwinds by throwing ExitStatus out of the
+// wake-up, which would leave a rejected promise that some browsers report as
+// an uncaught exception; the run is over then, so it is let go here.
+EM_JS(void, zk_wait, (int ms, int idle), {
+    return Asyncify.handleSleep(function(wakeUp) {
+        Module.zk.wait(ms, idle != 0).then(function() {
+            try {
+                wakeUp();
+            } catch (e) {
+                if (!(e instanceof ExitStatus)) throw e;
+            }
+        });
+    });
 });
 
 EM_JS(void, zk_tone, (int hz), {
@@ -115,7 +126,8 @@ void show_frame(std::span<const uint32_t> rgba, int width, int height, FrameRect
 }
 
 void wait_for_event(uint32_t ms, bool idle) {
-    zk_wait(static_cast<int>(ms), idle ? 1 : 0);
+    // -1 tells the page to set no timer.
+    zk_wait(ms > INT32_MAX ? -1 : static_cast<int>(ms), idle ? 1 : 0);
 }
 
 void play_tone(uint32_t hz) {

@@ -46,8 +46,9 @@ void show_frame(std::span<const uint32_t> rgba, int width, int height, FrameRect
                 int cssWidth, int cssHeight);
 
 // Gives the browser the thread for up to ms milliseconds; an event queued
-// meanwhile ends the wait early. idle tells the page the program has nothing
-// left to do (tests wait for that before looking at the screen).
+// meanwhile ends the wait early; a wait longer than INT32_MAX ms (the idle
+// wait's endless one) only ends so. idle tells the page the program has
+// nothing left to do (tests wait for that before looking at the screen).
 void wait_for_event(uint32_t ms, bool idle);
 
 // The speaker at hz (0 = silent).

@@ -14,6 +14,7 @@
 #include "host/keys.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_link.h"
+#include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
 
@@ -70,6 +71,7 @@ class WebBackend : public Backend,
     uint64_t now_ms() override { return static_cast<uint64_t>(web::page_now_ms() - start_); }
 
     void tone(uint32_t hz) override { web::play_tone(hz); }
+    void timed_tone(uint32_t hz, uint32_t ms) override { web::play_beep(hz, ms); }
 
     int64_t calendar_time() override {
         return fixedTime_ ? *fixedTime_ : static_cast<int64_t>(std::time(nullptr));
@@ -125,9 +127,6 @@ class WebBackend : public Backend,
         return web::event_waiting(true);
     }
 
-    // A tone still to sound waits at most for the gap after the one before.
-    uint32_t idle_limit(uint64_t now, uint32_t ms) override { return feed_.idle_limit(now, ms); }
-
     // A loop that keeps finding work still lets the browser paint and
     // deliver input now and then.
     bool yield_due() override { return web::page_now_ms() - lastYield_ >= kLongestRunMs; }
@@ -147,13 +146,16 @@ class WebBackend : public Backend,
         for (const pc::Keystroke& s : d.strokes)
             feed_.push(s);
         // A character the code page lacks is not typed; a short low tone
-        // says so in its turn, as in the window.
+        // says so, as in the window, and holds no key.
         if (d.missing)
             feed_.push_tone();
         feed_keys();
     }
 
-    bool feed_keys() { return feed_.feed(now_ms(), kKeyRoom, web::play_beep); }
+    bool feed_keys() {
+        return feed_.feed(kKeyRoom,
+                          [] { pc::short_tone(kMissingCharacterToneHz, kMissingCharacterToneMs); });
+    }
 
     // Queues the pointer's states for the readings to come.
     void pointer(const web::PageEvent& e) {
@@ -193,7 +195,7 @@ class WebBackend : public Backend,
     std::optional<int64_t> fixedTime_;
     HookLoop loop_;
     web::DomKeyTranslator keys_;
-    KeyFeed feed_{kFeedLimit, KeyFeed::ToneTurn::AfterKeysQueued};
+    KeyFeed feed_{kFeedLimit};
     std::vector<uint32_t> rgba_; // the screen as canvas bytes
     int width_ = 0, height_ = 0;
     int roomW_ = 0, roomH_ = 0;

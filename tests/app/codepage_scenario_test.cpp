@@ -2,6 +2,7 @@
 // in the page's font and printed as UTF-8, with a fixture font and with
 // Debian's console fonts when they are installed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,8 @@
 #include "gfx/psf.h"
 #include "pc/codepage.h"
 #include "scenario.h"
+#include "support/gzip_bytes.h"
+#include "support/temp_folder.h"
 
 using scenario::Body;
 using scenario::Folder;
@@ -242,6 +245,57 @@ TEST(CodePageScenario, WithoutAFontOrAKnownPageTheProgramGoesOnIn437) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(Body(f.Printout()), "?\u00FC \f") << "read and printed in 437";
+    }
+}
+
+// A console font that is there but cannot serve is named with its reason;
+// the hint to install the fonts is for a font that is missing.
+TEST(CodePageScenario, AConsoleFontThatIsThereButUnusableIsNamedWithItsReason) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& font);
+        const char* reason; // nullptr: missing, the install hint
+    } cases[] = {
+        {"missing", [](const fs::path&) {}, nullptr},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink(f.string() + ".gone", f); },
+         nullptr},
+        {"corrupt gzip",
+         [](const fs::path& f) { // A block of the reserved type after a good header.
+             zk::test::write_file(f,
+                                  std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\xff\xff\xff\xff", 14));
+         },
+         "corrupt gzip data"},
+        {"a gzip bomb",
+         [](const fs::path& f) {
+             const std::vector<uint8_t> packed =
+                 zk::test::gzip_bytes(std::vector<uint8_t>(2u << 20, 0));
+             zk::test::write_file(f, std::string(packed.begin(), packed.end()));
+         },
+         "unpacks to more than 1 MiB"},
+        {"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "not a regular file"},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "not a regular file"},
+        {"a link loop", [](const fs::path& f) { fs::create_symlink(f, f); },
+         "Too many levels of symbolic links"},
+        {"/dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zk::test::TempFolder fonts("zk-fonts");
+        const fs::path font = fonts / "CyrSlav-VGA16.psf.gz";
+        c.make(font);
+        Folder f;
+        f.Write("memo.zk", "A memo.");
+        const auto r =
+            f.Run(kGreeting + RandomLoad("Acme") + kPrintAndExit, "vga", 1000,
+                  {{"ZONKLE_CODEPAGE", "866"}, {"ZONKLE_CONSOLEFONTS", fonts.path().string()}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.reason == nullptr
+                             ? "zonkle: code page 866 needs a console font (install "
+                               "console-setup-linux, or set METAFONT)\n"
+                             : "zonkle: code page 866: " + font.string() + ": " + c.reason +
+                                   "; using 437\n");
     }
 }
 

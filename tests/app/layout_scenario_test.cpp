@@ -36,8 +36,9 @@ TEST(Layouts, RussianKeysChooseAtMenusAndTypeNothingUnder437) {
     ASSERT_EQ(latin.Run(kLatin).status, 0);
     EXPECT_EQ(russian.Printout(), latin.Printout());
     EXPECT_NE(russian.Printout().find("Acme\n\r"), std::string::npos);
-    // One tone for each of the four letters in the prompt, none at the menus.
-    EXPECT_EQ(zk::test::read_file(logs.path() / "tones.log"), "220 60\n220 60\n220 60\n220 60\n");
+    // One tone for the four letters typed in a row in the prompt, none at
+    // the menus.
+    EXPECT_EQ(zk::test::read_file(logs.path() / "tones.log"), "220 60\n");
 }
 
 TEST(Layouts, GreekPThatCodePage437HoldsStillChoosesPrint) {

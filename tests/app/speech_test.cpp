@@ -28,8 +28,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-const std::string kGreetingSaid =
-    "Zonkle Memo 1.0 (c) 2026 Zonkle Memo (enter or mouse button)";
+const std::string kGreetingSaid = "Zonkle Memo 1.0 (c) 2026 Zonkle Memo (enter or mouse button)";
 
 TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
     const std::vector<Road> roads = {
@@ -62,14 +61,14 @@ TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
           "job title:",
           "janitor",
           "Société Générale Inter-Office Memo",
-          "Memo: The new dress code After much discussion, the board has agreed on a dress code "
-          "for the coming season. On Mondays, staff are asked to wear something red. On "
-          "Tuesdays, hats shaped like a kettle are encouraged but not required. Wednesday is "
-          "\"fuzzy Wednesday\". Thursdays are for kilt and sensible shoes. On Fridays, anything "
-          "goes, except spoons, which have been banned since the incident in accounts. Name "
-          "badges must be worn on the elbow at all times. Anyone who forgets will be given a "
-          "temporary badge that reads \"Bob\" and must keep it until the end of the month. "
-          "Questions and/or complaints may be sent to the janitor, who is on leave.",
+          "Memo: The new dress code After much discussion, the board has agreed on a dress "
+          "code for the season. On Mondays, staff are asked to wear something red. On "
+          "Tuesdays, hats shaped like a kettle are encouraged. Wednesday is \"fuzzy "
+          "Wednesday\". Thursdays are for kilt and sensible shoes. On Fridays, anything "
+          "goes, except spoons, banned since the incident in accounts. Name badges must be "
+          "worn on the elbow at all times. Anyone who forgets will wear a badge that reads "
+          "\"Bob\" and must keep it until the end of the month. Questions and/or complaints "
+          "may be sent to the janitor, who is on leave.",
           "Print",
           "Print",
           "Please make printer ready. (enter or mouse button)",

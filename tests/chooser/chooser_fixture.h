@@ -18,6 +18,7 @@
 #include "gfx/frame.h"
 #include "gfx/gfx.h"
 #include "support/headless_run.h"
+#include "support/kit_fixture.h"
 #include "support/temp_folder.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
@@ -27,15 +28,9 @@ namespace chooser_test {
 
 namespace fs = std::filesystem;
 
-// Makes a fresh folder current; goes back and removes it at the end.
-class TempFolder {
-  public:
-    const fs::path& path() const { return dir_.path(); }
-
-  private:
-    zk::test::TempFolder dir_{"zk-chooser"};
-    zk::test::WorkingFolder working_{dir_.path()};
-};
+// A test's folder is made current: patterns are relative to it.
+using zk::test::kMadeCurrent;
+using zk::test::TempFolder;
 
 // A local time as seconds since 1970.
 inline std::time_t local_time(int year, int month, int day, int hour = 12, int minute = 0) {
@@ -103,41 +98,6 @@ inline void run_memo_dialog(const char* pattern, OwnedList& owned) {
                    1, &owned.list, &index, &count);
 }
 
-// The kit started headless on vga with a script; closed at the end.
-class Kit {
-  public:
-    explicit Kit(const std::string& script = "", const std::string& display = "vga")
-        : run_(display, script) {
-        VX_open(run_.argc(), run_.argv());
-    }
-    ~Kit() {
-        VX_pop_all();
-        VX_close();
-    }
-    Kit(const Kit&) = delete;
-    Kit& operator=(const Kit&) = delete;
-    zk::test::HeadlessRun& run() { return run_; }
-    const zk::test::HeadlessRun& run() const { return run_; }
-
-    // True when every script step was taken up. A pointer step is complete
-    // once two readings of the mouse have seen it, so a few readings come first.
-    bool script_done() {
-        int16_t x = 0, y = 0, level = 0, buttons = 0;
-        for (int i = 0; i < 3; ++i) {
-            ReadMouse(&x, &y, &level, &buttons);
-        }
-        return run_.script_done();
-    }
-    uint8_t pixel(int x, int y) const { return run_.pixel(x, y); }
-
-    // Every pixel of the screen, to compare before and after a dialog.
-    static std::vector<uint8_t> screen() {
-        const auto frame = gfx::frame_pixels();
-        return {frame.begin(), frame.end()};
-    }
-
-  private:
-    zk::test::HeadlessRun run_;
-};
+using zk::test::Kit;
 
 } // namespace chooser_test

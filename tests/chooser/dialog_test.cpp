@@ -97,7 +97,7 @@ class ChooserDialog : public ::testing::Test {
         return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
     }
 
-    TempFolder folder;
+    TempFolder folder{kMadeCurrent, "zk-chooser"};
     std::unique_ptr<Kit> kit;
     OwnedList owned;
     char filespec[80] = "*.zk";
@@ -137,7 +137,7 @@ TEST_F(ChooserDialog, PagingWithFewEntries) {
         uint8_t scrollBar;
     };
     for (const Case& c : {Case{1, 1, 1, 0}, Case{8, 8, 1, 0}, Case{9, 8, 2, 1}}) {
-        TempFolder inner;
+        TempFolder inner{kMadeCurrent, "zk-chooser"};
         files(c.files);
         start("key PgDn Esc\n");
         EXPECT_EQ(geometry().bar.vertical, c.scrollBar) << c.files << " files";
@@ -318,7 +318,7 @@ TEST_F(ChooserDialog, ChooseFileReturnsTheNameOrNothing) {
         {0, "", -1, ""}, // nothing matches: nothing shown
     };
     for (const Case& c : cases) {
-        TempFolder inner;
+        TempFolder inner{kMadeCurrent, "zk-chooser"};
         files(c.files);
         Kit k(c.script);
         const auto before = Kit::screen();
@@ -621,7 +621,7 @@ TEST_F(ChooserDialog, AnyKeyOrPointerSequenceEndsCleanly) {
 // re-sort through the options menu; the screen comes back as it was.
 TEST(ChooserModes, EveryDisplayRestoresTheScreen) {
     for (const char* display : {"cga2", "cga4", "ega", "vga", "mcga", "vga256", "svga"}) {
-        TempFolder folder;
+        TempFolder folder{kMadeCurrent, "zk-chooser"};
         touch_numbered("memoname%02d.zkx", 1, 20);
         Kit kit("key PgDn Down Enter Ctrl+O s Enter d Enter d Enter Esc\n", display);
         const auto before = Kit::screen();

@@ -21,7 +21,7 @@ struct Shot {
 };
 
 uint64_t shot_of(const Shot& s) {
-    TempFolder folder;
+    TempFolder folder{kMadeCurrent, "zk-chooser"};
     touch_numbered("memo%02d.zk", 1, s.files);
     Kit kit("key Esc\n", s.display);
     PollShot::arm();
@@ -95,7 +95,7 @@ bool inside(const Rect& r, const Rect& in) {
 TEST(ChooserOnSmallScreens, ListBoxMovesLeftWithItsWholeScrollBar) {
     for (const char* display : {"cga4", "mcga"}) {
         SCOPED_TRACE(display);
-        TempFolder folder;
+        TempFolder folder{kMadeCurrent, "zk-chooser"};
         touch_numbered("memo%02d.zk", 1, 12);
         Kit kit("", display);
         OwnedList owned;
@@ -127,6 +127,69 @@ TEST(ChooserOnSmallScreens, ListBoxMovesLeftWithItsWholeScrollBar) {
             EXPECT_TRUE(inside(r, wide.listRect));
         EXPECT_EQ(wide.bar.upBox.right, mid.bar.upBox.right);
         EXPECT_EQ(saveDepth, 1);
+    }
+}
+
+} // namespace
+} // namespace chooser_test
+
+namespace chooser_test {
+namespace {
+
+// The list box's geometry with the margins of every display (10 across, 4
+// down) and an 8-pixel character: the box holds the longest name, the
+// heading and a page of rows, a wider title or subtitle widens it, a longer
+// listing adds the bar, and a box passing the screen's right edge moves left
+// or, wider than the screen, loses its heading's right part but not its bar.
+TEST(ListBoxGeometry, FitsItsContentAndTheScreen) {
+    struct Case {
+        const char* what;
+        const char* display;
+        ListBoxContent in;
+        ListBoxGeometry want;
+    };
+    const auto titled = [](ListBoxContent c, int16_t title, int16_t subtitle = -1) {
+        c.titled = true;
+        c.titleWidth = title;
+        c.subtitled = subtitle >= 0;
+        c.subtitleWidth = subtitle < 0 ? int16_t{0} : subtitle;
+        return c;
+    };
+    const Case cases[] = {
+        {"three names, untitled",
+         "vga",
+         {10, 48, 8, 3, 12},
+         {{10, 48, 152, 113}, {}, 3, 0, 25, 52, false}},
+        {"a longer listing, titled",
+         "vga",
+         titled({10, 48, 8, 20, 12}, 40),
+         {{10, 48, 174, 217}, {10, 76, 142, 212}, 8, 24, 25, 76, true}},
+        {"a wide title and a wider subtitle",
+         "vga",
+         titled({10, 48, 8, 3, 12}, 200, 300),
+         {{10, 48, 330, 153}, {}, 3, 40, 25, 92, false}},
+        {"past the right edge",
+         "cga4",
+         titled({160, 24, 8, 12, 12}, 100),
+         {{155, 24, 319, 121}, {155, 44, 287, 116}, 8, 16, 170, 44, true}},
+        {"wider than the screen",
+         "cga4",
+         titled({160, 24, 8, 12, 12}, 600),
+         {{0, 24, 319, 121}, {0, 44, 287, 116}, 8, 16, 15, 44, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kit kit("", c.display);
+        const ListBoxGeometry g = list_box_geometry(c.in);
+        EXPECT_EQ(g.box, c.want.box);
+        EXPECT_EQ(g.scrolling, c.want.scrolling);
+        if (c.want.scrolling) {
+            EXPECT_EQ(g.scrollArea, c.want.scrollArea);
+        }
+        EXPECT_EQ(g.rows, c.want.rows);
+        EXPECT_EQ(g.headerHeight, c.want.headerHeight);
+        EXPECT_EQ(g.rowsLeft, c.want.rowsLeft);
+        EXPECT_EQ(g.rowsTop, c.want.rowsTop);
     }
 }
 

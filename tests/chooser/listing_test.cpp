@@ -6,13 +6,14 @@
 #include "chooser_fixture.h"
 #include "gfx/driver.h"
 #include "pc/dosfiles.h"
+#include "pc/dosnames.h"
 
 namespace chooser_test {
 namespace {
 
 class ChooserListing : public ::testing::Test {
   protected:
-    TempFolder folder;
+    TempFolder folder{kMadeCurrent, "zk-chooser"};
 };
 
 TEST_F(ChooserListing, NothingMatchingAllocatesNothing) {
@@ -59,6 +60,20 @@ TEST_F(ChooserListing, NamesInLowerCaseInDirectoryOrder) {
     }
     EXPECT_EQ(owned.list.topEntry, 1);
     EXPECT_EQ(owned.list.pageRows, 0);
+}
+
+// An alias shows in one case: its letters of the code page as small as its
+// ASCII ones.
+TEST_F(ChooserListing, AnAliasShowsAllItsLettersInOneCase) {
+    touch("caf\u00E9 party.zk");
+    OwnedList owned;
+    int16_t status = -5;
+    VX_scan_files("*.zk", &owned.list, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(names_of(owned.list), std::vector<std::string>{"caf\x82pa~1.zk"}); // é in 437
+    EXPECT_EQ(pc::small_in_page('\x90'), '\x82');                                // É, é
+    EXPECT_EQ(pc::small_in_page('\x82'), '\x82');
+    EXPECT_EQ(pc::small_in_page('_'), '_');
 }
 
 TEST_F(ChooserListing, AllocationRefusesMoreThan500) {
@@ -213,7 +228,7 @@ TEST_F(ChooserSorting, TiesLandWhereTheExchangesPutThem) {
         {{2001, 2001, 2002}, 0, {"c.zk", "b.zk", "a.zk"}},
     };
     for (const Case& c : cases) {
-        TempFolder inner;
+        TempFolder inner{kMadeCurrent, "zk-chooser"};
         touch("a.zk", local_time(c.years[0], 1, 1));
         touch("b.zk", local_time(c.years[1], 1, 1));
         touch("c.zk", local_time(c.years[2], 1, 1));

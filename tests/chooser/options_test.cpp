@@ -89,7 +89,7 @@ class ChooserDialogOptions : public ::testing::Test {
         EXPECT_TRUE(kit.script_done()) << script;
     }
 
-    TempFolder folder;
+    TempFolder folder{kMadeCurrent, "zk-chooser"};
     OwnedList owned;
     char filespec[80] = "*.zk";
     char path[80] = "";

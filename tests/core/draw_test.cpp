@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "kit_fixture.h"
 #include "support/headless_run.h"
+#include "support/kit_fixture.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/save/savestack.h"

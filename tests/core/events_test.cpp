@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "kit_fixture.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "support/headless_run.h"
+#include "support/kit_fixture.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/save/ems.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "gfx/gfx.h"
-#include "kit_fixture.h"
 #include "pc/ems.h"
 #include "support/headless_run.h"
+#include "support/kit_fixture.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/save/ems.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "gfx/gfx.h"
-#include "kit_fixture.h"
 #include "pc/dosfiles.h"
 #include "pc/keyboard.h"
 #include "support/gzip_bytes.h"
 #include "support/headless_run.h"
+#include "support/kit_fixture.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/save/savestack.h"

@@ -1,8 +1,8 @@
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include "gfx/devices.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 TEST_F(KitTest, StartsTheDeviceWithItsSizeColoursAndFont) {
     struct Case {

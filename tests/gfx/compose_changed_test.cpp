@@ -7,11 +7,11 @@
 
 #include "gfx/devices.h"
 #include "gfx/driver.h"
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 namespace {
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 std::vector<uint32_t> whole() {
     std::vector<uint32_t> rgb(gfx::frame_pixels().size());

@@ -1,5 +1,5 @@
 // The device switches, SelectDevices, InitGrafix results and the display.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "gfx/devices.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST(SelectDevicesDeath, BadSwitchesExit2) {
     EXPECT_EXIT(SelectDevices(2, badArgv, &d, &in), testing::ExitedWithCode(2),
                 "^zonkle: unknown switch '--wibble'; see zonkle --help\n$");
     EXPECT_EXIT(SelectDevices(2, badValueArgv, &d, &in), testing::ExitedWithCode(2),
-                "zonkle: unknown display device 'herc'\ndevice switches");
+                "zonkle: unknown display device 'herc'\nDevice switches");
 }
 
 TEST(SelectDevices, SetsTheDeviceCodes) {

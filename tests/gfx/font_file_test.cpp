@@ -1,5 +1,5 @@
 // PSF font files: parsing, refusing bad files, and drawing with a loaded font.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "pc/codepage.h"
 #include "support/temp_folder.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Fonts placed in the program's code page by their unicode tables, and the
 // stand-ins drawn for characters a font lacks.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <map>
 #include <string>
@@ -11,7 +11,7 @@
 #include "gfx/psf.h"
 #include "pc/codepage.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 

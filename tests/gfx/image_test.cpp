@@ -1,5 +1,5 @@
 // Images of screen rectangles and the mouse pointer drawn over the frame.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "gfx/devices.h"
 #include "gfx/image_pack.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 

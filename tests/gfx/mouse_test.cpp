@@ -1,12 +1,12 @@
 // The mouse state, cursor level, limits and cursor shapes.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <array>
 #include <vector>
 
 #include "gfx/devices.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 

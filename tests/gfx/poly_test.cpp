@@ -1,9 +1,9 @@
 // Polygon fills touch exactly the pixels of the shape, edges included.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <vector>
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Raster ops, colour masking, fill patterns, pen size and clipping.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Text placement, opaque cells, glyphs, and the port state.
-#include "kit_fixture.h"
+#include "support/kit_fixture.h"
 
 #include <string>
 
 #include "gfx/font_data.h"
 
-using gfx_test::KitTest;
+using zk::test::KitTest;
 
 TEST_F(KitTest, CellSitsAboveThePenForAlignment0And1AndBelowFor2) {
     struct Case {

@@ -10,6 +10,9 @@ if(X11_FOUND)
   add_test(NAME host.quick_click_check
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/quick_click_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
   set_tests_properties(host.quick_click_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+  add_test(NAME host.arrow_click_check
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/arrow_click_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
+  set_tests_properties(host.arrow_click_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
   add_test(NAME host.lost_release_check
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/lost_release_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
   set_tests_properties(host.lost_release_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)

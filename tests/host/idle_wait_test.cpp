@@ -50,14 +50,15 @@ TEST(IdleWait, IdlesWhereTheWaitingLoopLooks) {
     }
 }
 
-TEST(IdleWait, GrowsFromOneMsToItsLongestAndStartsAgainWhenWoken) {
+TEST(IdleWait, GrowsFromOneMsToNoEndAndStartsAgainWhenWoken) {
     host::IdleWait w;
     std::vector<uint32_t> seen;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         seen.push_back(w.sleep_ms(1000, std::nullopt));
         w.slept();
     }
-    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4, 8, 16, 32, 64, 128, 250, 250}));
+    constexpr uint32_t kForever = host::IdleWait::kForever;
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4, 8, 16, 32, 64, 128, 250, kForever, kForever}));
     w.woken();
     EXPECT_EQ(w.sleep_ms(1000, std::nullopt), 1u);
 }
@@ -87,10 +88,13 @@ TEST(IdleWait, SleepsUntilTheNextDeadlineAndNeverSpinsOnOne) {
         {"a deadline behind (the clock jumped on): at once, then the plain wait",
          true,
          {{5000, 1330, 0}, {5000, 1330, host::IdleWait::kLongestMs}, {5200, 1330, 250}}},
+        {"a passed deadline given again still wakes to look again",
+         true,
+         {{5000, 5000, 0}, {5000, 5000, host::IdleWait::kLongestMs}}},
         {"a passed deadline given again after a new one counts again",
          true,
          {{1000, 900, 0}, {1000, 1200, 200}, {1300, 900, 0}}},
-        {"no deadline: the growing wait", true, {{1000, std::nullopt, host::IdleWait::kLongestMs}}},
+        {"no deadline: no end", true, {{1000, std::nullopt, host::IdleWait::kForever}}},
         {"no deadline right after an event: short", false, {{1000, std::nullopt, 1}}},
     };
     for (const Case& c : cases) {

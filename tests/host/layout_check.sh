@@ -2,7 +2,8 @@
 # Keyboard layouts in the real window, on a virtual X server, keys pressed by
 # their key codes as a keyboard sends them. Under code page 437: with the
 # Russian layout the keys C, R, X, P do what the letters do in the menu bar,
-# Russian letters in a prompt type nothing and sound one low tone each, and
+# Russian letters typed in a row in a prompt type nothing and sound one low
+# tone (the keys after it never wait for it), and
 # Ctrl+Z ends the program; with the Greek layout pi is typed in a prompt and
 # the P key (pi) chooses Print; with the German layout "Zoë" typed into the
 # company prompt shows and prints as the same text typed by a script, and a €
@@ -96,7 +97,7 @@ honoured() {
 # G 42, H 43, J 44, L 46, O 32, P 33, R 27, U 30, V 55, X 53, Z 52; AltGr 108.
 
 # Russian under 437: the menus by the keys, the prompt keeps nothing of
-# "фсз" and sounds three tones; Esc then ends it. The screens are those of
+# "фсз" and sounds one tone for the three; Esc then ends it. The screens are those of
 # the Latin letters.
 input=("key Return" "key 54" "key Escape" "key 53" "key Escape" "key 33" "key Escape" "key 27" "key 41 54 33" "key Escape")
 steps=("key Enter" "key c" "key Esc" "key x" "key Esc" "key p" "key Esc" "key r" "key F=ф C=с P=з" "key Esc")
@@ -125,7 +126,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 window ru ru
 play ru
 # The screen after Esc shows: every tone before it has sounded.
-tones ru 3
+tones ru 1
 xdotool key ctrl+52
 zk_ends_with_status_0 "Russian layout, Ctrl+Z"
 

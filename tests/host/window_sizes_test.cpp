@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_window.h"
 #include "support/temp_folder.h"
 

@@ -100,4 +100,22 @@ TEST_F(WindowText, AKeyAndItsTextAreTypedOnceWithTheKeysScanCode) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
+// Text the page lacks, more than the window's whole type-ahead, then Ctrl+Z:
+// the tones hold nothing, Ctrl+Z is there at the first look, and the run of
+// missing characters sounds once.
+TEST_F(WindowText, CtrlZAfterAFloodOfMissingCharactersIsTypedAtOnce) {
+    zk::test::ToneLog tones;
+    for (int i = 0; i < 300; ++i)
+        text("\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96"); // Ж x 8
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_Z;
+    e.key.keysym.sym = SDLK_z;
+    e.key.keysym.mod = KMOD_LCTRL;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_EQ(typed(), std::vector<S>{(S{26, 44})});
+    const std::string log = tones.text();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
 } // namespace

@@ -19,7 +19,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 files=(bin/zonkle share/applications/zonkle.desktop share/man/man6/zonkle.6
        share/metainfo/net.zonklememo.zonkle.metainfo.xml share/mime/packages/zonkle.xml
-       share/doc/zonkle/README.md share/doc/zonkle/memo.md share/doc/zonkle/copyright
+       share/doc/zonkle/README.md share/doc/zonkle/memo.md share/doc/zonkle/templates.md
+       share/doc/zonkle/copyright
        share/doc/zonkle/LICENSE share/doc/zonkle/zonkle.conf.example
        share/icons/hicolor/scalable/apps/zonkle.svg share/doc/zonkle/zonkle-memo.png)
 for f in "${files[@]}"; do
@@ -70,7 +71,8 @@ fi
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 [ ! -e "$work/stage/usr/share/mime/mime.cache" ] || fail "a staged install made a MIME cache"
 
-desktop-file-validate "$prefix/share/applications/zonkle.desktop" || fail "desktop-file-validate"
+out=$(desktop-file-validate "$prefix/share/applications/zonkle.desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
 grep -qx 'Exec=zonkle --user-templates %f' \
     "$prefix/share/applications/zonkle.desktop" || fail "the desktop entry's Exec line"
 appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" \
@@ -143,4 +145,20 @@ for sample in "$src"/templates/*.zk "$src"/templates/ru/*.zk; do
         fail "the user's templates folder lacks $(basename "$sample")"
 done
 [ ! -e "$home/.local/share/zonkle/templates/kaffee.zk" ] || fail "samples of another language were copied"
+
+# The entry's action "Open my templates folder": its Exec line makes the
+# user's folder with the samples and hands that folder to xdg-open (here a
+# stand-in that notes its arguments).
+action=$(sed -n '/^\[Desktop Action open-templates\]/,/^\[/p' "$prefix/share/applications/zonkle.desktop")
+grep -qx 'Name=Open my templates folder' <<<"$action" || fail "no action Open my templates folder"
+action_exec=$(sed -n 's/^Exec=//p' <<<"$action")
+[ "$action_exec" = "zonkle --open-templates" ] || fail "the action's Exec line: $action_exec"
+mkdir -p "$work/bin" "$work/home2"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/opened.txt"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+(cd "$work/home2" && env -i PATH="$work/bin:/usr/bin:/bin" HOME="$work/home2" \
+    "$prefix/bin/zonkle" --open-templates) || fail "the action: status $?"
+[ "$(cat "$work/opened.txt")" = "$work/home2/.local/share/zonkle/templates" ] ||
+    fail "the action opened: $(cat "$work/opened.txt")"
+[ -f "$work/home2/.local/share/zonkle/templates/party.zk" ] || fail "the action's folder has no samples"
 echo "install check passed"

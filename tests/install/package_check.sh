@@ -31,7 +31,8 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for f in ./usr/games/zonkle ./usr/share/applications/zonkle.desktop \
     ./usr/share/man/man6/zonkle.6.gz ./usr/share/metainfo/net.zonklememo.zonkle.metainfo.xml \
     ./usr/share/doc/zonkle/copyright ./usr/share/doc/zonkle/changelog.gz \
-    ./usr/share/doc/zonkle/README.md ./usr/share/zonkle/templates/party.zk \
+    ./usr/share/doc/zonkle/README.md ./usr/share/doc/zonkle/templates.md \
+    ./usr/share/zonkle/templates/party.zk \
     ./usr/share/zonkle/templates/ru/samovar.zk \
     ./usr/share/zonkle/templates/Larrow.CUR ./usr/share/icons/hicolor/256x256/apps/zonkle.png \
     ./usr/share/icons/hicolor/scalable/apps/zonkle.svg ./usr/share/doc/zonkle/zonkle.conf.example \

@@ -21,17 +21,29 @@ gfx/draw.cpp             host/backend.h          fail
 vx/core/kit.cpp          app/memo.h              fail
 vx/save/savestack.cpp    vx/menu/menulist.h      fail
 pc/clock.cpp             host/backend.h          fail
-host/backend.cpp         vx/core/events.h        fail
+host/sdl/install.cpp     vx/core/events.h        fail
 vx/menu/pulldown.cpp     vx/chooser/listbox.h    fail
 app/program.cpp          main/settings.h         fail
-host/backend.cpp         host/web/page_link.h    fail
+host/sdl/install.cpp     host/web/page_link.h    fail
 host/web/page_link.cpp   <SDL.h>                 fail
-host/backend.cpp         <emscripten.h>          fail
+host/sdl/install.cpp     <emscripten.h>          fail
+host/headless.cpp        <SDL.h>                 fail
+host/a.cpp               <SDL2/SDL.h>            fail
+host/a.cpp               <X11/Xlib.h>            fail
+host/a.cpp               <png.h>                 fail
+host/a.cpp               host/sdl/sdl_window.h   fail
+host/a.cpp               host/web/web_backend.h  fail
+host/web/a.cpp           host/sdl/sdl_window.h   fail
+host/web/a.cpp           <png.h>                 fail
+gfx/a.cpp                <zlib.h>                fail
+gfx/no_zlib/gzip.cpp     <zlib.h>                fail
+pc/a.cpp                 <png.h>                 fail
 gfx/a.cpp                a.h                     fail
 app/a.cpp                tests/a.h               fail
 vx/widgets/a.cpp         gfx/gfx.h               fail
-host/a.cpp               <SDL.h>                 pass
 host/sdl/a.cpp           <SDL.h>                 pass
+host/sdl/a.cpp           <X11/Xlib.h>            pass
+host/sdl/a.cpp           <png.h>                 pass
 host/sdl/a.cpp           host/backend.h          pass
 host/a.cpp               gfx/driver.h            pass
 host/a.cpp               pc/host_link.h          pass
@@ -44,7 +56,9 @@ app/a.cpp                <sys/stat.h>            pass
 vx/menu/a.cpp            vx/core/kit.h           pass
 vx/save/a.cpp            vx/core/metrics.h       pass
 vx/chooser/a.cpp         vx/menu/menulist.h      pass
-gfx/a.cpp                <zlib.h>                pass
+gfx/zlib/gzip.cpp        <zlib.h>                pass
+gfx/zlib/gzip.cpp        gfx/gzip.h              pass
+gfx/no_zlib/gzip.cpp     gfx/gzip.h              pass
 '
 
 status=0

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kit_fixture.h"
+#include "menu_fixture.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ TEST(MenuBar, DrawnBarEndsShortOfTheScreenEdgeAndShowsItsEntries) {
     EXPECT_EQ(m.bar.box, (Rect{5, 5, 629, 29}));
     EXPECT_EQ(saveDepth, 1);
     EXPECT_EQ(menuMouseMode, 1);
-    EXPECT_EQ(kit.run.pixel(5, 15), colours.frameColour);
-    EXPECT_EQ(kit.run.pixel(629, 15), colours.frameColour);
-    EXPECT_EQ(kit.run.pixel(300, 15), colours.popupBack);
-    EXPECT_EQ(kit.run.pixel(632, 32), colours.shadowColour);
+    EXPECT_EQ(kit.run().pixel(5, 15), colours.frameColour);
+    EXPECT_EQ(kit.run().pixel(629, 15), colours.frameColour);
+    EXPECT_EQ(kit.run().pixel(300, 15), colours.popupBack);
+    EXPECT_EQ(kit.run().pixel(632, 32), colours.shadowColour);
     // The C of "Choose" is in the hot letter colour.
-    EXPECT_GT(kit.run.count(Rect{15, 9, 22, 24}, colours.hotLetter), 0);
+    EXPECT_GT(kit.run().count(Rect{15, 9, 22, 24}, colours.hotLetter), 0);
 }
 
 TEST(MenuBar, NarrowBarIsWidenedToHoldItsEntries) {
@@ -100,7 +100,7 @@ TEST(MenuBar, KeysPickWrapOrCancel) {
             EXPECT_EQ(m.bar.highlight, c.picked);
             EXPECT_EQ(m.bar.dropX, c.picked.left);
             EXPECT_EQ(m.bar.current, choice);
-            EXPECT_EQ(kit.run.pixel(c.picked.left + 1, 27), colours.popupBack ^ MaxColor());
+            EXPECT_EQ(kit.run().pixel(c.picked.left + 1, 27), colours.popupBack ^ MaxColor());
             VX_menu_unhighlight(&m.bar);
         } else {
             EXPECT_EQ(m.bar.dropX, -1);

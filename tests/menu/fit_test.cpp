@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit_fixture.h"
+#include "menu_fixture.h"
 #include "support/poll_shot.h"
 
 namespace {
@@ -212,8 +212,9 @@ std::vector<uint8_t> drawn(Kit& kit, std::string_view text, int x, int baseline,
     MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(baseline));
     DrawString(text);
     const int right = x + StringWidth(text) - 1;
-    return kit.run.pixels(Rect{static_cast<int16_t>(x), static_cast<int16_t>(baseline - lineHeight),
-                               static_cast<int16_t>(right), static_cast<int16_t>(baseline - 1)});
+    return kit.run().pixels(Rect{static_cast<int16_t>(x),
+                                 static_cast<int16_t>(baseline - lineHeight),
+                                 static_cast<int16_t>(right), static_cast<int16_t>(baseline - 1)});
 }
 
 std::vector<uint8_t> seen(int x, int baseline, std::size_t cells) {
@@ -403,12 +404,12 @@ TEST(BoxesThatDidNotFit, NarrowFieldScrollsWithTheCaret) {
         const int16_t x = 100, y = 100;
         const Rect beyond{static_cast<int16_t>(x + 2 + 8 * charWidth + 1), 0, screenRect.right,
                           screenRect.bottom};
-        const auto untouched = kit.run.pixels(beyond);
+        const auto untouched = kit.run().pixels(beyond);
         VX_edit_line(x, y, 2, 0, 20, true, text, colours.popupBack, colours.popupText, 8);
         EXPECT_EQ(std::string(text.data()), c.answer);
-        EXPECT_EQ(kit.run.pixels(beyond), untouched);
-        const auto field = kit.run.pixels(Rect{x, y, static_cast<int16_t>(x + 8 * charWidth - 1),
-                                               static_cast<int16_t>(y + lineHeight - 1)});
+        EXPECT_EQ(kit.run().pixels(beyond), untouched);
+        const auto field = kit.run().pixels(Rect{x, y, static_cast<int16_t>(x + 8 * charWidth - 1),
+                                                 static_cast<int16_t>(y + lineHeight - 1)});
         EXPECT_EQ(field, drawn(kit, c.inView, x, y + lineHeight)) << c.inView;
     }
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "kit_fixture.h"
+#include "menu_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "kit_fixture.h"
+#include "menu_fixture.h"
 #include "support/tone_log.h"
 
 namespace {
@@ -96,11 +96,13 @@ TEST(Prompt, AcceptingInputs) {
 }
 
 // A key whose character the code page lacks types nothing, leaves the
-// first-key rule alone and sounds one low tone; the edit goes on.
-TEST(Prompt, CharactersTheCodePageLacksAreNotTypedAndSoundOneToneEach) {
+// first-key rule alone and sounds a low tone; the edit goes on. Keys that
+// come while the tone sounds sound no more, and none waits for it.
+TEST(Prompt, CharactersTheCodePageLacksAreNotTypedAndARunSoundsOnce) {
     const std::pair<Case, const char*> cases[] = {
         {{"Word", "old", "key C=с\nkey Enter", "old"}, "220 60\n"},
-        {{"Word", "", "type ab\nkey C=с ;=ж\ntype c\nkey Enter", "abc"}, "220 60\n220 60\n"},
+        {{"Word", "", "type ab\nkey C=с ;=ж\ntype c\nkey Enter", "abc"}, "220 60\n"},
+        {{"Word", "", "key C=с\nwait 200\nkey ;=ж\nkey Enter", ""}, "220 60\n220 60\n"},
         {{"Word", "old", "key C=с\ntype x\nkey Enter", "x"}, "220 60\n"},
         {{"Word", "", "key P=π\nkey Enter", "\xE3"}, ""},
     };
@@ -118,11 +120,11 @@ TEST(Prompt, EscPausesAndGivesBackTheInitialText) {
     // The same buffer as answer and initial, as the chooser passes it.
     uint64_t start = 0;
     FirstPollFrame::arm();
-    start = kit.run.clock_ms();
+    start = kit.run().clock_ms();
     VX_prompt("Path:", answer, answer.data());
     pollHookAfter = nullptr;
     EXPECT_EQ(std::string(answer.data()), "start");
-    EXPECT_GE(kit.run.clock_ms() - start, 375u);
+    EXPECT_GE(kit.run().clock_ms() - start, 375u);
 }
 
 TEST(Prompt, BoxAndBlinkingCaret) {

@@ -2,7 +2,7 @@
 // title bar and its close box, sub-menu placement.
 #include <string>
 
-#include "kit_fixture.h"
+#include "menu_fixture.h"
 #include "support/tone_log.h"
 
 namespace {
@@ -32,7 +32,7 @@ TEST(PullDown, BoxSeparatorAndGreyedItem) {
     Kit kit;
     SortMenu s;
     // Text pixels of row 3 with the item enabled, then disabled.
-    auto row3_text = [&] { return kit.run.count(Rect{110, 136, 181, 151}, colours.popupText); };
+    auto row3_text = [&] { return kit.run().count(Rect{110, 136, 181, 151}, colours.popupText); };
     s.list.enabled[3] = 1;
     VX_pull_draw(&s.list, true);
     const int plainText = row3_text();
@@ -45,9 +45,9 @@ TEST(PullDown, BoxSeparatorAndGreyedItem) {
     EXPECT_EQ(s.list.firstShown, 1);
     EXPECT_EQ(s.list.lastShown, 4);
     EXPECT_EQ(saveDepth, 2);
-    EXPECT_EQ(kit.run.pixel(100, 130), colours.frameColour);
-    EXPECT_EQ(kit.run.pixel(150, 128), colours.frameColour) << "separator line";
-    EXPECT_EQ(kit.run.pixel(195, 175), colours.shadowColour);
+    EXPECT_EQ(kit.run().pixel(100, 130), colours.frameColour);
+    EXPECT_EQ(kit.run().pixel(150, 128), colours.frameColour) << "separator line";
+    EXPECT_EQ(kit.run().pixel(195, 175), colours.shadowColour);
     // The checkerboard in popupBack takes about half of the greyed text.
     const int greyText = row3_text();
     EXPECT_GT(greyText, plainText / 4);
@@ -118,7 +118,7 @@ TEST(PullDown, KeyboardChoice) {
         EXPECT_EQ(inputEvent.keyHit, 1) << "the closing key is left pending";
         if (choice > 0) {
             EXPECT_EQ(s.list.highlight, row(choice)) << "the chosen row stays highlighted";
-            EXPECT_EQ(kit.run.pixel(150, row(choice).top + 1), colours.popupBack ^ MaxColor());
+            EXPECT_EQ(kit.run().pixel(150, row(choice).top + 1), colours.popupBack ^ MaxColor());
             EXPECT_EQ(mouse(), std::make_pair(int16_t{107}, int16_t(100 + 4 + 16 * choice - 4)));
             VX_menu_unhighlight(&s.list);
         }
@@ -199,12 +199,12 @@ TEST(PullDown, CloseBoxBeepsFlashesAndCancels) {
     EXPECT_EQ(s.list.rightBox, (Rect{184, 80, 192, 100}));
     EXPECT_EQ(saveDepth, 3);
     const Frame drawn = frame();
-    const uint64_t start = kit.run.clock_ms();
+    const uint64_t start = kit.run().clock_ms();
     int16_t choice = 0;
     VX_pull_run(&s.list, &choice, true);
     EXPECT_EQ(choice, -1);
     EXPECT_EQ(tones.text(), "444 50\n");
-    EXPECT_GE(kit.run.clock_ms() - start, 1050u);
+    EXPECT_GE(kit.run().clock_ms() - start, 1050u);
     EXPECT_EQ(frame(), drawn) << "the box flashes twice and ends as it was";
     VX_pop_rect(&kitStatus);
     VX_pop_rect(&kitStatus);

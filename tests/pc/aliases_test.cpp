@@ -14,12 +14,12 @@
 #include "pc/codepage.h"
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using pc_test::find_all;
-using pc_test::TempFolder;
+using zk::test::TempFolder;
 
 // A folder's host names in directory order (sorted byte by byte) with their
 // DOS names: stems that clash at every width up to two digits, within a stem

@@ -114,7 +114,7 @@ TEST(CodePage, PrinterJobsConvertOnlyTheUpperHalf) {
     }
     EXPECT_EQ(pc::printer_text(low, pc::Charset::Utf8), low); // LF, CR, FF, 0x7F included
     EXPECT_EQ(pc::printer_text("Caf\x82 \f", pc::Charset::Utf8), "Caf\u00E9 \f");
-    EXPECT_EQ(pc::printer_text("Caf\x82 \f", pc::Charset::Cp437), "Caf\x82 \f");
+    EXPECT_EQ(pc::printer_text("Caf\x82 \f", pc::Charset::Raw), "Caf\x82 \f");
 }
 
 TEST(CodePage, TemplatesAreDecodedOnlyWhenTheyAreUtf8AboveAscii) {
@@ -156,7 +156,7 @@ TEST(CodePage, TemplatesAreDecodedOnlyWhenTheyAreUtf8AboveAscii) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(decoded(c.file), c.text);
-        EXPECT_EQ(pc::template_text(bytes_of(c.file), pc::Charset::Cp437), c.file);
+        EXPECT_EQ(pc::template_text(bytes_of(c.file), pc::Charset::Raw), c.file);
     }
 }
 
@@ -274,7 +274,7 @@ TEST(CodePage, CharsetSettingWarnsOnceForAnUnknownValue) {
     };
     const Case cases[] = {
         {nullptr, pc::Charset::Utf8, false}, {"", pc::Charset::Utf8, false},
-        {"437", pc::Charset::Cp437, false},  {"raw", pc::Charset::Cp437, false},
+        {"437", pc::Charset::Raw, false},    {"raw", pc::Charset::Raw, false},
         {"utf-8", pc::Charset::Utf8, true},  {"cp437", pc::Charset::Utf8, true},
     };
     for (const Case& c : cases) {

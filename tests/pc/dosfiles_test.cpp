@@ -13,14 +13,14 @@
 
 #include "dos_find.h"
 #include "pc/dosnames.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using pc::FindData;
 using pc_test::find_all;
 using pc_test::found_size;
-using pc_test::TempFolder;
+using zk::test::TempFolder;
 
 std::string contents(const std::string& name, pc::OpenMode mode = pc::OpenMode::Binary) {
     auto f = pc::DosFile::open(name.c_str(), mode);
@@ -68,8 +68,8 @@ TEST(DosFind, PrefixMayUseEitherSeparatorOrBeEmpty) {
     dir.write("same.zk", "top");
     dir.write("sub/same.zk", "inner");
     const std::vector<std::string> in_sub{"ONE.ZK", "SAME.ZK"};
-    EXPECT_EQ(find_all(dir.path() + "\\sub\\*.zk"), in_sub);
-    EXPECT_EQ(find_all(dir.path() + "/sub/*.zk"), in_sub);
+    EXPECT_EQ(find_all(dir.path().string() + "\\sub\\*.zk"), in_sub);
+    EXPECT_EQ(find_all(dir.path().string() + "/sub/*.zk"), in_sub);
 
     auto old = std::filesystem::current_path();
     ASSERT_EQ(pc::dos_chdir(dir.path().c_str()), 0);
@@ -333,7 +333,7 @@ TEST(DosFile, OpenFindsTheHostFileWhateverTheCase) {
     dir.write("sub/Inner.ZK", "inner");
     EXPECT_EQ(contents(dir.prefix() + "DELTA.ZK"), "delta");
     EXPECT_EQ(contents(dir.prefix() + "delta.zk"), "delta");
-    EXPECT_EQ(contents(dir.path() + "\\sub\\inner.zk"), "inner");
+    EXPECT_EQ(contents(dir.path().string() + "\\sub\\inner.zk"), "inner");
     EXPECT_FALSE(pc::DosFile::open((dir.prefix() + "missing.zk").c_str(), pc::OpenMode::Text));
     EXPECT_FALSE(pc::DosFile::open((dir.prefix() + "sub").c_str(), pc::OpenMode::Text));
     EXPECT_FALSE(pc::DosFile::open("", pc::OpenMode::Text));

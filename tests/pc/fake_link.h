@@ -25,6 +25,7 @@ class FakeLink : public pc::HostLink {
         ms += d;
     }
     void tone(uint32_t hz) override { tones.push_back(hz); }
+    void timed_tone(uint32_t hz, uint32_t) override { timedTones.push_back(hz); }
     int64_t calendar_time() override { return calendar + static_cast<int64_t>(ms / 1000); }
 
     uint64_t ms = 0;
@@ -33,6 +34,7 @@ class FakeLink : public pc::HostLink {
     std::function<void()> on_test;
     std::vector<uint32_t> delays;
     std::vector<uint32_t> tones;
+    std::vector<uint32_t> timedTones; // short tones the host ends itself
 };
 
 } // namespace pc_test

@@ -10,14 +10,14 @@
 
 #include "dos_find.h"
 #include "pc/dosfiles.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using pc::FindData;
 using pc_test::find_all;
 using pc_test::found_size;
-using pc_test::TempFolder;
+using zk::test::TempFolder;
 
 // With inotify (through an io_uring where the kernel offers one, and through
 // epoll), and with the fallback that compares folder stamps.

@@ -8,12 +8,12 @@
 
 #include "pc/printer.h"
 #include "printer_fixture.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using pc_test::read_file;
-using pc_test::TempFolder;
+using zk::test::read_file;
+using zk::test::TempFolder;
 
 class PrinterCharset : public pc_test::PrinterFixture {
   protected:
@@ -34,7 +34,7 @@ TEST_F(PrinterCharset, EveryDestinationReceivesUtf8) {
     };
     const Case cases[] = {
         {dir_ / "file", dir_ / "file"},
-        {"|/bin/cat >> '" + (dir_ / "piped") + "'", dir_ / "piped"},
+        {"|/bin/cat >> '" + (dir_ / "piped").string() + "'", (dir_ / "piped").string()},
         {"", lp_out},
     };
     for (const Case& c : cases) {
@@ -69,7 +69,7 @@ TEST_F(PrinterCharset, TextFilesHaveNoTrailingBlanksAndOneFinalLineFeedInBothCha
     for (const char* charset : {"", "437"}) {
         const std::string text =
             *charset == '\0' ? "Caf\u00E9 Noir\n\u2554\u2550\n" : "Caf\x82 Noir\n\xC9\xCD\n";
-        for (const std::string& printer : {dir_ / "memos/", std::string()}) {
+        for (const std::string& printer : {(dir_ / "memos/").string(), std::string()}) {
             SCOPED_TRACE(std::string(charset) + " " + printer);
             std::filesystem::remove_all(dir_ / "memos");
             std::filesystem::remove_all(dir_ / "documents");

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "pc/printer.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pc_test {
+
+using zk::test::TempFolder;
 
 class PrinterFixture : public ::testing::Test {
   protected:

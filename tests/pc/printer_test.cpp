@@ -21,12 +21,12 @@
 #include "pc/new_file.h"
 #include "printer_fixture.h"
 #include "support/foreign_entries.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using pc_test::read_file;
-using pc_test::TempFolder;
+using zk::test::read_file;
+using zk::test::TempFolder;
 
 // Delivery is checked byte for byte here; printer_charset_test checks UTF-8.
 class Printer : public pc_test::PrinterFixture {
@@ -94,15 +94,15 @@ TEST_F(Printer, UndeliverableJobsAreReported) {
     } cases[] = {
         {"|cat >/dev/null; exit 3", "command failed with status 3"},
         {"|kill -9 $$", "command killed by signal 9"},
-        {"|head -c 10 > '" + (dir_ / "head") + "'", "command read only 10 of 133 bytes"},
+        {"|head -c 10 > '" + (dir_ / "head").string() + "'", "command read only 10 of 133 bytes"},
         {"|true", "command read only 0 of 133 bytes"},
         {"|", "no command after |"},
         {"|  ", "no command after |"},
         {dir_ / "no/such/folder/out",
-         (dir_ / "no/such/folder/out") + ": No such file or directory"},
-        {dir_ / "fifo", (dir_ / "fifo") + ": no reader"},
+         (dir_ / "no/such/folder/out").string() + ": No such file or directory"},
+        {(dir_ / "fifo").string(), (dir_ / "fifo").string() + ": no reader"},
         {"/dev/full", "/dev/full: No space left on device"},
-        {dir_ / "missing/", (dir_ / "missing/") + ": No such file or directory"},
+        {(dir_ / "head/memos/").string(), (dir_ / "head/memos/").string() + ": Not a directory"},
     };
     for (const auto& c : cases) {
         print_to(c.dest);
@@ -173,7 +173,7 @@ TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
     ::unsetenv("ZONKLE_CHARSET"); // text for people is UTF-8
     const std::string first = "Acme\n\r\n\r     Caf\x82 noir. \n\r\f";
     const std::string second = "Two\n\rlines\r\n\f";
-    for (const std::string& dest : {dir_ / "memos", dir_ / "memos/"}) {
+    for (const std::string& dest : {(dir_ / "memos").string(), (dir_ / "memos/").string()}) {
         SCOPED_TRACE(dest);
         std::filesystem::remove_all(dir_ / "memos");
         std::filesystem::create_directory(dir_ / "memos");
@@ -191,12 +191,26 @@ TEST_F(Printer, AFolderGetsEachJobAsATextFileOfItsOwn) {
         EXPECT_EQ(read_file(dir_ / "memos/memo-20231114-221320-2.txt"), "Two\nlines\n");
     }
 
+    // A folder named with "/" that is not there is made, for the user alone,
+    // with the folders above it.
+    std::filesystem::remove_all(dir_ / "memos");
+    print_to(dir_ / "memos/new/");
+    pc::printer_write(second);
+    EXPECT_EQ(pc::printer_take_error(), "");
+    EXPECT_EQ(read_file(dir_ / "memos/new/memo-20231114-221320.txt"), "Two\nlines\n");
+    for (const char* made : {"memos", "memos/new"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir_ / made).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700) << made;
+    }
+
     // A folder that turns into something else between jobs is reported, and
     // the next job tries again.
+    print_to(dir_ / "memos/");
     std::filesystem::remove_all(dir_ / "memos");
     dir_.write("memos", "a file now");
     pc::printer_write(second);
-    EXPECT_EQ(pc::printer_take_error(), (dir_ / "memos/") + ": Not a directory");
+    EXPECT_EQ(pc::printer_take_error(), (dir_ / "memos/").string() + ": Not a directory");
     std::filesystem::remove(dir_ / "memos");
     std::filesystem::create_directory(dir_ / "memos");
     link.ms = 61000;
@@ -291,9 +305,9 @@ TEST_F(Printer, ASignalDuringTheMemoFileLeavesTheWholeMemoOrNone) {
             EXPECT_EQ(read_file(f.path()), whole) << name;
         }
         // The signals a program can wait for wait until the memo is in place;
-        // one that cannot be held leaves at most a hidden part, never a memo.
+        // one that cannot be held leaves nothing: the memo had no name yet.
         EXPECT_EQ(found, sig == SIGKILL ? 0 : 1);
-        EXPECT_EQ(hidden, sig == SIGKILL ? 1 : 0);
+        EXPECT_EQ(hidden, 0);
     }
 }
 
@@ -318,8 +332,9 @@ TEST_F(Printer, SpoolerIsLpOnThePath) {
     const struct {
         std::string body, error;
     } cases[] = {
-        // No arguments; what lp says on its standard output is not shown.
-        {"[ $# -eq 0 ] || exit 9\n/bin/cat > '" + out + "'\necho 'request id is lp-1 (1 file(s))'",
+        // Only the job's title; what lp says on its standard output is not shown.
+        {"[ $# -eq 2 ] && [ \"$1\" = -t ] && [ \"$2\" = 'Zonkle Memo' ] || exit 9\n/bin/cat > '" +
+             out + "'\necho 'request id is lp-1 (1 file(s))'",
          ""},
         {"/bin/cat > /dev/null; echo 'note' >&2", ""},
         // The first line of its error output is the reason.
@@ -338,6 +353,14 @@ TEST_F(Printer, SpoolerIsLpOnThePath) {
     // The spooler's stream is the job byte for byte.
     EXPECT_EQ(read_file(out), "memo\n\r\f");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "documents"));
+    // A named job is titled after its memo, one argument however it is spelt.
+    const std::string title = dir_ / "title";
+    script(dir_, "lp", "/bin/cat > /dev/null; printf '%s|%s' \"$#\" \"$2\" > '" + title + "'");
+    pc::printer_name_jobs("DRESS.ZK; rm -rf ~ $HOME");
+    pc::printer_write("memo\n\r\f");
+    pc::printer_name_jobs("");
+    EXPECT_EQ(pc::printer_take_error(), "");
+    EXPECT_EQ(read_file(title), "2|Zonkle Memo: DRESS.ZK; rm -rf ~ $HOME");
 }
 
 TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {
@@ -358,7 +381,23 @@ TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {
          kept + "-2.txt"},
         {"an older wording", "echo 'lp: error - no default destination available.' >&2; exit 1",
          kept + "-3.txt"},
+        // lp in the user's language; asked again in the C locale, with
+        // LANGUAGE unset and nothing to print, it says so in English.
+        {"CUPS in German",
+         "/bin/cat >/dev/null\nif [ \"$LC_ALL\" = C ] && [ -z \"${LANGUAGE+set}\" ]; then\n"
+         "  echo 'lp: Error - No default destination.' >&2\nelse\n"
+         "  echo 'lp: Fehler - Kein voreingestelltes Ziel.' >&2\nfi\nexit 1",
+         kept + "-4.txt"},
+        {"CUPS in Russian",
+         "/bin/cat >/dev/null\nif [ \"$LC_ALL\" = C ] && [ -z \"${LANGUAGE+set}\" ]; then\n"
+         "  echo 'lp: Error - No default destination.' >&2\nelse\n"
+         "  echo 'lp: ÐÑÐ¸Ð±ÐºÐ° - Ð½ÐµÑ "
+         "Ð½Ð°Ð·Ð½Ð°ÑÐµÐ½Ð¸Ñ.' >&2\n"
+         "fi\nexit 1",
+         kept + "-5.txt"},
     };
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    ::setenv("LANGUAGE", "de", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir_ / "lp");
@@ -372,14 +411,55 @@ TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {
     // A documents folder that cannot be made is a failure to report.
     ::setenv("XDG_DOCUMENTS_DIR", (dir_ / "lp/docs").c_str(), 1);
     pc::printer_write("job\f");
-    EXPECT_EQ(pc::printer_take_error(), (dir_ / "lp/docs") + ": Not a directory");
+    EXPECT_EQ(pc::printer_take_error(), (dir_ / "lp/docs").string() + ": Not a directory");
     EXPECT_FALSE(pc::printer_take_kept());
+    // Any other failure is shown in lp's own words, in the user's language.
+    script(dir_, "lp",
+           "/bin/cat >/dev/null\nif [ \"$LC_ALL\" = C ]; then echo 'lp: Error - printer stopped' "
+           ">&2\nelse echo 'lp: Fehler - Drucker angehalten' >&2; fi\nexit 1");
+    pc::printer_write("job\f");
+    EXPECT_EQ(pc::printer_take_error(), "lp: Fehler - Drucker angehalten");
+    EXPECT_FALSE(pc::printer_take_kept());
+    ::unsetenv("LANG");
+    ::unsetenv("LANGUAGE");
     // With ZONKLE_PRINTER set, a failing spooler stays a failure.
     print_to("|exit 4");
     pc::printer_write("job\f");
     EXPECT_EQ(pc::printer_take_error(), "command failed with status 4");
     ::unsetenv("TZ");
     ::tzset();
+}
+
+// The real lp of CUPS (cups-client) with no printer set up, in German: the
+// memo is kept all the same. The locale is made for the test with localedef.
+TEST_F(Printer, CupsLpWithNoDestinationInGermanKeepsTheMemo) {
+    if (::access("/usr/bin/lp", X_OK) != 0)
+        GTEST_SKIP() << "no /usr/bin/lp (cups-client is not installed)";
+    const std::string locales = dir_ / "locales";
+    std::filesystem::create_directory(locales);
+    const std::string make =
+        "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "localedef could not make de_DE.UTF-8 (the locales package is missing)";
+    // No scheduler to ask and no lpoptions of the user's: no destination.
+    ::setenv("PATH", "/usr/bin:/bin", 1);
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    ::setenv("CUPS_SERVER", (dir_ / "no-scheduler.sock").c_str(), 1);
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    ::setenv("HOME", dir_.path().c_str(), 1);
+    for (const char* v : {"LPDEST", "PRINTER", "LC_ALL", "LANGUAGE"})
+        ::unsetenv(v);
+    const std::string said = standard_output_of(dir_, [] { pc::printer_write("Memo\n\r\f"); });
+    const std::string error = pc::printer_take_error();
+    const auto kept = pc::printer_take_kept();
+    for (const char* v : {"LOCPATH", "LANG", "CUPS_SERVER"})
+        ::unsetenv(v);
+    ::setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(read_file(*kept), "Memo\n");
+    EXPECT_EQ(said, "");
 }
 
 TEST(TextForPeople, LinesLoseTrailingBlanksAndTheTextEndsWithOneLineFeed) {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class Env {
 };
 
 TEST(UserDirs, EnvironmentThenFileThenUsualFolderThenHome) {
-    pc_test::TempFolder dir;
+    zk::test::TempFolder dir;
     const std::string home = dir / "home";
     std::filesystem::create_directories(home + "/.config");
     std::filesystem::create_directories(dir / "config");
@@ -134,6 +134,35 @@ TEST(UserDirs, EnvironmentThenFileThenUsualFolderThenHome) {
     env.set("HOME", &empty);
     env.set("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(pc::user_folder(pc::UserFolder::Documents), "");
+}
+
+// The pictures folder named is made when it is not there; one that cannot
+// be made is said, and the next one named, else the usual one, serves.
+TEST(UserDirs, AFolderNamedIsMadeOrTheNextServesWithTheReason) {
+    zk::test::TempFolder dir;
+    const std::string home = dir / "home";
+    std::filesystem::create_directories(home + "/.config");
+    Env env;
+    env.set("HOME", &home);
+    env.set("XDG_CONFIG_HOME", nullptr);
+    const std::string wanted = home + "/Pictures/Zonkle";
+    env.set("XDG_PICTURES_DIR", &wanted);
+    pc::ReadyFolder ready = pc::ready_user_folder(pc::UserFolder::Pictures);
+    EXPECT_EQ(ready.path, wanted);
+    EXPECT_EQ(ready.problem, "");
+    EXPECT_TRUE(std::filesystem::is_directory(wanted));
+
+    zk::test::write_file(home + "/a file", "");
+    const std::string blocked = home + "/a file/Zonkle";
+    env.set("XDG_PICTURES_DIR", &blocked);
+    ready = pc::ready_user_folder(pc::UserFolder::Pictures);
+    EXPECT_EQ(ready.path, home + "/Pictures") << "the usual folder, which is there now";
+    EXPECT_EQ(ready.problem, "cannot make " + blocked + ": Not a directory");
+    zk::test::write_file(home + "/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
+    ready = pc::ready_user_folder(pc::UserFolder::Pictures);
+    EXPECT_EQ(ready.path, home + "/Shots");
+    EXPECT_EQ(ready.problem, "cannot make " + blocked + ": Not a directory");
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/Shots"));
 }
 
 } // namespace

@@ -30,6 +30,8 @@ TEST(CommandLine, OwnSwitchesPlaceAndDeviceSwitches) {
         {{"--", "-odd.zk"}, "-odd.zk", false, false, false, {}},
         {{"--scale", "2", "--", "--help"}, "--help", false, false, false, {"--scale=2"}},
         {{"-h"}, "", false, true, false, {}},
+        // Help wins over whatever follows it.
+        {{"--help", "--bogus", "a", "b"}, "", false, true, false, {}},
         {{"--version", "x"}, "x", false, false, true, {}},
         // Both forms of a valued switch reach the device selection as one word.
         {{"--display", "vga", "--video=headless", "--fullscreen", "--input", "script:a b.txt",
@@ -65,8 +67,10 @@ TEST(CommandLine, Errors) {
         {{"-"}, "unknown switch '-'", true},
         {{"--help=yes"}, "unknown switch '--help'", true},
         {{"--scale"}, "--scale needs a value", false},
+        {{"--fullscreen=1"}, "switch '--fullscreen' takes no value", false},
         {{"a", "b"}, "more than one folder or file: 'a' and 'b'", false},
         {{""}, "an empty folder or file name", false},
+        {{"-v", "a.zk"}, "-v works only with --check", false},
     };
     for (const Case& c : cases) {
         const auto r = parse(c.words);
@@ -74,6 +78,15 @@ TEST(CommandLine, Errors) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.unknownSwitch, c.unknownSwitch) << c.words[0];
     }
+}
+
+TEST(CommandLine, CheckTakesEveryFileNamed) {
+    const auto r = parse({"a.zk", "--check", "-v", "--display", "ega", "--", "-b.zk"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_TRUE(r.line->check);
+    EXPECT_TRUE(r.line->verbose);
+    EXPECT_EQ(r.line->files, (std::vector<std::string>{"a.zk", "-b.zk"}));
+    EXPECT_EQ(r.line->deviceSwitches, std::vector<std::string>{"--display=ega"});
 }
 
 entry::ParsedSettings settings(std::string_view text) {

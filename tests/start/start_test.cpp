@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/screenshot.h"
+#include "main/settings.h"
 #include "support/foreign_entries.h"
 #include "support/headless_run.h"
 #include "support/temp_folder.h"
@@ -33,7 +35,9 @@ struct Outcome {
 // The variables a run may see: PATH, HOME and those given.
 Outcome spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
               const fs::path& cwd, const fs::path& logs) {
-    std::vector<std::string> envText = {"PATH=/usr/bin:/bin", "ZONKLE_TIME=1000"};
+    std::vector<std::string> envText = {"ZONKLE_TIME=1000"};
+    if (env.count("PATH") == 0)
+        envText.push_back("PATH=/usr/bin:/bin");
     for (const auto& [k, v] : env)
         envText.push_back(k + "=" + v);
     std::vector<char*> envp, argv;
@@ -486,7 +490,7 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
     };
     const Key keys[] = {
         {"ZONKLE_CODEPAGE", "852", "866"},
-        {"ZONKLE_CHARSET", "437", "437 "},
+        {"ZONKLE_CHARSET", "437", "raw"},
         {"METAFONT", home + "/fonts/file.psf", "/env/font.psf"},
         {"XDG_PICTURES_DIR", home + "/Shots", "/env/pictures"},
     };
@@ -601,6 +605,177 @@ TEST_F(Settings, ABadLineIsOneStderrLineAndTheRunGoesOn) {
                          f + ":6: not a key = value line\n");
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(body(printout()), "Alpha memo about the cat. \f") << "the good line counts";
+}
+
+// A switch given a value it does not take is named as such, --help wins over
+// what follows it, a bad value in the environment gives way to the settings
+// file's, and a bad font setting names the file and its line.
+TEST_F(Settings, SwitchesAndValuesThatCannotServeAreNamedWhereTheUserWroteThem) {
+    const std::string f = file();
+    const struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string settings;
+        int status;
+        std::string err; // the whole of stderr, or its start when prefix
+        bool prefix;
+        std::string out; // the start of stdout
+    } cases[] = {
+        {"a flag with a value",
+         {"--fullscreen=1"},
+         {},
+         "",
+         2,
+         "zonkle: switch '--fullscreen' takes no value\n",
+         true,
+         ""},
+        {"a flag with a value in METAPARM",
+         {},
+         {{"METAPARM", script_switches() + " --fullscreen=yes"}},
+         "",
+         2,
+         "zonkle: switch '--fullscreen' takes no value\n",
+         true,
+         ""},
+        {"help before a bad switch", {"--help", "--bogus"}, {}, "", 0, "", false, "Usage: zonkle"},
+        {"a bad code page in the environment",
+         {},
+         {{"METAPARM", script_switches()},
+          {"ZONKLE_CODEPAGE", "999"},
+          {"ZONKLE_CONSOLEFONTS", "/nonexistent"}},
+         "codepage = 866\n",
+         0,
+         "zonkle: ZONKLE_CODEPAGE=999: codepage is 437, 850, 852, 866, 737 or auto, not '999'; "
+         "using " +
+             f +
+             ":1 instead\n"
+             "zonkle: code page 866 needs a console font (install console-setup-linux, or set "
+             "METAFONT)\n",
+         false,
+         ""},
+        {"a font setting that cannot serve",
+         {},
+         {{"METAPARM", script_switches()}},
+         "# fonts\nfont = ~/no.psf\n",
+         0,
+         "zonkle: " + f + ":2: font " + (tmp_ / "home/no.psf").string() +
+             ": No such file or directory\n",
+         false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings(c.settings);
+        std::map<std::string, std::string> env = c.env;
+        env.emplace("ZONKLE_PRINTER", (tmp_ / "out.prn").string());
+        const Outcome o = start(c.args, env);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (c.prefix)
+            EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
+        else
+            EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
+    }
+}
+
+// Every suggestion of the example settings file works as it is written:
+// each commented "key = value" line is taken in by itself and the program
+// run with it.
+TEST_F(Settings, EverySuggestionOfTheExampleFileWorksAsWritten) {
+    const std::string example = read_file(fs::path(ZK_SOURCE_DIR) / "dist/zonkle.conf.example");
+    const fs::path home = tmp_ / "home";
+    // A stand-in for lp that keeps its words and its job.
+    fs::create_directories(tmp_ / "bin");
+    tmp_.write("bin/lp", "#!/bin/sh\necho \"$@\" > '" + (tmp_ / "lp.args").string() +
+                             "'\n/bin/cat > '" + (tmp_ / "lp.job").string() + "'\n");
+    fs::permissions(tmp_ / "bin/lp", fs::perms::owner_all);
+    const std::string shot = "shot " + (tmp_ / "s.png").string() + "\n" + kRandomPrint;
+    using Check = std::function<void(const Outcome&)>;
+    const std::map<std::string, Check> checks = {
+        {"printer = ~/Documents/Memos/",
+         [&](const Outcome&) {
+             ASSERT_TRUE(fs::is_directory(home / "Documents/Memos"));
+             int memos = 0;
+             for (const auto& e : fs::directory_iterator(home / "Documents/Memos"))
+                 memos +=
+                     e.path().extension() == ".txt" &&
+                     read_file(e.path()).find("Alpha memo about the cat.") != std::string::npos;
+             EXPECT_EQ(memos, 1);
+         }},
+        {"printer = |lp -d office",
+         [&](const Outcome&) {
+             EXPECT_EQ(read_file(tmp_ / "lp.args"), "-d office\n");
+             EXPECT_NE(read_file(tmp_ / "lp.job").find("Alpha memo about the cat."),
+                       std::string::npos);
+         }},
+        {"codepage = auto", [](const Outcome&) {}},
+        {"charset = 437", [](const Outcome&) {}},
+        {"font = /usr/share/consolefonts/Lat15-VGA16.psf.gz", [](const Outcome&) {}},
+        {"switches = --display ega --scale 2",
+         [&](const Outcome&) {
+             EXPECT_EQ(zk::test::read_png((tmp_ / "s.png").string()).height, 350);
+         }},
+        {"templates = ~/Memo templates",
+         [&](const Outcome&) { EXPECT_TRUE(fs::is_directory(home / "Memo templates")); }},
+        {"pictures = ~/Pictures/Zonkle",
+         [&](const Outcome&) {
+             // F12 is the window's: its folder is asked for as F12 asks.
+             ::unsetenv("XDG_PICTURES_DIR");
+             ::setenv("HOME", home.c_str(), 1);
+             entry::apply_settings_file(file(), home.c_str());
+             std::string problem;
+             EXPECT_EQ(host::screenshot_folder(&problem), (home / "Pictures/Zonkle").string());
+             EXPECT_EQ(problem, "");
+             EXPECT_TRUE(fs::is_directory(home / "Pictures/Zonkle"));
+             ::unsetenv("XDG_PICTURES_DIR");
+         }},
+    };
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    int tried = 0;
+    for (std::size_t at = 0; at < example.size();) {
+        const std::size_t end = std::min(example.find('\n', at), example.size());
+        const std::string line = example.substr(at, end - at);
+        at = end + 1;
+        if (line.size() < 2 || line[0] != '#' || line[1] == ' ' ||
+            line.find(" = ") == std::string::npos)
+            continue;
+        const std::string suggestion = line.substr(1);
+        SCOPED_TRACE(suggestion);
+        const auto check = checks.find(suggestion);
+        ASSERT_NE(check, checks.end()) << "a suggestion without a check";
+        if (suggestion.starts_with("font = ") && !fs::exists(suggestion.substr(7))) {
+            std::printf("skipped: %s: console-setup-linux is not installed\n", suggestion.c_str());
+            continue;
+        }
+        ++tried;
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const bool switches = suggestion.starts_with("switches = ");
+        // The suggested switches come with the test's own, which the command
+        // line would otherwise give (and so take their place).
+        settings(suggestion + (switches ? " " + script_switches() : "") + "\n");
+        std::vector<std::string> args;
+        std::string script = shot;
+        if (suggestion.starts_with("templates = ")) {
+            args.push_back("--user-templates");
+            script = "key Enter\nkey x\nkey Enter\n"; // a folder of its own, maybe empty
+        }
+        std::map<std::string, std::string> env = {
+            {"PATH", (tmp_ / "bin").string() + ":/usr/bin:/bin"}};
+        if (!switches)
+            env["METAPARM"] = script_switches();
+        if (!suggestion.starts_with("printer = "))
+            env["ZONKLE_PRINTER"] = (tmp_ / "out.prn").string();
+        const Outcome o = start(args, env, script);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        check->second(o);
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(tried + (fs::exists("/usr/share/consolefonts/Lat15-VGA16.psf.gz") ? 0 : 1),
+              static_cast<int>(checks.size()));
 }
 
 TEST_F(Settings, AFileThatIsNotATextFileIsOneLineAndMissingOrUnreadableIsNone) {

@@ -9,8 +9,8 @@
 
 #include "gfx/gfx.h"
 #include "host/headless.h"
-#include "host/screenshot.h"
 #include "host/script_device.h"
+#include "host/sdl/screenshot.h"
 #include "pc/keyboard.h"
 
 namespace zk::test {

@@ -1,5 +1,5 @@
-// The page for phones, input methods and screen readers, in headless
-// Chromium against the native program: a phone's road typed only as text
+// The page for phones, input methods and screen readers, in the engine the
+// harness runs, against the native program: a phone's road typed only as text
 // prints what the native run prints and says what it says; input methods,
 // paste and bad text type as keys would; the browser keeps its own keys and
 // the focus can leave; the canvas is labelled.
@@ -10,7 +10,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases } = require("./harness.js");
+const { serve, launch, runCases, engine, devtools, insertText } = require("./harness.js");
 const { work, settle, framePoint, openPage: openBrowserPage } = require("./page_test.js");
 
 const [repo, exe] = process.argv.slice(2);
@@ -60,12 +60,12 @@ async function openPage(browser, site, errors, viewport = {}) {
     });
   const page = await openBrowserPage(browser, site.url + "?time=" + fixedTime, errors,
     { width: 1000, height: 800, ...viewport }, listen);
-  return { page, cdp: await page.createCDPSession() };
+  return { page };
 }
 
 // Text as a phone's keyboard or an input method's commit sends it.
-async function insert(cdp, page, text) {
-  await cdp.send("Input.insertText", { text });
+async function insert(page, text) {
+  await insertText(page, text);
   await settle(page);
 }
 
@@ -87,7 +87,7 @@ function inOrder(words, wanted) {
 // and eXit, each confirmed with the keyboard's Enter.
 async function phoneRoad(browser, site) {
   const errors = [];
-  const { page, cdp } = await openPage(browser, site, errors, {
+  const { page } = await openPage(browser, site, errors, {
     width: 390,
     height: 844,
     isMobile: true,
@@ -104,7 +104,7 @@ async function phoneRoad(browser, site) {
   assert.equal(await activeId(page), "keys", "the tap focuses the text field");
   const lines = ["click 320 258"];
   const step = async (text, line) => {
-    await insert(cdp, page, text);
+    await insert(page, text);
     lines.push(line);
   };
   await step("r", "key r");
@@ -134,7 +134,7 @@ async function phoneRoad(browser, site) {
   ])
     await step(text, line);
   lines.push("key Enter");
-  await cdp.send("Input.insertText", { text: "\n" });
+  await insertText(page, "\n");
   await page.waitForFunction(() => window.zonkle.ended, { timeout: 10000 });
   assert.equal(await page.title(), title, "the title keeps the last template");
   const want = native(lines);
@@ -177,21 +177,25 @@ async function chooserWalk(browser, site) {
 // first blank; the same words typed natively say the same.
 async function inputMethods(browser, site) {
   const errors = [];
-  const { page, cdp } = await openPage(browser, site, errors);
+  const { page } = await openPage(browser, site, errors);
   await page.keyboard.press("Enter");
   await settle(page);
-  await insert(cdp, page, "r");
+  await insert(page, "r");
   const forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
   await paste(page, forty);
   await page.keyboard.press("Enter");
   await settle(page);
-  await cdp.send("Input.imeSetComposition", { text: "e", selectionStart: 1, selectionEnd: 1 });
-  await insert(cdp, page, "é");
-  await cdp.send("Input.imeSetComposition", { text: "にほん", selectionStart: 3, selectionEnd: 3 });
-  await insert(cdp, page, "日本");
-  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 2, { timeout: 5000 });
-  await cdp.send("Input.imeSetComposition", { text: "x", selectionStart: 1, selectionEnd: 1 });
-  await cdp.send("Input.imeSetComposition", { text: "", selectionStart: 0, selectionEnd: 0 });
+  // Only Chromium's DevTools protocol drives an input method's composition;
+  // elsewhere the commits come alone, as a keyboard's text does.
+  const cdp = engine === "chromium" ? await devtools(page) : null;
+  const compose = (text) => cdp && cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+  await compose("e");
+  await insert(page, "é");
+  await compose("にほん");
+  await insert(page, "日本"); // two letters the page lacks, in one commit: one tone
+  await page.waitForFunction(() => window.zonkle.sounds().filter((hz) => hz === 220).length === 1, { timeout: 5000 });
+  await compose("x");
+  await compose("");
   await settle(page);
   await page.keyboard.press("Enter");
   await settle(page);
@@ -199,7 +203,7 @@ async function inputMethods(browser, site) {
   const got = await said(page);
   assert.deepEqual(got, want.said);
   assert.ok(got.includes(forty.slice(0, 26)) && got.includes("é"), JSON.stringify(got));
-  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 2);
+  assert.equal((await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length, 1);
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -207,7 +211,18 @@ async function inputMethods(browser, site) {
 // A paste into the field, as the browser delivers it: the paste event, the
 // insertion's beforeinput, the text in the field and its input event. The
 // page cancels neither (a page that blocks paste is a page users distrust).
-async function paste(page, text) {
+// Firefox gives a paste event the page makes no clipboard data, so there the
+// text is put on the clipboard and pasted with Ctrl+V. The page settles
+// after it unless told otherwise.
+async function paste(page, text, { settled = true } = {}) {
+  if (engine === "firefox") {
+    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await page.keyboard.down("Control");
+    await page.keyboard.press("v");
+    await page.keyboard.up("Control");
+    if (settled) await settle(page);
+    return;
+  }
   const cancelled = await page.evaluate((t) => {
     const field = document.getElementById("keys");
     const data = new DataTransfer();
@@ -221,7 +236,7 @@ async function paste(page, text) {
     return "";
   }, text);
   assert.equal(cancelled, "", "the page cancelled the " + cancelled);
-  await settle(page);
+  if (settled) await settle(page);
 }
 
 // The browser's keys stay the browser's, Tab is the program's, Ctrl+] takes
@@ -256,7 +271,8 @@ async function keyboardManners(browser, site) {
   await settle(page);
   const prevented = await page.evaluate(() => window.prevented);
   assert.deepEqual(
-    [prevented.F5, prevented["Ctrl+r"], prevented["Ctrl++"], prevented["Ctrl+0"], prevented.Tab],
+    // WebDriver presses + as the = key.
+    [prevented.F5, prevented["Ctrl+r"], prevented["Ctrl++"] ?? prevented["Ctrl+="], prevented["Ctrl+0"], prevented.Tab],
     [false, false, false, false, true],
     JSON.stringify(prevented),
   );
@@ -276,8 +292,14 @@ async function keyboardManners(browser, site) {
   await page.mouse.click(at.x, at.y);
   await settle(page);
   assert.equal(await activeId(page), "keys", "a click on the screen comes back");
-  const tree = await page.accessibility.snapshot();
-  assert.ok(JSON.stringify(tree).includes('"name":"Zonkle Memo screen"'), JSON.stringify(tree));
+  // The accessibility tree where the DevTools protocol shows it, else the
+  // role and name the tree is made from.
+  if (engine !== "chromium") {
+    assert.deepEqual(await page.$eval("#screen", (c) => [c.getAttribute("role"), c.getAttribute("aria-label")]), ["img", "Zonkle Memo screen"]);
+  } else {
+    const tree = await page.accessibility.snapshot();
+    assert.ok(JSON.stringify(tree).includes('"name":"Zonkle Memo screen"'), JSON.stringify(tree));
+  }
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -286,14 +308,14 @@ async function keyboardManners(browser, site) {
 // emoji is one tone; text while no prompt is open goes where keys go.
 async function badText(browser, site) {
   const errors = [];
-  const { page, cdp } = await openPage(browser, site, errors);
+  const { page } = await openPage(browser, site, errors);
   await page.keyboard.press("Enter");
   await settle(page);
-  await insert(cdp, page, "c"); // on the bar: Choose
+  await insert(page, "c"); // on the bar: Choose
   await page.keyboard.press("Escape");
   await settle(page);
-  await insert(cdp, page, "r");
-  await insert(cdp, page, "😀");
+  await insert(page, "r");
+  await insert(page, "😀");
   await page.waitForFunction(() => window.zonkle.sounds().includes(220), { timeout: 5000 });
   const big = "Zonk".repeat(25 * 1024);
   await paste(page, big);
@@ -307,10 +329,34 @@ async function badText(browser, site) {
   await page.close();
 }
 
+// 100 KB of a letter the code page lacks pasted into the prompt, then
+// Ctrl+Z at once: the tone sounds without holding the keys behind it, so
+// the program ends as soon as it reads Ctrl+Z, with a tone or two at most.
+async function missingPasteThenQuit(browser, site) {
+  const errors = [];
+  const { page } = await openPage(browser, site, errors);
+  await page.keyboard.press("Enter");
+  await settle(page);
+  await page.keyboard.press("r");
+  await settle(page);
+  const started = Date.now();
+  await paste(page, "Ж".repeat(50 * 1024), { settled: false });
+  await page.keyboard.down("Control");
+  await page.keyboard.press("z");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => window.zonkle.ended, { timeout: 20000 });
+  const ms = Date.now() - started;
+  const tones = (await page.evaluate(() => window.zonkle.sounds())).filter((hz) => hz === 220).length;
+  assert.ok(tones >= 1 && tones <= 2, `${tones} tones`);
+  console.log(`measured: 100 KB of missing letters pasted, then Ctrl+Z: the page ended after ${ms} ms`);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 (async () => {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer);
-  const failed = await runCases({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText }, browser, site);
+  const failed = await runCases({ phoneRoad, chooserWalk, inputMethods, keyboardManners, badText, missingPasteThenQuit }, browser, site);
   await browser.close();
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });

@@ -1,14 +1,15 @@
 // Templates kept in the browser, on one profile folder over several
 // launches: a template added in the first is listed and loads with Choose in
 // the next, and by ?template=; records damaged in storage are dropped with a
-// line (or load as stored); Remove takes one away for good; with storage
-// refused, or a write refused, a template is still taken for the run.
+// line (or load as stored); Remove takes one away for good; kept templates
+// the store gives late still come in; with storage refused, or a write
+// refused, a template is still taken for the run.
 // Usage: node keep_test.js REPO ZONKLE_EXE   (build/web/ must be built)
 const assert = require("assert/strict");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases } = require("./harness.js");
+const { serve, launch, runCases, engine, NotHere } = require("./harness.js");
 const { fixedTime, work, native, play, canvasMatches, openPage } = require("./page_test.js");
 
 const name = "zebra crossing notice.zk";
@@ -75,6 +76,7 @@ async function keptOverLaunches(site) {
     assert.deepEqual(errors, []);
   });
 
+  if (engine === "webkit") throw new NotHere("WebKit's automation sessions keep no storage from one launch to the next");
   await withBrowser(site, async (browser) => {
     const errors = [];
     const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
@@ -104,6 +106,52 @@ async function keptOverLaunches(site) {
     await page.evaluate(() => window.zonkle.storageRead);
     assert.deepEqual(await yours(page), [name], "removed for good");
     assert.deepEqual(await notes(page), [], "the damaged records are gone");
+    assert.deepEqual(errors, []);
+  });
+}
+
+// The store's answer to the page held back until the test lets it go, as a
+// slow disk would hold it.
+function holdStore() {
+  const open = IDBFactory.prototype.open;
+  let answer;
+  const answered = new Promise((resolve) => (answer = resolve));
+  window.answerStore = answer;
+  IDBFactory.prototype.open = function (...args) {
+    const request = open.apply(this, args);
+    let handler = null;
+    Object.defineProperty(request, "onsuccess", { set: (f) => (handler = f), get: () => handler });
+    request.addEventListener("success", (e) => answered.then(() => handler && handler.call(request, e)));
+    return request;
+  };
+}
+
+// Kept templates that come late: the program starts without them, Choose
+// lists the one kept once it is in, and a ?template= link to it waits for
+// it (on the profile of keptOverLaunches, which keeps one template).
+async function keptArriveLate(site) {
+  if (engine === "webkit") throw new NotHere("WebKit's automation sessions keep no storage from one launch to the next");
+  await withBrowser(site, async (browser) => {
+    const errors = [];
+    const page = await openPage(browser, site.url + "?time=" + fixedTime, errors, {}, (p) => p.evaluateOnNewDocument(holdStore));
+    assert.ok(!(await page.evaluate(() => window.zonkle.folder())).includes(name), "started before the store answered");
+    await page.evaluate(() => window.answerStore());
+    await page.evaluate(() => window.zonkle.storageRead);
+    assert.deepEqual(await yours(page), [name]);
+    await play(page, chooseIt);
+    await canvasMatches(page, native(chooseIt, { [name]: text }).shot, "late kept template's memo");
+
+    const linked = await browser.newPage();
+    linked.on("pageerror", (e) => errors.push(e.message));
+    await linked.evaluateOnNewDocument(holdStore);
+    await linked.goto(site.url + "?template=ZEBRAC~1.ZK&time=" + fixedTime);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await linked.evaluate(() => window.zonkle.frames()), 0, "the link waits for the store");
+    await linked.evaluate(() => window.answerStore());
+    await linked.waitForFunction(() => window.zonkle.frames() > 0 && window.zonkle.settled());
+    const road = [["key", "Enter"], ["shot"]];
+    await play(linked, road);
+    await canvasMatches(linked, native(road, { [name]: text }, [name]).shot, "late linked kept template");
     assert.deepEqual(errors, []);
   });
 }
@@ -175,7 +223,7 @@ async function writeRefused(site) {
 
 (async () => {
   const site = await serve(path.join(process.argv[2], "build", "web"));
-  const failed = await runCases({ keptOverLaunches, storageRefused, writeRefused }, site);
+  const failed = await runCases({ keptOverLaunches, keptArriveLate, storageRefused, writeRefused }, site);
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });
   process.exit(failed ? 1 : 0);

@@ -44,7 +44,7 @@ async function germanControls(browser, site) {
 
 (async () => {
   const site = await serve(path.join(repo, "build", "web"));
-  const browser = await launch(puppeteer, null, ["--lang=de", "--accept-lang=de"]);
+  const browser = await launch(puppeteer, null, "de");
   const failed = await runCases({ germanControls }, browser, site);
   await browser.close();
   site.server.close();

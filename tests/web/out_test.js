@@ -112,6 +112,8 @@ async function templateLinks(browser, site) {
     ["..", plain, notName("..")],
     ["C:DRESS.ZK", plain, notName("C:DRESS.ZK")],
     ["dr*.zk", plain, notName("dr*.zk")],
+    // A NUL anywhere is judged with the rest, never cut at.
+    ["dress.zk\u0000.txt", plain, notName("dress.zk\u0000.txt")],
   ]) {
     const errors = [];
     const page = await openPage(browser, `${site.url}?time=${fixedTime}&template=${encodeURIComponent(value)}`, errors);

@@ -1,4 +1,4 @@
-// The page in headless Chromium against the native program: a whole road
+// The page, in the engine the harness runs, against the native program: a whole road
 // played by keys must show the same pixels and print the same bytes as the
 // headless run of the same road; templates added through the file input are
 // loaded by Choose, bad ones refused; the mouse picks the greeting's answer
@@ -11,7 +11,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases } = require("./harness.js");
+const { serve, launch, runCases, pressCharacter } = require("./harness.js");
 
 const [repo, exe] = process.argv.slice(2);
 const templates = path.join(repo, "templates");
@@ -321,9 +321,7 @@ async function missingCharacter(browser, site) {
   const page = await openPage(browser, site.url, errors);
   await press(page, "Enter");
   await press(page, "r");
-  const cdp = await page.createCDPSession();
-  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: "€", code: "Digit4", text: "€" });
-  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: "€", code: "Digit4" });
+  await pressCharacter(page, "€", "Digit4");
   await page.waitForFunction(() => window.zonkle.sounds().join() === "220,0", { timeout: 5000 });
   assert.deepEqual(errors, []);
   await page.close();

@@ -7,7 +7,7 @@ const assert = require("assert/strict");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases } = require("./harness.js");
+const { serve, launch, runCases, engine, devtools } = require("./harness.js");
 const { fixedTime, work, play, openPage, answers, blanksOf, settle, framePoint, canvasDiff, canvasMatches } =
   require("./page_test.js");
 
@@ -32,18 +32,20 @@ async function tapsPrint(browser, site) {
     "base64",
   );
   // A lost touch (a press on Print dragged off it, then cancelled) leaves
-  // nothing open.
-  const cdp = await page.createCDPSession();
-  const touch = async (type, p) =>
-    cdp.send("Input.dispatchTouchEvent", {
-      type,
-      touchPoints: p ? [await framePoint(page, Number(p[0]), Number(p[1]))] : [],
-    });
-  await touch("touchStart", printEntry);
-  await touch("touchMove", elsewhere);
-  await touch("touchCancel");
-  await settle(page);
-  await canvasMatches(page, shown, "after a lost touch");
+  // nothing open. Only Chromium's DevTools protocol can cancel a touch.
+  if (engine === "chromium") {
+    const cdp = await devtools(page);
+    const touch = async (type, p) =>
+      cdp.send("Input.dispatchTouchEvent", {
+        type,
+        touchPoints: p ? [await framePoint(page, Number(p[0]), Number(p[1]))] : [],
+      });
+    await touch("touchStart", printEntry);
+    await touch("touchMove", elsewhere);
+    await touch("touchCancel");
+    await settle(page);
+    await canvasMatches(page, shown, "after a lost touch");
+  } else console.log(`     (${engine} cannot cancel a touch: the lost touch is left out)`);
   await play(page, [["tap", ...printEntry]]);
   assert.ok((await canvasDiff(page, shown)).differ > 0, "the tap on Print leaves its menu open");
   await play(page, [["tap", ...printRow], ["tap", ...messageBox]]);

@@ -135,7 +135,7 @@ struct FileDialog {
     int16_t* count;
 
     int16_t depth = saveDepth;
-    int16_t sortKey = 1;
+    int16_t sortKey = kSortByName;
     uint8_t ascending = 1;
     uint8_t filterActive = 0;
     uint8_t scrollable = 0;
@@ -207,9 +207,9 @@ struct FileDialog {
             list->pageRows = kChooserPageRows;
             scrollable = 1;
         }
-        if (sortKey == 1) {
+        if (sortKey == kSortByName) {
             VX_sort_by_name(list, ascending);
-        } else if (sortKey == 3) {
+        } else if (sortKey == kSortByDateTime) {
             VX_sort_by_datetime(list, path, ascending);
         }
         return Step::Draw;

@@ -7,6 +7,7 @@
 
 #include "gfx/gfx.h"
 #include "pc/dosfiles.h"
+#include "pc/dosnames.h"
 #include "vx/chooser/scrollbar.h"
 #include "vx/core/vx.h"
 #include "vx/menu/message.h"
@@ -16,9 +17,6 @@ namespace {
 
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Byte-by-byte comparison of the upper-cased names, as unsigned values.
@@ -150,7 +148,7 @@ void VX_scan_files(const char* pattern, FileList* list, int16_t* status) {
             }
             std::size_t k = 0;
             for (; k < sizeof found.name && k + 1 < kFileNameSize && found.name[k] != '\0'; ++k) {
-                dest[k] = lower(found.name[k]);
+                dest[k] = pc::small_in_page(found.name[k]);
             }
             dest[k] = '\0';
             ++filled;

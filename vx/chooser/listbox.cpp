@@ -272,96 +272,126 @@ void VX_fill_rows(MenuList* rowMenu, FileList* list, int16_t left, int16_t top, 
     SetPenSize(1, 1);
 }
 
+ListBoxGeometry list_box_geometry(const ListBoxContent& c) {
+    const int16_t hMargin = colours.hMargin;
+    const int16_t vMargin = colours.vMargin;
+    ListBoxGeometry g{};
+    g.rows = c.rows;
+    g.scrolling = true;
+    if (c.entryCount <= c.rows) {
+        g.rows = c.entryCount;
+        g.scrolling = false;
+    }
+    g.headerHeight = 0;
+    if (c.titled) {
+        g.headerHeight = i16(2 * vMargin + lineHeight);
+        if (c.subtitled) {
+            g.headerHeight = i16(g.headerHeight + lineHeight);
+        }
+    }
+    Rect& box = g.box;
+    SetRect(&box, c.x, c.y, i16(c.x + 2 * hMargin + c.longestLength * charWidth + 16),
+            i16(c.y + g.headerHeight + 3 * vMargin + g.rows * lineHeight));
+    if (c.titled && c.titleWidth > box.right - box.left) {
+        box.right = i16(box.left + c.titleWidth + hMargin);
+    }
+    if (c.subtitled && c.subtitleWidth > box.right - box.left) {
+        box.right = i16(box.left + c.subtitleWidth + hMargin);
+    }
+    if (g.scrolling) {
+        g.scrollArea =
+            Rect{box.left, i16(box.top + g.headerHeight + vMargin), box.right, box.bottom};
+        box.right = i16(box.right + hMargin + 22);
+    } else {
+        box.right = i16(box.right + hMargin);
+    }
+    box.bottom = i16(box.bottom + vMargin + 1);
+    // A list box that would pass the screen's right edge moves left (the
+    // chooser starts at mid-screen); one wider than the screen loses the
+    // right part of its heading line, never its scroll bar.
+    const Rect across = vx_core::fit_across(box, 0);
+    const int16_t dx = i16(across.left - box.left);
+    const int16_t cut = i16(box.right + dx - across.right);
+    box = across;
+    if (g.scrolling) {
+        g.scrollArea.left = i16(g.scrollArea.left + dx);
+        g.scrollArea.right = i16(g.scrollArea.right + dx - cut);
+    }
+    g.rowsLeft = i16(c.x + dx + 15);
+    g.rowsTop = i16(c.y + vMargin + g.headerHeight);
+    return g;
+}
+
+namespace {
+
+// The box, its frame and, when the listing is longer than a page, its bar.
+void paint_list_box(const ListBoxGeometry& g, ScrollBar* bar) {
+    SetRasterOp(0);
+    SetFillPattern(1);
+    SetPenColor(colours.popupBack);
+    PaintRect(g.box);
+    SetPenSize(1, 1);
+    SetPenColor(colours.frameColour);
+    FrameRect(g.box);
+    bar->view = g.box;
+    if (g.scrolling) {
+        VX_draw_scrollbars(g.scrollArea, 1, 0, bar);
+        VX_draw_vthumb(bar->vTrough, &bar->vThumb, static_cast<int16_t>(bar->vPos),
+                       static_cast<int16_t>(bar->vSize));
+    }
+}
+
+// The title and the subtitle, each cut to the box's width.
+void draw_heading(const Rect& box, const char* title, const char* subtitle, bool subtitled) {
+    int16_t status = 0;
+    const int width = box.right - box.left;
+    MoveTo(box.left, box.top);
+    VX_notice(vx_core::fitting_text(title, width), box, 2, &status);
+    if (subtitled) {
+        MoveTo(box.left, i16(box.top + 2 * lineHeight));
+        VX_notice(vx_core::fitting_text(subtitle, width), box, 2, &status);
+    }
+}
+
+bool any_filter_marked(const FileList* list) {
+    for (int i = 1; i <= list->entryCount; ++i) {
+        if (list->filterMarked[i] != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, const char* title,
                        const char* subtitle, uint8_t save, int16_t rows, Rect* listRect,
                        ScrollBar* bar) {
-    const int16_t hMargin = colours.hMargin;
-    const int16_t vMargin = colours.vMargin;
     HideCursor();
     list->pageRows = rows;
     bar->vSize = thumb_percent(rows, list->entryCount);
     bar->vPos = thumb_percent(list->topEntry - 1, list->entryCount);
-    bool scrolling = true;
-    if (list->entryCount <= rows) {
-        rows = list->entryCount;
-        scrolling = false;
-    }
     const bool titled = has_text(title);
     const bool subtitled = titled && has_text(subtitle);
-    int16_t headerHeight = 0;
-    if (titled) {
-        headerHeight = i16(2 * vMargin + lineHeight);
-        if (subtitled) {
-            headerHeight = i16(headerHeight + lineHeight);
-        }
-    }
     int16_t longest = 1;
-    const int16_t longestLength = VX_longest_name(list, &longest);
-    SetRect(listRect, x, y, i16(x + 2 * hMargin + longestLength * charWidth + 16),
-            i16(y + headerHeight + 3 * vMargin + rows * lineHeight));
-    if (titled && StringWidth(title) > listRect->right - listRect->left) {
-        listRect->right = i16(listRect->left + StringWidth(title) + hMargin);
-    }
-    if (subtitled && StringWidth(subtitle) > listRect->right - listRect->left) {
-        listRect->right = i16(listRect->left + StringWidth(subtitle) + hMargin);
-    }
-    Rect scrollArea{};
-    if (scrolling) {
-        scrollArea = Rect{listRect->left, i16(listRect->top + headerHeight + vMargin),
-                          listRect->right, listRect->bottom};
-        listRect->right = i16(listRect->right + hMargin + 22);
-    } else {
-        listRect->right = i16(listRect->right + hMargin);
-    }
-    listRect->bottom = i16(listRect->bottom + vMargin + 1);
-    // A list box that would pass the screen's right edge moves left (the
-    // chooser starts at mid-screen); one wider than the screen loses the
-    // right part of its heading line, never its scroll bar.
-    const Rect across = vx_core::fit_across(*listRect, 0);
-    const int16_t dx = i16(across.left - listRect->left);
-    const int16_t cut = i16(listRect->right + dx - across.right);
-    x = i16(x + dx);
-    *listRect = across;
-    if (scrolling) {
-        scrollArea.left = i16(scrollArea.left + dx);
-        scrollArea.right = i16(scrollArea.right + dx - cut);
-    }
-
+    ListBoxContent content{x, y, rows, list->entryCount, VX_longest_name(list, &longest)};
+    content.titled = titled;
+    content.subtitled = subtitled;
+    content.titleWidth = titled ? StringWidth(title) : 0;
+    content.subtitleWidth = subtitled ? StringWidth(subtitle) : 0;
+    const ListBoxGeometry g = list_box_geometry(content);
+    *listRect = g.box;
     if (save != 0) {
         VX_push_rect(*listRect, &kitStatus);
     }
-    SetRasterOp(0);
-    SetFillPattern(1);
-    SetPenColor(colours.popupBack);
-    PaintRect(*listRect);
-    SetPenSize(1, 1);
-    SetPenColor(colours.frameColour);
-    FrameRect(*listRect);
-    bar->view = *listRect;
-    if (scrolling) {
-        VX_draw_scrollbars(scrollArea, 1, 0, bar);
-        VX_draw_vthumb(bar->vTrough, &bar->vThumb, static_cast<int16_t>(bar->vPos),
-                       static_cast<int16_t>(bar->vSize));
-    }
-    int16_t status = 0;
+    paint_list_box(g, bar);
     if (titled) {
-        const int width = listRect->right - listRect->left;
-        MoveTo(listRect->left, listRect->top);
-        VX_notice(vx_core::fitting_text(title, width), *listRect, 2, &status);
-        if (subtitled) {
-            MoveTo(listRect->left, i16(listRect->top + 2 * lineHeight));
-            VX_notice(vx_core::fitting_text(subtitle, width), *listRect, 2, &status);
-        }
+        draw_heading(g.box, title, subtitle, subtitled);
     }
-    VX_menu_alloc(rows, rowMenu, &kitStatus);
+    VX_menu_alloc(g.rows, rowMenu, &kitStatus);
     // Entries the filter marked stay marked: their rows are disabled from the
     // first drawing on, not only after the first page change.
-    bool filtered = false;
-    for (int i = 1; i <= list->entryCount && !filtered; ++i) {
-        filtered = list->filterMarked[i] != 0;
-    }
-    VX_fill_rows(rowMenu, list, i16(x + 15), i16(y + vMargin + headerHeight), rows, list->topEntry,
-                 filtered ? 1 : 0);
+    VX_fill_rows(rowMenu, list, g.rowsLeft, g.rowsTop, g.rows, list->topEntry,
+                 any_filter_marked(list) ? 1 : 0);
     ShowCursor();
 }
 

@@ -16,6 +16,28 @@ inline constexpr int16_t kListOutside = -3;   // pointer outside the list box an
 inline constexpr int16_t kListScrolled = -4;  // the scroll bar was used
 inline constexpr int16_t kListUnhandled = -5; // Esc, Ctrl+Enter, other control or extended keys
 
+// What the list box shows, and where (x, y) it starts.
+struct ListBoxContent {
+    int16_t x = 0, y = 0;
+    int16_t rows = 0;          // a page of rows
+    int16_t entryCount = 0;    // entries in the listing
+    int16_t longestLength = 0; // characters of the longest name
+    bool titled = false, subtitled = false;
+    int16_t titleWidth = 0, subtitleWidth = 0; // in pixels
+};
+// Where the list box stands: its box moved left to fit the screen, the bar's
+// area (when the listing is longer than a page), the rows shown and where
+// they start.
+struct ListBoxGeometry {
+    Rect box;
+    Rect scrollArea;
+    int16_t rows = 0;
+    int16_t headerHeight = 0;
+    int16_t rowsLeft = 0, rowsTop = 0;
+    bool scrolling = false;
+};
+ListBoxGeometry list_box_geometry(const ListBoxContent& content);
+
 void VX_draw_file_list(int16_t x, int16_t y, MenuList* rowMenu, FileList* list, const char* title,
                        const char* subtitle, uint8_t save, int16_t rows, Rect* listRect,
                        ScrollBar* bar);

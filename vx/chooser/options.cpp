@@ -56,7 +56,7 @@ void VX_chooser_options(int16_t x, int16_t y, uint8_t allowFilespec, uint8_t all
     options.enabled[4] = allowList != 0 ? 1 : 0;
     VX_menu_set_title(&options, " OPTIONS ");
     build(&sortMenu, {"Name", "Extension", "Date-Time"}, screenCentreX, screenCentreY);
-    sortMenu.enabled[2] = 0;
+    sortMenu.enabled[kSortByExtension] = 0;
     build(&orderMenu, {"Ascending", "Descending"}, screenCentreX, screenCentreY);
     build(&listMenu, {"View", "Filter", "Clear", "All"}, screenCentreX, screenCentreY);
 
@@ -80,7 +80,7 @@ void VX_chooser_options(int16_t x, int16_t y, uint8_t allowFilespec, uint8_t all
         break;
     case 3: {
         const int16_t key = run_submenu(&options, &sortMenu);
-        if (key >= 1 && key <= 3) {
+        if (key >= kSortByName && key <= kSortByDateTime) {
             *sortKey = key;
             VX_wait_release(4);
         }

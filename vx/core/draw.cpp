@@ -28,18 +28,22 @@ void vx_core::grey_area(const Rect& area, int16_t pattern, int16_t colour) {
 }
 
 Rect vx_core::fit_across(const Rect& box, int16_t shadowWidth) {
+    return fit_across(box, shadowWidth, screenRect);
+}
+
+Rect vx_core::fit_across(const Rect& box, int16_t shadowWidth, const Rect& screen) {
     auto moved = [](Rect r, int dx) {
         return Rect{i16(r.left + dx), r.top, i16(r.right + dx), r.bottom};
     };
     Rect r = box;
-    const int over = r.right + shadowWidth - screenRect.right;
+    const int over = r.right + shadowWidth - screen.right;
     if (over > 0)
-        r = moved(r, -std::min(over, std::max(0, r.left - screenRect.left)));
-    if (r.left < screenRect.left)
-        r = moved(r, screenRect.left - r.left);
+        r = moved(r, -std::min(over, std::max(0, r.left - screen.left)));
+    if (r.left < screen.left)
+        r = moved(r, screen.left - r.left);
     // Only a box wider than the screen is still over: it loses its right part.
-    if (r.right + shadowWidth > screenRect.right)
-        r.right = i16(std::max<int>(r.left, screenRect.right - shadowWidth));
+    if (r.right + shadowWidth > screen.right)
+        r.right = i16(std::max<int>(r.left, screen.right - shadowWidth));
     return r;
 }
 

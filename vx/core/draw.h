@@ -34,6 +34,8 @@ void open_popup(const Rect& box, bool save, uint8_t shadow);
 // first; a box still too wide is cut so that its shadow ends at the last
 // column. A box that fits is returned as it is.
 Rect fit_across(const Rect& box, int16_t shadowWidth);
+// The same across a given screen rather than the kit's.
+Rect fit_across(const Rect& box, int16_t shadowWidth, const Rect& screen);
 // rect's part on the screen; rect itself when none of it is on the screen.
 Rect on_screen(const Rect& rect);
 // The longest beginning of text no wider than width pixels.

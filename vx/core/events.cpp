@@ -163,9 +163,10 @@ void VX_beep(int16_t frequency, int16_t ms) {
     pc::nosound();
 }
 
+// Played without a delay, so the keys typed after it reach the program at
+// once; a run of them sounds once.
 void VX_missing_character_tone() {
-    VX_beep(static_cast<int16_t>(pc::kMissingCharacterToneHz),
-            static_cast<int16_t>(pc::kMissingCharacterToneMs));
+    pc::short_tone(pc::kMissingCharacterToneHz, pc::kMissingCharacterToneMs);
 }
 
 uint8_t VX_key_letter(const InputEvent& key) {

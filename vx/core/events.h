@@ -81,7 +81,9 @@ uint32_t VX_ticks();
 void VX_delay(int16_t ms);
 // Speaker on at frequency Hz for ms milliseconds, then off.
 void VX_beep(int16_t frequency, int16_t ms);
-// The short low tone of a character the code page lacks.
+// The short low tone of a character the code page lacks. It never holds
+// the program: it ends on its own, and one asked for while the last still
+// sounds (or in the gap after it) adds nothing.
 void VX_missing_character_tone();
 
 // The letter a menu matches a key by, upper case: an ASCII letter as typed;

@@ -14,6 +14,8 @@
 #include "gfx/gzip.h"
 #include "gfx/psf.h"
 #include "pc/dosfiles.h"
+#include "pc/messages.h"
+#include "pc/value_origin.h"
 #include "vx/core/kit.h"
 
 namespace {
@@ -29,20 +31,28 @@ std::vector<std::unique_ptr<uint8_t[]>>& font_buffers() {
     return buffers;
 }
 
-// Makes the font file current (gzip-compressed or not); why it cannot be
-// used otherwise.
-std::string load_font_file(const char* path) {
+// Why a font file could not be made current; nothing is wrong when why is
+// empty, and a file that is not there at all is missing.
+struct FontLoad {
+    std::string why;
+    bool missing = false;
+};
+
+// Makes the font file current (gzip-compressed or not).
+FontLoad load_font_file(const char* path) {
     errno = 0;
     auto file = pc::DosFile::open(path, pc::OpenMode::Binary);
     if (!file) {
-        return errno != 0 ? std::strerror(errno) : "not a regular file";
+        const int err = errno;
+        return {err != 0 ? std::strerror(err) : pc::tr("not a regular file"),
+                err == ENOENT || err == ENOTDIR};
     }
     const int64_t length = file->length();
     if (length <= 0) {
-        return "empty file";
+        return {pc::tr("empty file")};
     }
     if (length > kMaxFontBytes) {
-        return "larger than 64 KiB";
+        return {pc::tr("larger than 64 KiB")};
     }
     std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
     bytes.resize(file->read(bytes));
@@ -50,18 +60,18 @@ std::string load_font_file(const char* path) {
     if (gfx::is_gzip(bytes)) {
         gfx::Gunzipped unpacked = gfx::gunzip(bytes);
         if (unpacked.error != gfx::GunzipError::None) {
-            return gfx::gunzip_error_text(unpacked.error);
+            return {gfx::gunzip_error_text(unpacked.error)};
         }
         bytes = std::move(unpacked.bytes);
     }
     const gfx::PsfError error = gfx::parse_psf(bytes).error;
     if (error != gfx::PsfError::None) {
-        return gfx::psf_error_text(error);
+        return {gfx::psf_error_text(error)};
     }
     auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), buffer.get());
     if (LoadFontBuffer(buffer.get(), static_cast<int32_t>(bytes.size())) < 0) {
-        return "not a usable font";
+        return {pc::tr("not a usable font")};
     }
     SetFont(buffer.get());
     font_buffers().push_back(std::move(buffer));
@@ -104,19 +114,32 @@ void VX_load_font() {
     name_font_characters(page);
     bool loaded = false;
     if (const char* path = pc::dos_getenv("METAFONT"); path != nullptr && *path != '\0') {
-        const std::string why = load_font_file(path);
-        loaded = why.empty();
+        const FontLoad font = load_font_file(path);
+        loaded = font.why.empty();
         if (!loaded) {
-            std::fprintf(stderr, "zonkle: METAFONT %s: %s\n", path, why.c_str());
+            // METAFONT, or the settings line that filled it.
+            std::fprintf(stderr, "%s\n",
+                         pc::fill(pc::tr("zonkle: %s %s: %s"),
+                                  {pc::value_origin("METAFONT"), path, font.why})
+                             .c_str());
         }
     }
     if (!loaded && page != pc::CodePage::Cp437) {
         const std::string path = VX_console_font(page, gfx::device_font_height(displayDevice));
-        if (!load_font_file(path.c_str()).empty()) {
-            std::fprintf(stderr,
-                         "zonkle: code page %d needs a console font (install "
-                         "console-setup-linux, or set METAFONT)\n",
-                         static_cast<int>(page));
+        const FontLoad font = load_font_file(path.c_str());
+        if (!font.why.empty()) {
+            // The hint to install the fonts only when the file is not there.
+            if (font.missing)
+                std::fprintf(stderr, "%s\n",
+                             pc::fill(pc::tr("zonkle: code page %s needs a console font (install "
+                                             "console-setup-linux, or set METAFONT)"),
+                                      {std::to_string(static_cast<int>(page))})
+                                 .c_str());
+            else
+                std::fprintf(stderr, "%s\n",
+                             pc::fill(pc::tr("zonkle: code page %s: %s: %s; using 437"),
+                                      {std::to_string(static_cast<int>(page)), path, font.why})
+                                 .c_str());
             pc::set_code_page(pc::CodePage::Cp437);
             name_font_characters(pc::CodePage::Cp437);
         }

@@ -188,6 +188,17 @@ void VX_edit_line(int16_t x, int16_t y, int16_t padX, int16_t padY, int16_t maxL
     VX_caret_off();
 }
 
+PromptPlace VX_prompt_place(int16_t boxWidth, const Rect& screen, int16_t cellHeight,
+                            int16_t hMargin, int16_t vMargin) {
+    const int16_t y0 = i16(screen.bottom / 3);
+    Rect box;
+    VX_set_rect(&box, i16(screen.right / 3 - hMargin), y0, i16(screen.right / 3 + boxWidth),
+                i16(y0 + 2 * cellHeight + 2 * vMargin));
+    box = vx_core::fit_across(box, shadowDX, screen);
+    const int16_t x0 = i16(box.left + hMargin);
+    return {box, x0, i16(box.right - hMargin - x0)};
+}
+
 void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
                std::string_view initial) {
     // initial may lie in answer itself: take it before answer is written.
@@ -207,14 +218,12 @@ void VX_prompt(std::string_view prompt, std::span<char, kAnswerSize> answer,
     const int16_t w = prompt.size() > initialText.size() ? i16(StringWidth(prompt) + 2 * h)
                                                          : i16(StringWidth(initialText) + h);
     const int16_t y0 = i16(screenRect.bottom / 3);
-    Rect box;
-    VX_set_rect(&box, i16(screenRect.right / 3 - h), y0, i16(screenRect.right / 3 + w),
-                i16(y0 + 2 * lineHeight + 2 * v));
-    box = vx_core::fit_across(box, shadowDX);
-    const int16_t x0 = i16(box.left + h);
+    const PromptPlace place = VX_prompt_place(w, screenRect, lineHeight, h, v);
+    const Rect box = place.box;
+    const int16_t x0 = place.x0;
     // A box cut at the screen's edge shows the prompt's beginning and a field
     // as wide as the box, which scrolls to keep the caret in view.
-    const int room = box.right - h - x0;
+    const int room = place.room;
     const std::string_view question = vx_core::fitting_text(prompt, room);
 
     VX_save_under(box);

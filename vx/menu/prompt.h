@@ -4,8 +4,22 @@
 #include <span>
 #include <string_view>
 
+#include "gfx/rect.h"
+
 inline constexpr int16_t kAnswerSize = 80; // bytes of an answer buffer
 inline constexpr int16_t kAnswerMax = 79;  // characters an answer holds
+
+// Where a prompt box boxWidth pixels wide (the prompt's width and two
+// margins) stands on a screen: the box (moved in, or cut at the screen's
+// edge), the left edge of its question and field, and the pixels these may
+// take, fewer than the prompt's width when the box was cut.
+struct PromptPlace {
+    Rect box;
+    int16_t x0;
+    int16_t room;
+};
+PromptPlace VX_prompt_place(int16_t boxWidth, const Rect& screen, int16_t cellHeight,
+                            int16_t hMargin, int16_t vMargin);
 
 // Pops up a box a third of the way down and across the screen with prompt in
 // it and lets the user edit an answer that starts as initial (cut at 79

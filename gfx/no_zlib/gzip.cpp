@@ -1,4 +1,4 @@
-// The page's stand-in for gfx/gzip.cpp (there is no zlib for it): a
+// The page's stand-in for gfx/zlib/gzip.cpp (there is no zlib for it): a
 // compressed font is recognised and refused as one it cannot unpack.
 #include "gfx/gzip.h"
 

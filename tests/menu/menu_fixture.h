@@ -1,6 +1,7 @@
 #pragma once
-// A headless kit for the dialog tests: a script, the kit started on it, and
-// whole-frame copies to prove that a dialog leaves the screen as it found it.
+// Helpers of the dialog tests: whole-frame copies to prove that a dialog
+// leaves the screen as it found it, the memo program's menus, and the
+// pointer as a dialog reads it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "support/headless_run.h"
+#include "support/kit_fixture.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menu.h"
 #include "vx/save/savestack.h"
@@ -28,21 +29,7 @@ inline Frame frame() {
     return f;
 }
 
-struct Kit {
-    zk::test::HeadlessRun run;
-    explicit Kit(std::string_view script = "", std::string_view display = "vga")
-        : run(display, script) {
-        VX_open(run.argc(), run.argv());
-    }
-    // Every step taken up. A step counts as complete at the device's next
-    // look, so the mouse is read a few times first (that reads no key).
-    bool script_done() {
-        int16_t x = 0, y = 0, level = 0, buttons = 0;
-        for (int i = 0; i < 6; ++i)
-            ReadMouse(&x, &y, &level, &buttons);
-        return run.script_done();
-    }
-};
+using zk::test::Kit;
 
 inline void fill_list(MenuList* list, std::initializer_list<std::string_view> items) {
     int16_t status = 1;

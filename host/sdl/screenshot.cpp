@@ -1,4 +1,4 @@
-#include "host/screenshot.h"
+#include "host/sdl/screenshot.h"
 
 #include <png.h>
 
@@ -104,8 +104,11 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
     return error.empty();
 }
 
-std::string screenshot_folder() {
-    return pc::user_folder(pc::UserFolder::Pictures);
+std::string screenshot_folder(std::string* problem) {
+    pc::ReadyFolder ready = pc::ready_user_folder(pc::UserFolder::Pictures);
+    if (problem != nullptr)
+        *problem = std::move(ready.problem);
+    return ready.path;
 }
 
 std::string screenshot_path(const char* pictures, const char* home, std::time_t when) {

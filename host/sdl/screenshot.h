@@ -13,8 +13,10 @@ namespace host {
 bool write_png(const std::string& path, int width, int height, std::span<const uint32_t> rgb,
                std::string& error);
 
-// The folder F12 saves in: the user's pictures folder (see pc/user_dirs.h).
-std::string screenshot_folder();
+// The folder F12 saves in: the user's pictures folder (see pc/user_dirs.h),
+// made when it is not there; when it cannot be made, problem says why and
+// the usual one is given.
+std::string screenshot_folder(std::string* problem = nullptr);
 
 // Where the screenshot key saves: zonkle-YYYYMMDD-HHMMSS.png (local time)
 // in the pictures folder when it names an existing folder, else in home,

@@ -1,0 +1,142 @@
+// The page's manners, in the engine the harness runs: at a prompt with half
+// an answer typed, the browser's shortcuts stay the browser's (not one is
+// prevented, none answers the prompt) while the program's own keys still
+// work; every page control hands the keyboard back to the program; sound
+// starts with the first key.
+// Usage: node manners_test.js REPO ZONKLE_EXE   (build/web/ must be built)
+"use strict";
+const assert = require("assert/strict");
+const fs = require("fs");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+const { serve, launch, runCases, pressCharacter } = require("./harness.js");
+const { fixedTime, work, settle, press, openPage } = require("./page_test.js");
+
+const said = (page) => page.evaluate(() => window.zonkle.speech());
+const activeId = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+
+// Combinations the program would take only as "some other key".
+const kShortcuts = [
+  ["Alt", "ArrowLeft"],
+  ["Alt", "1"],
+  ["Control", "d"],
+  ["Control", "j"],
+  ["Control", "s"],
+  ["Control", "u"],
+  ["Control", "k"],
+  ["Control", "5"],
+  ["Control", "PageDown"],
+  ["Control", "Alt", "ArrowLeft"],
+  ["F1"],
+  ["F3"],
+  ["F7"],
+  ["F10"],
+];
+
+async function chord(page, keys) {
+  for (const k of keys) await page.keyboard.down(k);
+  for (const k of [...keys].reverse()) await page.keyboard.up(k);
+}
+
+async function shortcutsAtPrompt(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
+  await page.evaluate(() => {
+    window.prevented = [];
+    window.addEventListener(
+      "keydown",
+      (e) => {
+        if (["Control", "Alt", "Shift"].includes(e.key)) return;
+        setTimeout(() => window.prevented.push([e.key, e.defaultPrevented]), 0);
+      },
+      true,
+    );
+  });
+  await press(page, "Enter");
+  await press(page, "r");
+  await page.keyboard.type("Ini");
+  await settle(page);
+  await page.evaluate(() => (window.prevented = []));
+  for (const keys of kShortcuts) {
+    await chord(page, keys);
+    await settle(page);
+  }
+  const taken = (await page.evaluate(() => window.prevented)).filter(([, p]) => p);
+  assert.deepEqual(taken, [], "shortcuts the page took");
+  assert.equal((await said(page)).at(-1), "Company Name", "the prompt is still open");
+  // The program's own keys: letters, Ctrl+H as Backspace, Enter.
+  await page.keyboard.type("techs");
+  await chord(page, ["Control", "h"]);
+  await press(page, "Enter");
+  const got = await said(page);
+  assert.equal(got[got.indexOf("Company Name") + 1], "Initech", JSON.stringify(got));
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// Add templates (a file picked), Save picture, Save as text and Copy each
+// leave the focus in the program's field.
+async function focusComesBack(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
+  const file = path.join(work, "back.zk");
+  fs.writeFileSync(file, "To //whom//.\r\n");
+  await page.click("#add-templates");
+  await (await page.$("#template-files")).uploadFile(file);
+  await page.waitForFunction(() => document.querySelectorAll("#notes li").length === 1);
+  await page.waitForFunction(() => document.activeElement.id === "keys", { timeout: 2000 }).catch(() => {});
+  assert.equal(await activeId(page), "keys", "after a file was picked");
+  await page.click("#save-picture");
+  assert.equal(await activeId(page), "keys", "after Save picture");
+  // A memo printed: the greeting, Random, a company, the blanks, Print.
+  for (const k of ["Enter", "r"]) await press(page, k);
+  for (let i = 0; !(await said(page)).some((l) => l.includes("Inter-Office Memo")); ++i) {
+    assert.ok(i < 30, "the memo is shown");
+    await page.keyboard.type("w" + i);
+    await press(page, "Enter");
+  }
+  for (const k of ["p", "Enter", "Enter"]) await press(page, k);
+  await page.waitForFunction(() => window.zonkle.printouts.length === 1, { timeout: 10000 });
+  await settle(page);
+  for (const control of ["#save-text", "#copy-text"]) {
+    await page.click(control);
+    await page.waitForFunction(() => document.activeElement.id === "keys", { timeout: 2000 }).catch(() => {});
+    assert.equal(await activeId(page), "keys", "after " + control);
+  }
+  assert.deepEqual(errors.filter((e) => !/clipboard|copied/i.test(e)), []);
+  await page.close();
+}
+
+// No sound is made before the user did something; the first key press
+// starts it (WebKit plays only from a context started in a gesture), and a
+// tone then sounds.
+async function soundAfterGesture(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, site.url, errors);
+  assert.equal(await page.evaluate(() => window.zonkle.audio()), "none", "before any key");
+  await press(page, "Enter");
+  // Headless Firefox has no sound device: its context waits, suspended,
+  // though its autoplay policy allows it.
+  await page.waitForFunction(
+    () =>
+      window.zonkle.audio() === "running" ||
+      (window.zonkle.audio() === "suspended" && navigator.getAutoplayPolicy && navigator.getAutoplayPolicy("audiocontext") === "allowed"),
+    { timeout: 5000 },
+  );
+  await press(page, "r");
+  await pressCharacter(page, "€", "Digit4");
+  await page.waitForFunction(() => window.zonkle.sounds().join() === "220,0", { timeout: 5000 });
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+if (require.main === module)
+  (async () => {
+    const site = await serve(path.join(process.argv[2], "build", "web"));
+    const browser = await launch(puppeteer);
+    const failed = await runCases({ shortcutsAtPrompt, focusComesBack, soundAfterGesture }, browser, site);
+    await browser.close();
+    site.server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+    process.exit(failed ? 1 : 0);
+  })();

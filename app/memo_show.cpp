@@ -102,5 +102,7 @@ void ShowMemo() {
     ShowCursor();
     SetPortState(state.data());
     pc::say(std::string(company) + " " + std::string(kMemoTitle));
-    pc::say(MemoWords(memoText));
+    for (const std::string& sentence : MemoSentences(memoText)) {
+        pc::say(sentence);
+    }
 }

@@ -172,16 +172,42 @@ void ForEachMemoItem(std::span<const char> text,
     }
 }
 
-std::string MemoWords(std::span<const char> text) {
-    std::string words;
+namespace {
+
+bool ends_sentence(std::string_view word) {
+    const std::size_t last = word.find_last_not_of("\"')]");
+    return last != std::string_view::npos &&
+           std::string_view(".!?").find(word[last]) != std::string_view::npos;
+}
+
+} // namespace
+
+std::vector<std::string> MemoSentences(std::span<const char> text) {
+    std::vector<std::string> sentences;
+    std::string sentence;
+    bool ended = false; // the sentence's last word ends one, if the next allows
+    auto finish = [&] {
+        if (!sentence.empty()) {
+            sentences.push_back(std::move(sentence));
+        }
+        sentence.clear();
+        ended = false;
+    };
     ForEachMemoItem(text, [&](const MemoItem& item) {
-        if (item.kind == MemoItem::Kind::Word && !item.word.empty()) {
-            if (!words.empty()) {
-                words += ' ';
+        if (item.kind == MemoItem::Kind::Paragraph) {
+            finish();
+        } else if (!item.word.empty()) {
+            if (ended && !(item.word.front() >= 'a' && item.word.front() <= 'z')) {
+                finish();
             }
-            words += item.word;
+            if (!sentence.empty()) {
+                sentence += ' ';
+            }
+            sentence += item.word;
+            ended = ends_sentence(item.word);
         }
         return true;
     });
-    return words;
+    finish();
+    return sentences;
 }

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int16_t kMemoGrowStep = 1000;
 // The block grows once fewer than this many bytes are left after a store.
@@ -80,5 +81,8 @@ struct MemoItem {
 // end of the span); stops early when visit returns false.
 void ForEachMemoItem(std::span<const char> text, const std::function<bool(const MemoItem&)>& visit);
 
-// The memo text as a screen reader says it: its words, one space between.
-std::string MemoWords(std::span<const char> text);
+// The memo text as a screen reader says it, a sentence at a time so a
+// listener can follow: its words, one space between, broken after a word
+// ending in ".", "!" or "?" (closing quotes and brackets may follow) when
+// the next word does not begin with a small letter, and at each paragraph.
+std::vector<std::string> MemoSentences(std::span<const char> text);

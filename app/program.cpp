@@ -17,6 +17,7 @@
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
 #include "pc/messages.h"
+#include "pc/speech.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menu.h"
@@ -54,6 +55,10 @@ void WaitForPointer() {
 // chosen. The pull-down is gone when this returns; the bar entry stays
 // highlighted until the caller removes it.
 bool Confirm(MenuList* pulldown) {
+    // Said so, the row is told apart from the bar entry of the same name.
+    const vx_menu::RowWords words(pulldown, [pulldown](int16_t row) {
+        return std::string(VX_menu_text(pulldown, row)) + ": confirm";
+    });
     VX_bar_drop(&menuBar, pulldown);
     VX_pull_draw(pulldown, true);
     int16_t result = 0;
@@ -122,6 +127,8 @@ int PickRandomTemplate() {
     }
     templatePath.fill('\0');
     std::strncpy(templatePath.data(), current.name, templatePath.size() - 1);
+    // The pick shows only in the memo that follows; a listener hears it.
+    pc::say("Random: " + pc::upper_name(current.name));
     return 0;
 }
 
@@ -188,6 +195,8 @@ void CommandLoop() {
     }
 }
 
+bool greetAtStart = true;
+
 int ProgramMain(int argc, char** argv, std::string_view startFile) {
     VX_open(argc, argv);
     if (!BuildMenus()) {
@@ -195,7 +204,9 @@ int ProgramMain(int argc, char** argv, std::string_view startFile) {
         std::fprintf(stderr, "%s\n", pc::tr("zonkle: not enough memory for the menus"));
         return EXIT_FAILURE;
     }
-    VX_message(kGreeting);
+    if (greetAtStart) {
+        VX_message(kGreeting);
+    }
     if (!startFile.empty()) {
         // As if chosen: the bar is up, then the template loads under it. A
         // hidden file has no DOS name; its own name serves when it fits.

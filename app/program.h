@@ -8,6 +8,9 @@
 // the working folder entered. startFile, when not empty, is the host name of
 // a file in the working folder that is loaded after the greeting, as if chosen.
 int ProgramMain(int argc, char** argv, std::string_view startFile = {});
+// False to start without the greeting: a start file then loads at once, its
+// company prompt first (the page's editor tries a template so).
+extern bool greetAtStart;
 // The DOS name (8.3 or alias) the file hostName of the current folder is
 // found by; empty when the DOS files do not list it (hidden, not regular).
 std::string DosNameInCurrentFolder(std::string_view hostName);

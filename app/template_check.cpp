@@ -407,6 +407,8 @@ void Checker::readMemo(const std::string& text) {
         Blank blank = blankFromLog();
         blank.shown = shown;
         checkBlank(blank);
+        report_.blankPlaces.push_back(
+            {blank.opening.line, blank.opening.column, next_.line, next_.column});
         blanks_.push_back(std::move(blank));
         log_.clear();
         // The stand-in answer: the prompt itself, so the memo is as long as

@@ -33,11 +33,22 @@ struct ModeFit {
     int linesOver = 0;     // lines of the memo below its window; 0 = it fits
 };
 
+// Where a blank stands: its first slash, and the place just after the last
+// character the reader took for it (the byte after its closing slash; the
+// end of the file for a blank never closed).
+struct BlankPlace {
+    int line = 1;
+    int column = 1;
+    int endLine = 1;
+    int endColumn = 1;
+};
+
 inline constexpr std::size_t kDisplayModes = 7;
 
 struct TemplateCheck {
     std::vector<CheckFinding> findings; // in file order; whole-file ones last
     int blanks = 0;
+    std::vector<BlankPlace> blankPlaces;        // one a blank, in file order
     std::array<ModeFit, kDisplayModes> modes{}; // by device code, 1 first
     bool hasError() const;
 };

@@ -133,8 +133,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# lp prints; the console fonts give the other code pages their letters.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# lp prints; speech-dispatcher speaks the window; the console fonts give the
+# other code pages their letters.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, speech-dispatcher")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS console-setup-linux)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_LICENSE MIT)

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint8_t how = data[0];
     const std::span<const uint8_t> bytes(data + 1, size - 1);
     const CheckSettings settings{kPages[how % 5],
-                                 (how & 8) != 0 ? pc::Charset::Cp437 : pc::Charset::Utf8,
+                                 (how & 8) != 0 ? pc::Charset::Raw : pc::Charset::Utf8,
                                  static_cast<int16_t>((how >> 4) % 9)}; // 0 and 8 are no mode
     const TemplateCheck check = CheckTemplate(bytes, settings);
 

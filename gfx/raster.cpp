@@ -64,6 +64,15 @@ template <int Op> inline uint8_t combine(uint8_t dst, uint8_t src) {
     }
 }
 
+// One period of a pattern row: the pen where a bit is set, else the back.
+std::array<uint8_t, 8> pattern_period(uint8_t pat, uint8_t pen, uint8_t back) {
+    std::array<uint8_t, 8> period{};
+    for (int i = 0; i < 8; ++i) {
+        period[i] = (pat << i) & 0x80 ? pen : back;
+    }
+    return period;
+}
+
 template <int Op>
 void span_op(uint8_t* row, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pat, uint8_t max) {
     if (pat == 0xFF || pat == 0x00) {
@@ -73,10 +82,7 @@ void span_op(uint8_t* row, int x0, int x1, uint8_t pen, uint8_t back, uint8_t pa
         }
         return;
     }
-    std::array<uint8_t, 8> period{};
-    for (int i = 0; i < 8; ++i) {
-        period[i] = (pat << i) & 0x80 ? pen : back;
-    }
+    const std::array<uint8_t, 8> period = pattern_period(pat, pen, back);
     int x = x0;
     for (; x <= x1 && (x & 7) != 0; ++x) {
         row[x] = static_cast<uint8_t>(combine<Op>(row[x], period[x & 7]) & max);
@@ -98,10 +104,7 @@ void copy_span(uint8_t* row, int x0, int x1, uint8_t pen, uint8_t back, uint8_t 
         std::memset(row + x0, pat ? pen : back, static_cast<std::size_t>(x1 - x0 + 1));
         return;
     }
-    std::array<uint8_t, 8> period{};
-    for (int i = 0; i < 8; ++i) {
-        period[i] = (pat << i) & 0x80 ? pen : back;
-    }
+    const std::array<uint8_t, 8> period = pattern_period(pat, pen, back);
     int x = x0;
     for (; x <= x1 && (x & 7) != 0; ++x) {
         row[x] = period[x & 7];

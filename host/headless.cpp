@@ -57,9 +57,12 @@ void HeadlessBackend::on_mouse_read() {
         centrePending_ = false;
         gfx::feed_pointer(centreX_, centreY_, 0);
     }
-    if (script_)
+    // Only a script's wait lets the clock jump: without one the look costs
+    // nothing more (dialog loops poll back to back).
+    if (script_) {
         script_->on_mouse_read(now_);
-    sleep(idle_.idle_at_mouse_read(false, false));
+        sleep(idle_.idle_at_mouse_read(false, false));
+    }
 }
 
 void HeadlessBackend::warp_pointer(int16_t x, int16_t y) {
@@ -72,9 +75,10 @@ void HeadlessBackend::on_key_test() {
         return;
     HookGuard guard(inHook_);
     ++now_;
-    if (script_)
+    if (script_) {
         script_->on_key_test(now_);
-    sleep(idle_.idle_at_key_test(false, false, pc::kbd_hit()));
+        sleep(idle_.idle_at_key_test(false, false, pc::kbd_hit()));
+    }
 }
 
 void HeadlessBackend::sleep(bool idle) {
@@ -83,7 +87,7 @@ void HeadlessBackend::sleep(bool idle) {
     // program sees is what a clock moving 1 ms a look would show it. The
     // program asks for its timed work at each poll, so only a second idle
     // look in the same wait that finds none asked for means there is none.
-    const std::optional<uint64_t> due = script_ ? script_->due_in(now_) : std::nullopt;
+    const std::optional<uint64_t> due = script_->due_in(now_);
     if (!due || *due == 0) {
         noWorkUntil_ = 0;
         return;

@@ -59,7 +59,8 @@ void HookLoop::key_test() {
     if (inHook_)
         return;
     HookGuard guard(inHook_);
-    const bool active = pump() || std::exchange(fedChange_, false);
+    const bool fed = std::exchange(fedChange_, false);
+    const bool active = pump() || fed;
     if (script_)
         script_->on_key_test(events_.now_ms());
     if (flushAtHooks_)

@@ -106,8 +106,10 @@ KeyResult translate_key_down(const KeyEvent& e) {
     const pc::Modifiers mods{e.mods.ctrl, e.mods.leftAlt, e.mods.shift};
     if ((e.code == usage::kEnter || e.code == usage::kKpEnter) && mods.alt && !mods.ctrl)
         return {e.repeat ? KeyAction::None : KeyAction::ToggleFullScreen, {}, true};
+    if (e.code == usage::kF12 && !e.repeat)
+        return {e.mods.shift ? KeyAction::RepeatSpeech : KeyAction::Screenshot, {}, true};
     if (e.code == usage::kF12)
-        return {e.repeat ? KeyAction::None : KeyAction::Screenshot, {}, true};
+        return {KeyAction::None, {}, true};
     if (auto k = named_key(e.code, e.mods.numLock))
         return stroke_of(pc::translate_key(*k, mods));
     // With Ctrl or Alt (not both, which is AltGr) a letter or Space is a key

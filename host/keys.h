@@ -63,6 +63,7 @@ enum class KeyAction {
     Keystroke,        // push stroke into the keyboard buffer
     ToggleFullScreen, // Alt+Enter: the window's business, never the program's
     Screenshot,       // F12: the window's business, never the program's
+    RepeatSpeech,     // Shift+F12: the last line spoken again, the window's too
 };
 
 struct KeyResult {

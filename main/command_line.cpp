@@ -30,12 +30,21 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (word == "--no-greeting") {
+            line.noGreeting = true;
         } else if (word == "--open-templates") {
             line.openTemplates = true;
         } else if (word == "--check") {
             line.check = true;
         } else if (word == "-v" || word == "--verbose") {
             line.verbose = true;
+        } else if (word == "--speech" || word.starts_with("--speech=")) {
+            // The value only after "=": "--speech on" would take a folder named on.
+            line.speech = word.size() > 8 ? std::string(word.substr(9)) : "on";
+            if (line.speech != "auto" && line.speech != "on" && line.speech != "off") {
+                return {std::nullopt, "--speech is auto, on or off, not '" + line.speech + "'",
+                        false};
+            }
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);

@@ -15,6 +15,8 @@ struct CommandLine {
     bool check = false;         // --check: check the templates, start nothing
     bool verbose = false;       // -v (with --check)
     bool openTemplates = false; // --open-templates: open the user's templates folder
+    std::string speech;         // --speech[=auto|on|off]: "on" alone; empty: not given
+    bool noGreeting = false;    // --no-greeting: start without the greeting
     std::string place;          // DIR or FILE (empty: the current folder)
     // With --check: every FILE named, in order (place is the first).
     std::vector<std::string> files;

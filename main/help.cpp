@@ -26,6 +26,10 @@ std::string help_text() {
                    "  -v                with --check: a summary line for each file\n"
                    "  --open-templates  open the user's templates folder (made and filled as\n"
                    "                    --user-templates does) in the file manager, by xdg-open\n"
+                   "  --speech[=MODE]   the window speaks through speech-dispatcher: MODE on\n"
+                   "                    (--speech alone), off, or auto (the default: when the\n"
+                   "                    desktop's screen reader is on)\n"
+                   "  --no-greeting     start without the greeting; a FILE.zk loads at once\n"
                    "  -h, --help        this text\n"
                    "  --version         the program's name, version and licence\n"
                    "  --                the words after it are a folder or file, never switches\n"
@@ -43,6 +47,7 @@ std::string help_text() {
         "  ZONKLE_TIME       headless runs: the clock's start, seconds since 1970\n"
         "  ZONKLE_EMS        expanded memory: unset = 512 pages, off or 0 = none, N pages\n"
         "  ZONKLE_TONE_LOG   a file every speaker tone is appended to as FREQ MS\n"
+        "  ZONKLE_SPEECH     the window's speech: auto (default), on or off\n"
         "  ZONKLE_SPEECH_LOG headless runs: a file the words for screen readers go to\n"
         "  ZONKLE_CODEPAGE   437 (default), 850, 852, 866, 737, or auto (from the locale)\n"
         "  ZONKLE_CHARSET    437 or raw = templates and printouts byte for byte (no UTF-8)\n"
@@ -64,12 +69,14 @@ std::string help_text() {
                    "  font = FILE       as METAFONT\n"
                    "  switches = ...    device switches, as METAPARM\n"
                    "  templates = DIR   the folder --user-templates works in\n"
-                   "  pictures = DIR    the folder F12 saves in, as XDG_PICTURES_DIR\n");
+                   "  pictures = DIR    the folder F12 saves in, as XDG_PICTURES_DIR\n"
+                   "  speech = MODE     as ZONKLE_SPEECH: auto, on or off\n");
     text += pc::tr("\n"
                    "Keys that work everywhere:\n"
                    "  Ctrl+Z            leave the program at once\n"
                    "  Alt+Enter         full screen on and off\n"
-                   "  F12               save the screen as zonkle-YYYYMMDD-HHMMSS.png\n");
+                   "  F12               save the screen as zonkle-YYYYMMDD-HHMMSS.png\n"
+                   "  Shift+F12         say the last spoken line again (with speech on)\n");
     text += pc::tr("\n"
                    "Files read, in the folder the program works in:\n"
                    "  *.zk                     the memo templates\n"

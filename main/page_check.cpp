@@ -1,5 +1,7 @@
 // The template checker for the page's editor, called from JavaScript as
-// zk_check_template(bytes, length, display): the findings as JSON text.
+// zk_check_template(bytes, length, display): the findings as JSON text; and
+// zk_template_text, a template as the editor shows it.
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -54,6 +56,14 @@ extern "C" __attribute__((used)) const char* zk_check_template(const char* bytes
             ",\"severity\":" + (f.severity == CheckSeverity::Error ? "\"error\"" : "\"warning\"") +
             ",\"text\":" + json_string(f.text) + "}";
     }
+    json += "],\"blankPlaces\":[";
+    for (std::size_t i = 0; i < check.blankPlaces.size(); ++i) {
+        const BlankPlace& b = check.blankPlaces[i];
+        json += (i > 0 ? ",{" : "{");
+        json += "\"line\":" + std::to_string(b.line) + ",\"column\":" + std::to_string(b.column) +
+                ",\"endLine\":" + std::to_string(b.endLine) +
+                ",\"endColumn\":" + std::to_string(b.endColumn) + "}";
+    }
     json += "],\"modes\":[";
     for (std::size_t i = 0; i < check.modes.size(); ++i) {
         const ModeFit& m = check.modes[i];
@@ -63,5 +73,20 @@ extern "C" __attribute__((used)) const char* zk_check_template(const char* bytes
                 ",\"linesOver\":" + std::to_string(m.linesOver) + "}";
     }
     g_checked = json + "]}";
+    return g_checked.c_str();
+}
+
+// A template's bytes as the program reads them (UTF-8 decoded into its code
+// page, else byte for byte), back in UTF-8: the text the page's editor
+// shows. Valid until the next call; its length is strlen's.
+extern "C" __attribute__((used)) const char* zk_template_text(const char* bytes, int length) {
+    const std::span<const uint8_t> span(
+        reinterpret_cast<const uint8_t*>(bytes),
+        bytes == nullptr || length < 0 ? 0 : static_cast<std::size_t>(length));
+    std::string text =
+        pc::page_to_utf8(pc::template_text(span, pc::charset_setting()), pc::code_page());
+    // A NUL would end the text early; it shows as a gap in the program too.
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    g_checked = std::move(text);
     return g_checked.c_str();
 }

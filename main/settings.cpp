@@ -12,7 +12,7 @@
 namespace entry {
 namespace {
 
-enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder };
+enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder, Speech };
 
 struct Key {
     std::string_view name;
@@ -20,7 +20,7 @@ struct Key {
     Kind kind;
 };
 
-constexpr std::array<Key, 7> kKeys{{
+constexpr std::array<Key, 8> kKeys{{
     {"printer", "ZONKLE_PRINTER", Kind::Printer},
     {"codepage", "ZONKLE_CODEPAGE", Kind::Codepage},
     {"charset", "ZONKLE_CHARSET", Kind::Charset},
@@ -28,6 +28,7 @@ constexpr std::array<Key, 7> kKeys{{
     {"switches", "METAPARM", Kind::Switches},
     {"templates", "", Kind::Folder},
     {"pictures", "XDG_PICTURES_DIR", Kind::Folder},
+    {"speech", "ZONKLE_SPEECH", Kind::Speech},
 }};
 
 constexpr std::string_view kBlanks = " \t";
@@ -86,6 +87,11 @@ std::string check(const Key& key, std::string_view value) {
         }
         return pc::fill(pc::tr("%s needs an absolute folder (or ~/...), not '%s'"),
                         {key.name, value});
+    case Kind::Speech:
+        if (value == "auto" || value == "on" || value == "off") {
+            return {};
+        }
+        return pc::fill(pc::tr("speech is auto, on or off, not '%s'"), {value});
     }
     return {};
 }

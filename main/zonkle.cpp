@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
         std::fputs(entry::version_text().c_str(), stdout);
         return 0;
     }
+    // The command line wins over the environment, which wins over the file.
+    if (!line.speech.empty())
+        setenv("ZONKLE_SPEECH", line.speech.c_str(), 1);
     // The settings go into the environment before anything reads it.
     const char* home = std::getenv("HOME");
     const entry::AppliedSettings settings = entry::apply_settings_file(
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", place.error.c_str());
         return 2;
     }
+    greetAtStart = !line.noGreeting;
     const int status = ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
 #ifdef __EMSCRIPTEN__
     // A main that has given the browser the thread (asyncify) returns to no

@@ -63,6 +63,14 @@ struct TimeOfDay {
     bool valid = false;
 };
 
+// The local time of day of the last second asked for.
+struct LocalSecond {
+    std::time_t seconds = 0;
+    uint64_t secondOfDay = 0;
+    bool valid = false;
+};
+LocalSecond g_local;
+
 TimeOfDay time_of_day() {
     HostLink& link = host_link();
     const uint64_t now = link.now_ms();
@@ -74,15 +82,19 @@ TimeOfDay time_of_day() {
     }
     const uint64_t elapsed = now - g_base.hostMs;
     auto seconds = static_cast<std::time_t>(g_base.calendar + static_cast<int64_t>(elapsed / 1000));
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr)
-        return {now, 0, false};
-    const uint64_t msOfDay =
-        (static_cast<uint64_t>(local.tm_hour) * 3600 + static_cast<uint64_t>(local.tm_min) * 60 +
-         static_cast<uint64_t>(local.tm_sec)) *
-            1000 +
-        elapsed % 1000;
-    return {now, msOfDay, true};
+    // A blinking caret's poll asks many times a second, and localtime_r is
+    // most of its cost: it runs once a second.
+    if (!g_local.valid || seconds != g_local.seconds) {
+        std::tm local{};
+        if (localtime_r(&seconds, &local) == nullptr)
+            return {now, 0, false};
+        g_local = {seconds,
+                   static_cast<uint64_t>(local.tm_hour) * 3600 +
+                       static_cast<uint64_t>(local.tm_min) * 60 +
+                       static_cast<uint64_t>(local.tm_sec),
+                   true};
+    }
+    return {now, g_local.secondOfDay * 1000 + elapsed % 1000, true};
 }
 
 struct WakeTick {
@@ -96,6 +108,7 @@ std::optional<uint64_t> g_wakeMs;
 
 void clock_link_changed() {
     g_base.valid = false;
+    g_local.valid = false;
     g_wake = WakeTick{};
     g_wakeMs.reset();
     g_shortToneSounded = false;

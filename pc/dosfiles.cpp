@@ -15,6 +15,7 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/dosnames.h"
@@ -247,10 +248,53 @@ void split_path(std::string_view spec, std::string_view& folder, std::string_vie
         folder.remove_suffix(1);
 }
 
+// The folder a search lists, opened at the first status it must read: a
+// status read by name in it costs a fraction of one by the whole path.
+class FolderFd {
+  public:
+    FolderFd() = default;
+    FolderFd(FolderFd&& o) noexcept
+        : fd_(std::exchange(o.fd_, -1)), tried_(std::exchange(o.tried_, false)) {}
+    FolderFd& operator=(FolderFd&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = std::exchange(o.fd_, -1);
+            tried_ = std::exchange(o.tried_, false);
+        }
+        return *this;
+    }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    ~FolderFd() { reset(); }
+    // The folder open, or -1 when it cannot be.
+    int get(const std::string& folder) {
+        if (!tried_) {
+            tried_ = true;
+#ifdef O_PATH
+            fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+            fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+        }
+        return fd_;
+    }
+
+  private:
+    void reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        tried_ = false;
+    }
+    int fd_ = -1;
+    bool tried_ = false;
+};
+
 struct Search {
     uint32_t id = 0;
     std::shared_ptr<const Listing> listing;
     Fcb pattern{};
+    FolderFd folder;
 };
 
 // Searches left unfinished are simply abandoned, as with DOS: the oldest slot
@@ -261,12 +305,15 @@ uint32_t g_next_search = 0;
 
 // Fills out from the entry and the file's status, read now (kept while the
 // cache sees rewrites); false when the file is gone or no longer a regular one.
-bool report(const Listing& l, const Entry& e, FindData* out) {
+// folder: the search's, or null for a look-up of one name.
+bool report(const Listing& l, const Entry& e, FindData* out, FolderFd* folder = nullptr) {
     const bool keep = cache().sees_rewrites();
     if (!keep || !e.status) {
         struct stat st {};
-        if (read_status(AT_FDCWD, (l.folder + "/" + e.host).c_str(), st) != 0 ||
-            !S_ISREG(st.st_mode))
+        const int fd = folder != nullptr ? folder->get(l.folder) : -1;
+        const int read = fd >= 0 ? read_status(fd, e.host.c_str(), st)
+                                 : read_status(AT_FDCWD, (l.folder + "/" + e.host).c_str(), st);
+        if (read != 0 || !S_ISREG(st.st_mode))
             return false;
         e.status = status_of(st);
     }
@@ -284,7 +331,8 @@ bool report(const Listing& l, const Entry& e, FindData* out) {
 int scan_from(Search& s, FindData* data, uint32_t from) {
     const auto& entries = s.listing->entries;
     for (uint32_t i = from; i < entries.size(); ++i) {
-        if (fcb_matches(s.pattern, entries[i].key) && report(*s.listing, entries[i], data)) {
+        if (fcb_matches(s.pattern, entries[i].key) &&
+            report(*s.listing, entries[i], data, &s.folder)) {
             data->next = i + 1;
             return 0;
         }
@@ -323,7 +371,7 @@ int find_first(const char* spec, uint16_t /*attrib*/, FindData* out) {
     if (id == 0)
         id = ++g_next_search;
     Search& s = g_searches[id % kSearchSlots];
-    s = Search{id, listing, pattern};
+    s = Search{id, listing, pattern, FolderFd()};
     out->searchId = id;
     int rc = scan_from(s, out, 0);
     if (rc != 0)
@@ -337,7 +385,11 @@ int find_next(FindData* data) {
     Search& s = g_searches[data->searchId % kSearchSlots];
     if (s.id != data->searchId || !s.listing)
         return kNoMoreFiles;
-    return scan_from(s, data, data->next);
+    const int rc = scan_from(s, data, data->next);
+    // A search at its end lets go of its folder.
+    if (rc != 0)
+        s = Search{};
+    return rc;
 }
 
 DosFile::DosFile(std::FILE* f, OpenMode mode) : file_(f), mode_(mode) {}

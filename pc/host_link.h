@@ -31,6 +31,9 @@ class HostLink {
     // Words for the user who cannot see the screen: one utterance, UTF-8,
     // one line. A host without a way to speak ignores it.
     virtual void say(std::string_view utf8) { (void)utf8; }
+    // An utterance that replaces the one just before it (a highlight moved
+    // on): a host that speaks may cut that one short; to others it is say().
+    virtual void say_instead(std::string_view utf8) { say(utf8); }
     // The name of the document the program works on, for the host's title.
     virtual void name_document(std::string_view utf8) { (void)utf8; }
     // A short note (UTF-8) in the window's title for ms milliseconds of the

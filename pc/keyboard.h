@@ -6,7 +6,9 @@
 
 namespace pc {
 
-struct Keystroke {
+// Four bytes, so that a key is stored and read back whole (a three-byte copy
+// goes in pieces that the processor cannot forward from store to load).
+struct alignas(4) Keystroke {
     uint8_t ch = 0;   // character; 0 for an extended key
     uint8_t scan = 0; // PC scan code of the key (the second code of an extended key)
     // The key alone, ch 0: the layout's character on it is not in the code

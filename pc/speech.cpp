@@ -6,7 +6,9 @@
 namespace pc {
 namespace {
 uint64_t said = 0;
-}
+// The list whose highlight the last utterance said; null after other words.
+const void* highlightPlace = nullptr;
+} // namespace
 
 std::string spoken_line(std::string_view pageText) {
     std::string line;
@@ -24,11 +26,20 @@ std::string spoken_line(std::string_view pageText) {
 }
 
 void say(std::string_view pageText) {
+    say_highlight(pageText, nullptr);
+}
+
+void say_highlight(std::string_view pageText, const void* place) {
     const std::string line = spoken_line(pageText);
     if (line.empty())
         return;
     ++said;
-    host_link().say(line);
+    const bool replaces = place != nullptr && place == highlightPlace;
+    highlightPlace = place;
+    if (replaces)
+        host_link().say_instead(line);
+    else
+        host_link().say(line);
 }
 
 uint64_t utterances() {

@@ -24,7 +24,7 @@ gfx/zlib/     gfx/zlib/ gfx/ pc/messages.h <zlib.h>
 gfx/no_zlib/  gfx/no_zlib/ gfx/
 pc/           pc/
 host/         host/ gfx/ pc/
-host/sdl/     host/sdl/ host/ gfx/ pc/ <SDL*> <X11/*> <png.h>
+host/sdl/     host/sdl/ host/ gfx/ pc/ <SDL*> <X11/*> <png.h> <dbus/*>
 host/web/     host/web/ host/ gfx/ pc/ <emscripten*>
 '
 

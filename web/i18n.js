@@ -13,6 +13,8 @@ const ZK_PAGE_LANGUAGES = ["de", "el", "es", "fr", "pl", "ru"];
 const N_ = (text) => text;
 const ZK_PAGE_TEXTS = [
   N_("Add templates"),
+  N_("New template"),
+  N_("Back to the editor"),
   N_("Save picture"),
   N_("Link to this template"),
   N_("A memo was printed:"),
@@ -26,6 +28,16 @@ const ZK_PAGE_TEXTS = [
   N_("Start again"),
   N_("Ctrl+] takes the keyboard away from Zonkle Memo; a click or tap on the screen gives it back."),
   N_("Your templates"),
+  N_("Template editor"),
+  N_("A blank is two slashes, its prompt and two slashes: //noun//. An empty line starts a paragraph."),
+  N_("Name"),
+  N_("Template"),
+  N_("Findings"),
+  N_("Start from a sample"),
+  N_("Try it"),
+  N_("Save"),
+  N_("Download"),
+  N_("Close"),
 ];
 
 let zkCatalogue = {};

@@ -67,6 +67,28 @@
   let loadedTemplate = null; // the host name of the template loaded last
   let memoText = "";
 
+  // The samples as the first start found them, for "Edit a copy".
+  let samples = null;
+  // The template "Try it" gave, for the next start.
+  let tryNext = null;
+  const editor = zkMakeEditor({
+    check: (bytes) => checkTemplate(bytes),
+    templateText,
+    storedNames: () => [...added.keys()],
+    sampleNames: () => (samples ? [...samples.keys()] : []),
+    bytesOf: (name) => added.get(name) || (samples && samples.get(name)) || null,
+    keep: async (name, bytes) => {
+      const problem = templateProblem(name, bytes.length);
+      await addTemplate(new File([bytes], name));
+      return problem === "";
+    },
+    tryIt: tryTemplate,
+    focusProgram: () => {
+      if (running()) keyboard.focus();
+    },
+    note,
+  });
+
   function note(text) {
     const li = document.createElement("li");
     li.textContent = text;
@@ -152,6 +174,11 @@
     saveText.download = module.ccall("zk_memo_file_stem", "string", [], []) + ".txt";
     shareText.hidden = typeof navigator.share !== "function";
     lastPrint.hidden = false;
+    speech.say(
+      shareText.hidden
+        ? zkText("Printed. Save as text and Copy are on the page.")
+        : zkText("Printed. Save as text, Copy and Share are on the page."),
+    );
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
   }
@@ -178,9 +205,43 @@
     const b = typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes;
     const at = module._malloc(b.length + 1);
     module.HEAPU8.set(b, at);
-    const json = module.ccall("zk_check_template", "string", ["number", "number", "number"], [at, b.length, displayCode(display)]);
+    // Called straight, not by ccall: while the program waits (asyncify)
+    // ccall answers with a promise.
+    const json = cString(module._zk_check_template(at, b.length, displayCode(display)));
     module._free(at);
     return JSON.parse(json);
+  }
+
+  // A zero-terminated UTF-8 text of the program's memory.
+  function cString(at) {
+    const heap = module.HEAPU8;
+    const end = heap.indexOf(0, at);
+    return new TextDecoder("utf-8").decode(heap.subarray(at, end < 0 ? heap.length : end));
+  }
+
+  function templateText(bytes) {
+    if (!module) return null;
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    const text = cString(module._zk_template_text(at, bytes.length));
+    module._free(at);
+    return text;
+  }
+
+  // The program starts again on the template, the greeting skipped: the
+  // run under way ends first (Ctrl+Z leaves from any wait).
+  function tryTemplate(name, bytes) {
+    tryNext = { name, bytes };
+    if (running()) host.push({ type: ZK_KEY, a: 1, b: 0, c: 0, code: "KeyZ", key: "z" });
+    else start();
+  }
+
+  function readSamples(FS) {
+    if (samples) return;
+    samples = new Map();
+    for (const name of FS.readdir(kFolder).sort())
+      if (/\.zk$/i.test(name) && FS.isFile(FS.stat(kFolder + "/" + name).mode)) samples.set(name, FS.readFile(kFolder + "/" + name));
+    editor.listSamples([...samples.keys()]);
   }
 
   function copyTemplate(name, bytes) {
@@ -241,7 +302,12 @@
         removeTemplate(name);
         if (running()) keyboard.focus();
       });
-      li.append(name + " ", remove);
+      const edit = document.createElement("button");
+      edit.type = "button";
+      edit.textContent = zkText("Edit");
+      edit.setAttribute("aria-label", zkText("Edit %s", name));
+      edit.addEventListener("click", () => editor.edit(name));
+      li.append(name + " ", edit, " ", remove);
       yourList.appendChild(li);
     }
     yours.hidden = added.size === 0;
@@ -347,6 +413,7 @@
     zonkle.ended = true;
     module = null;
     if (host) host.stop();
+    if (tryNext) return start();
     canvas.hidden = true;
     message.hidden = true;
     output.hidden = output.textContent === "";
@@ -390,11 +457,19 @@
       ],
       onRuntimeInitialized() {
         module = this;
+        readSamples(this.FS);
         for (const [name, bytes] of added) copyTemplate(name, bytes);
         this.FS.chdir(kFolder);
         watchOpens(this.FS);
-        const linked = linkedTemplate(this);
-        if (linked) args.push(linked);
+        const tried = tryNext;
+        tryNext = null;
+        if (tried) {
+          this.FS.writeFile(kFolder + "/" + tried.name, tried.bytes);
+          args.push("--no-greeting", kFolder + "/" + tried.name);
+        } else {
+          const linked = linkedTemplate(this);
+          if (linked) args.push(linked);
+        }
         this.callMain(args);
       },
       onExit: finish,

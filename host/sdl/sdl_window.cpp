@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -13,6 +14,7 @@
 #include "host/hook_loop.h"
 #include "host/key_feed.h"
 #include "host/keys.h"
+#include "host/sdl/desktop_speech.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_present.h"
@@ -127,7 +129,18 @@ class WindowBackend : public Backend,
         }
     }
 
+    void say(std::string_view utf8) override { speech_.say(utf8, false); }
+    void say_instead(std::string_view utf8) override { speech_.say(utf8, true); }
+
   private:
+    static SpeechOptions speech_options() {
+        std::string warning;
+        SpeechOptions o = SpeechOptions::from_environment(warning);
+        if (!warning.empty())
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        return o;
+    }
+
     PointerState start_pointer(PointerState) override { return pointer_.start(); }
 
     // A wait of 0 ms is none: the idle wait's length stays as it is. An
@@ -177,6 +190,8 @@ class WindowBackend : public Backend,
             toggle_fullscreen();
         else if (r.action == KeyAction::Screenshot)
             save_screenshot();
+        else if (r.action == KeyAction::RepeatSpeech)
+            speech_.repeat_last();
         else if (r.action == KeyAction::Keystroke && host_keys())
             typed_.push(r.stroke);
     }
@@ -287,6 +302,7 @@ class WindowBackend : public Backend,
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPresenter> presenter_;
     SdlSpeaker speaker_;
+    DesktopSpeech speech_{speech_options()};
     KeyTranslator keys_;
     KeyFeed typed_{kTypeAheadLimit};
     int width_ = 0, height_ = 0;

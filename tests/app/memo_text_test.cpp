@@ -230,6 +230,26 @@ TEST(Items, AWalkStopsAtTheEndOfTheSpanWithoutATerminator) {
     EXPECT_EQ(Items("ab"s), expected);
 }
 
+TEST(Sentences, EndAtTheirMarksAndAtParagraphs) {
+    struct Case {
+        std::string memo;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"Title\n\nOne two. Three!\nFour? (Five.) \"Six.\" seven|",
+         {"Title", "One two.", "Three!", "Four?", "(Five.)", "\"Six.\" seven"}},
+        // A small letter after the mark goes on: "e.g. this", "etc. and".
+        {"Use e.g. this, etc. and so on.|", {"Use e.g. this, etc. and so on."}},
+        {"Ends without a mark\n\n\n\nNext|", {"Ends without a mark", "Next"}},
+        {"...|", {"..."}},
+        {"|", {}},
+    };
+    for (const Case& c : cases) {
+        const Filled f = Fill(c.memo.substr(0, c.memo.size() - 1), {});
+        EXPECT_EQ(MemoSentences(f.memo), c.said) << c.memo;
+    }
+}
+
 } // namespace
 
 namespace {

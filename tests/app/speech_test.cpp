@@ -38,42 +38,23 @@ TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
              scenario::Answers(
                  {"red", "kettle", "fuzzy", "kilt", "spoons", "elbow", "Bob", "janitor"}) +
              "key p\nkey Enter\nkey Enter\nkey x\nkey Enter\n",
-         {kGreetingSaid,
-          "Choose",
-          "COFFEE.ZK, 1 of 8",
-          "DRESS.ZK, 2 of 8",
-          "Company Name",
-          "Société Générale",
-          "colour:",
-          "red",
-          "noun:",
-          "kettle",
-          "adjective:",
-          "fuzzy",
-          "piece of clothing:",
-          "kilt",
-          "plural noun:",
-          "spoons",
-          "body part:",
-          "elbow",
-          "silly name:",
-          "Bob",
-          "job title:",
-          "janitor",
-          "Société Générale Inter-Office Memo",
-          "Memo: The new dress code After much discussion, the board has agreed on a dress "
-          "code for the season. On Mondays, staff are asked to wear something red. On "
-          "Tuesdays, hats shaped like a kettle are encouraged. Wednesday is \"fuzzy "
-          "Wednesday\". Thursdays are for kilt and sensible shoes. On Fridays, anything "
-          "goes, except spoons, banned since the incident in accounts. Name badges must be "
-          "worn on the elbow at all times. Anyone who forgets will wear a badge that reads "
-          "\"Bob\" and must keep it until the end of the month. Questions and/or complaints "
-          "may be sent to the janitor, who is on leave.",
-          "Print",
-          "Print",
-          "Please make printer ready. (enter or mouse button)",
-          "eXit",
-          "eXit"}},
+         {kGreetingSaid, "Choose", "COFFEE.ZK, 1 of 8", "DRESS.ZK, 2 of 8", "Company Name",
+          "Société Générale", "colour:", "red", "noun:", "kettle", "adjective:", "fuzzy",
+          "piece of clothing:", "kilt", "plural noun:", "spoons", "body part:", "elbow",
+          "silly name:", "Bob", "job title:", "janitor", "Société Générale Inter-Office Memo",
+          // The memo a sentence at a time.
+          "Memo: The new dress code",
+          "After much discussion, the board has agreed on a dress code for the season.",
+          "On Mondays, staff are asked to wear something red.",
+          "On Tuesdays, hats shaped like a kettle are encouraged.",
+          "Wednesday is \"fuzzy Wednesday\".", "Thursdays are for kilt and sensible shoes.",
+          "On Fridays, anything goes, except spoons, banned since the incident in accounts.",
+          "Name badges must be worn on the elbow at all times.",
+          "Anyone who forgets will wear a badge that reads \"Bob\" and must keep it until the "
+          "end of the month.",
+          "Questions and/or complaints may be sent to the janitor, who is on leave.", "Print",
+          "Print: confirm", "Please make printer ready. (enter or mouse button)", "eXit",
+          "eXit: confirm"}},
         // The highlight walks the list and the bar; a row it stays on is not
         // said again; an empty answer says nothing.
         {"a chooser walk, the bar walked with the arrows",
@@ -81,6 +62,9 @@ TEST(Speech, RoadsSayWhatIsInFrontOfTheUser) {
          "key x\nkey Right\nkey Left\nkey Esc\nkey Ctrl+Z\n",
          {kGreetingSaid, "Choose", "COFFEE.ZK, 1 of 8", "DRESS.ZK, 2 of 8", "FRIDGE.ZK, 3 of 8",
           "DRESS.ZK, 2 of 8", "COFFEE.ZK, 1 of 8", "SURVEY.ZK, 8 of 8", "eXit", "Print", "eXit"}},
+        {"Random says the template it picked",
+         "key Enter\nkey r\nkey Ctrl+Z\n",
+         {kGreetingSaid, "Random", "Random: PARKING.ZK", "Company Name"}},
         {"a message box says its text with its answer line",
          "key Enter\nkey r\nkey Enter\nkey Ctrl+Z\n",
          {kGreetingSaid, "Random", "No *.ZK files exist (enter or mouse button)"},

@@ -10,6 +10,7 @@
 #include "support/temp_folder.h"
 
 extern "C" const char* zk_check_template(const char* bytes, int length, int display);
+extern "C" const char* zk_template_text(const char* bytes, int length);
 
 namespace {
 
@@ -179,7 +180,9 @@ TEST(TemplateCheck, ThePageGetsTheFindingsAsJson) {
     EXPECT_EQ(json, "{\"blanks\":1,\"errors\":true,\"refused\":\"\",\"summary\":\"1 blank, fits "
                     "every display mode\",\"findings\":[{\"line\":1,\"column\":6,\"severity\":"
                     "\"error\",\"text\":\"the blank is closed by one slash; the \\\".\\\" after "
-                    "it is dropped\"}],\"modes\":[{\"display\":1,\"name\":\"cga2\",\"promptsCut\":"
+                    "it is dropped\"}],\"blankPlaces\":[{\"line\":1,\"column\":6,"
+                    "\"endLine\":1,\"endColumn\":15}],\"modes\":[{\"display\":1,\"name\":\"cga2\","
+                    "\"promptsCut\":"
                     "0,\"linesOver\":0},{\"display\":2,\"name\":\"cga4\",\"promptsCut\":0,"
                     "\"linesOver\":0},{\"display\":3,\"name\":\"ega\",\"promptsCut\":0,"
                     "\"linesOver\":0},{\"display\":4,\"name\":\"vga\",\"promptsCut\":0,"
@@ -187,6 +190,15 @@ TEST(TemplateCheck, ThePageGetsTheFindingsAsJson) {
                     "\"linesOver\":0},{\"display\":6,\"name\":\"vga256\",\"promptsCut\":0,"
                     "\"linesOver\":0},{\"display\":7,\"name\":\"svga\",\"promptsCut\":0,"
                     "\"linesOver\":0}]}");
+}
+
+TEST(TemplateCheck, ThePageEditsATemplateAsTheProgramReadsIt) {
+    const auto text = [](const std::string& bytes) {
+        return std::string(zk_template_text(bytes.data(), static_cast<int>(bytes.size())));
+    };
+    EXPECT_EQ(text("M\x81ller caf\x82\r\n"), "M\u00FCller caf\u00E9\r\n"); // code page 437
+    EXPECT_EQ(text("\xEF\xBB\xBFM\u00FCller \u0416"), "M\u00FCller ?");    // UTF-8, BOM dropped
+    EXPECT_EQ(text(std::string("a\0b", 3)), "a b");
 }
 
 } // namespace

@@ -14,13 +14,17 @@ zk_check_begin Xvfb xdotool
 for i in $(seq -w 1 20); do echo "Memo $i." >"m$i.zk"; done
 # The greeting, then Choose clicked: a list of 20 in rows of 8, its down
 # arrow at (476, 200).
+zk_headless_shot greeting
+zk_headless_shot desk "click 320 258"
 zk_headless_shot chooser "key Enter" "click 38 16" "move 476 200"
 zk_headless_shot one_row "key Enter" "click 38 16" "click 476 200"
 
 zk_xvfb_start "$work" || exit 1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 zk_window_start "$exe" --video=window --scale=1 || fail "$zk_why"
+d=$(zk_wait_shows "$xgrab" "$wid" greeting.png) || fail "the window does not show the greeting ($d pixels differ)"
 xdotool mousemove --window "$wid" 320 258 click 1
+d=$(zk_wait_shows "$xgrab" "$wid" desk.png) || fail "the greeting did not close ($d pixels differ)"
 xdotool mousemove --window "$wid" 38 16 click 1
 xdotool mousemove --window "$wid" 476 200
 d=$(zk_wait_shows "$xgrab" "$wid" chooser.png) || fail "the chooser does not show ($d pixels differ)"
@@ -34,6 +38,8 @@ for hold in 0.1 0.2 0.3; do
         fail "a click held $hold s on the arrow did not move one row ($d pixels differ)"
     # The chooser again, at the top, for the next click.
     xdotool key Escape
+    xdotool mousemove --window "$wid" 320 258
+    d=$(zk_wait_shows "$xgrab" "$wid" desk.png) || fail "Esc did not close the chooser ($d pixels differ)"
     xdotool mousemove --window "$wid" 38 16 click 1
     xdotool mousemove --window "$wid" 476 200
     d=$(zk_wait_shows "$xgrab" "$wid" chooser.png) || fail "the chooser did not open again ($d pixels differ)"

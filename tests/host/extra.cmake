@@ -30,3 +30,17 @@ if(X11_FOUND)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop_window_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_xgrab>)
   set_tests_properties(host.desktop_window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
 endif()
+# The stand-in for speech-dispatcher, as a program for the window's speech check.
+add_executable(zk_ssip_recorder ${CMAKE_CURRENT_LIST_DIR}/ssip_recorder/main.cpp)
+target_link_libraries(zk_ssip_recorder PRIVATE Threads::Threads zk_warnings)
+if(X11_FOUND)
+  add_test(NAME host.speech_window_check
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/speech_window_check.sh $<TARGET_FILE:zonkle> $<TARGET_FILE:zk_ssip_recorder>
+                   $<TARGET_FILE:zk_a11y_standin>)
+  set_tests_properties(host.speech_window_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
+add_test(NAME host.speechd_check COMMAND ${CMAKE_CURRENT_LIST_DIR}/speechd_check.sh $<TARGET_FILE:zonkle>)
+set_tests_properties(host.speechd_check PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+# The stand-in for at-spi's bus launcher, for auto in the window's speech check.
+add_executable(zk_a11y_standin ${CMAKE_CURRENT_LIST_DIR}/a11y_standin/main.cpp)
+target_link_libraries(zk_a11y_standin PRIVATE PkgConfig::DBUS Threads::Threads zk_warnings)

@@ -106,6 +106,8 @@ std::vector<Case> cases() {
         {"Alt+F10", {u::kF10, 0, kAlt}, "", {S{0, 113}}},
         {"F11", {u::kF11, 0, kPlain}, "", {}},
         {"F12, the window's own", {u::kF12, 0, kPlain}, "", {}, 0, KeyAction::Screenshot},
+        {"Shift+F12, the window's too", {u::kF12, 0, kShift}, "", {}, 0, KeyAction::RepeatSpeech},
+        {"Ctrl+F12 saves", {u::kF12, 0, kCtrl}, "", {}, 0, KeyAction::Screenshot},
         {"Up", {u::kUp, 0, kPlain}, "", {S{0, 72}}},
         {"Down", {u::kDown, 0, kPlain}, "", {S{0, 80}}},
         {"Left", {u::kLeft, 0, kPlain}, "", {S{0, 75}}},

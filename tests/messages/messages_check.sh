@@ -58,12 +58,20 @@ headless=(--video=headless "--input=script:$work/exit.txt")
 
 case $part in
 catalogues)
-    for tool in xgettext msgfmt msgcmp; do
+    for tool in xgettext msgfmt msgcmp msgcat; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
     done
     [ "$(cat "$src/po/LINGUAS")" = "de el es fr pl ru" ] || fail "po/LINGUAS: $(cat "$src/po/LINGUAS")"
     grep -qxF 'const ZK_PAGE_LANGUAGES = ["de", "el", "es", "fr", "pl", "ru"];' "$src/web/i18n.js" ||
         fail "web/i18n.js does not list the languages of po/LINGUAS"
+    # The page's marked texts are in the template (web/i18n.js names them).
+    msgcat --no-wrap -o "$work/unwrapped.pot" "$src/po/zonkle.pot"
+    { grep -o 'data-i18n[^>]*>[^<]*<' "$src/web/index.html" | sed 's/.*>\(.*\)</\1/'
+      grep -o 'aria-label="[^"]*"[^>]*data-i18n-label' "$src/web/index.html" | sed 's/aria-label="\([^"]*\)".*/\1/'
+    } | while IFS= read -r text; do
+        [ -z "$text" ] || grep -qxF "msgid \"$text\"" "$work/unwrapped.pot" ||
+            fail "the page's \"$text\" is not in po/zonkle.pot (name it in web/i18n.js)"
+    done
     # The template holds every text the sources mark, as xgettext finds them now.
     "$src/po/update.sh" --pot "$work/zonkle.pot"
     diff <(grep -v '^"POT-Creation-Date:' "$src/po/zonkle.pot") \

@@ -54,4 +54,28 @@ TEST(Speech, ReachesTheHostAndCountsWhatWasSaid) {
     EXPECT_EQ(pc::utterances() - before, 2u);
 }
 
+// A highlight's words replace the same list's just before them, and only those.
+TEST(Speech, AHighlightMovingOnInOneListReplacesItsWords) {
+    class Replaced : public Listener {
+      public:
+        void say_instead(std::string_view utf8) override {
+            said.push_back("instead " + std::string(utf8));
+        }
+    } link;
+    const int bar = 0, rows = 0;
+    pc::say("Zonkle Memo");
+    pc::say_highlight("Choose", &bar);
+    pc::say_highlight("COFFEE.ZK, 1 of 8", &rows);
+    pc::say_highlight("DRESS.ZK, 2 of 8", &rows);
+    pc::say_highlight("  ", &rows); // no word: nothing said, the list's words stay
+    pc::say_highlight("FRIDGE.ZK, 3 of 8", &rows);
+    pc::say("Company Name");
+    pc::say_highlight("Print", &bar);
+    pc::say_highlight("eXit", &bar);
+    EXPECT_EQ(link.said,
+              (std::vector<std::string>{"Zonkle Memo", "Choose", "COFFEE.ZK, 1 of 8",
+                                        "instead DRESS.ZK, 2 of 8", "instead FRIDGE.ZK, 3 of 8",
+                                        "Company Name", "Print", "instead eXit"}));
+}
+
 } // namespace

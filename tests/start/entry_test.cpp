@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "main/command_line.h"
@@ -55,6 +56,22 @@ TEST(CommandLine, OwnSwitchesPlaceAndDeviceSwitches) {
     }
 }
 
+TEST(CommandLine, SpeechTakesItsValueOnlyAfterEquals) {
+    for (const auto& [words, speech, place] :
+         std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+             {{"--speech"}, "on", ""},
+             {{"--speech", "off"}, "on", "off"},
+             {{"--speech=off"}, "off", ""},
+             {{"--speech=auto", "memos"}, "auto", "memos"},
+             {{"memos"}, "", "memos"},
+         }) {
+        const auto r = parse(words);
+        ASSERT_TRUE(r.line) << r.error;
+        EXPECT_EQ(r.line->speech, speech) << words[0];
+        EXPECT_EQ(r.line->place, place) << words[0];
+    }
+}
+
 TEST(CommandLine, Errors) {
     struct Case {
         std::vector<std::string> words;
@@ -71,6 +88,8 @@ TEST(CommandLine, Errors) {
         {{"a", "b"}, "more than one folder or file: 'a' and 'b'", false},
         {{""}, "an empty folder or file name", false},
         {{"-v", "a.zk"}, "-v works only with --check", false},
+        {{"--speech=loud"}, "--speech is auto, on or off, not 'loud'", false},
+        {{"--speech="}, "--speech is auto, on or off, not ''", false},
     };
     for (const Case& c : cases) {
         const auto r = parse(c.words);
@@ -123,6 +142,7 @@ TEST(SettingsFile, GoodLinesEveryKey) {
     }
     EXPECT_EQ(parsed.settings[1].line, 4);
     EXPECT_EQ(entry::settings_variable("font"), "METAFONT");
+    EXPECT_EQ(entry::settings_variable("speech"), "ZONKLE_SPEECH");
     EXPECT_EQ(entry::settings_variable("templates"), "");
 }
 
@@ -137,6 +157,7 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
                                  "templates = memos\n"
                                  "pictures = ~user/pics\n"
                                  "= value\n"
+                                 "speech = loud\n"
                                  "codepage = 866\n");
     const std::vector<std::pair<int, std::string>> want = {
         {1, "not a key = value line"},
@@ -149,6 +170,7 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
         {8, "templates needs an absolute folder (or ~/...), not 'memos'"},
         {9, "pictures needs an absolute folder (or ~/...), not '~user/pics'"},
         {10, "unknown key ''"},
+        {11, "speech is auto, on or off, not 'loud'"},
     };
     ASSERT_EQ(parsed.problems.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {

@@ -148,6 +148,17 @@ TEST_F(Start, FileLoadsAfterTheGreetingAsIfChosen) {
     EXPECT_EQ(a.rgb, b.rgb);
 }
 
+TEST_F(Start, WithoutTheGreetingTheFileAsksForTheCompanyFirst) {
+    zk::test::write_file(memos_ / "party.zk", kParty);
+    const fs::path log = tmp_ / "speech.log";
+    // kFill without the greeting's Enter.
+    auto o = run({"--no-greeting", (memos_ / "party.zk").string()}, kFill.substr(10),
+                 {{"ZONKLE_SPEECH_LOG", log.string()}});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(body(printout()), "Party memo with cake for all. \f");
+    EXPECT_EQ(read_file(log).substr(0, 13), "Company Name\n");
+}
+
 TEST_F(Start, UserTemplatesAreMadeAndFilledOnce) {
     const fs::path data = tmp_ / "data home";
     const fs::path folder = data / "zonkle" / "templates";
@@ -482,7 +493,8 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
              "templates = " +
              (tmp_ / "my templates").string() +
              "\n"
-             "pictures = ~/Shots\n");
+             "pictures = ~/Shots\n"
+             "speech = off\n");
     const std::string home = (tmp_ / "home").string();
     struct Key {
         const char* variable;
@@ -493,6 +505,7 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
         {"ZONKLE_CHARSET", "437", "raw"},
         {"METAFONT", home + "/fonts/file.psf", "/env/font.psf"},
         {"XDG_PICTURES_DIR", home + "/Shots", "/env/pictures"},
+        {"ZONKLE_SPEECH", "off", "auto"},
     };
     // The file alone: every value stands in for its variable.
     auto o = start({}, {{"ZONKLE_PRINTER", ""}, {"METAPARM", script_switches()}});
@@ -516,6 +529,10 @@ TEST_F(Settings, EachKeyGivesWayToTheEnvironmentAndTheCommandLine) {
     for (const Key& k : keys)
         EXPECT_EQ(vars[k.variable], k.env) << k.variable;
     EXPECT_EQ(vars["METAPARM"], script_switches());
+    // --speech wins over both.
+    o = start({"--speech"}, env);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(variables(read_file(envDump))["ZONKLE_SPEECH"], "on");
 
     // switches: the file's display, unless METAPARM or the command line has switches.
     const std::string shot =
@@ -711,6 +728,7 @@ TEST_F(Settings, EverySuggestionOfTheExampleFileWorksAsWritten) {
          }},
         {"codepage = auto", [](const Outcome&) {}},
         {"charset = 437", [](const Outcome&) {}},
+        {"speech = auto", [](const Outcome&) {}}, // the window's; taken without a word
         {"font = /usr/share/consolefonts/Lat15-VGA16.psf.gz", [](const Outcome&) {}},
         {"switches = --display ega --scale 2",
          [&](const Outcome&) {

@@ -17,6 +17,7 @@ const [repo, exe] = process.argv.slice(2);
 const templates = path.join(repo, "templates");
 const fixedTime = "1700000000";
 const kEnded = "Zonkle Memo has ended";
+const kPrinted = "Printed. Save as text and Copy are on the page.";
 
 // A road of script lines in the native program (headless) in a copy of the
 // sample files (not the folders of other languages' samples): what it said
@@ -141,7 +142,10 @@ async function phoneRoad(browser, site) {
   assert.ok(want.printed.length > 0, "the native road printed nothing");
   assert.deepEqual(await page.evaluate(() => window.zonkle.printouts), [want.printed], "printout");
   const got = await said(page);
-  assert.deepEqual(got, [...want.said, kEnded], "the page says what the native run says");
+  // The page adds the print's outcome once the job is in.
+  const ready = want.said.findIndex((l) => l.startsWith("Please make printer ready."));
+  const wanted = [...want.said.slice(0, ready + 1), kPrinted, ...want.said.slice(ready + 1), kEnded];
+  assert.deepEqual(got, wanted, "the page says what the native run says");
   assert.deepEqual(await page.evaluate(() => window.heard), got, "the live region was given it all");
   inOrder(got, [
     "Zonkle Memo 1.0 (c) 2026 Zonkle Memo (enter or mouse button)",
@@ -212,15 +216,19 @@ async function inputMethods(browser, site) {
 // insertion's beforeinput, the text in the field and its input event. The
 // page cancels neither (a page that blocks paste is a page users distrust).
 // Firefox gives a paste event the page makes no clipboard data, so there the
-// text is put on the clipboard and pasted with Ctrl+V. The page settles
-// after it unless told otherwise.
-async function paste(page, text, { settled = true } = {}) {
+// text is put on the clipboard and pasted with Ctrl+V.
+async function paste(page, text) {
+  await sendPaste(page, text);
+  await settle(page);
+}
+
+// The paste alone, with nothing waited for after it.
+async function sendPaste(page, text) {
   if (engine === "firefox") {
     await page.evaluate((t) => navigator.clipboard.writeText(t), text);
     await page.keyboard.down("Control");
     await page.keyboard.press("v");
     await page.keyboard.up("Control");
-    if (settled) await settle(page);
     return;
   }
   const cancelled = await page.evaluate((t) => {
@@ -236,7 +244,6 @@ async function paste(page, text, { settled = true } = {}) {
     return "";
   }, text);
   assert.equal(cancelled, "", "the page cancelled the " + cancelled);
-  if (settled) await settle(page);
 }
 
 // The browser's keys stay the browser's, Tab is the program's, Ctrl+] takes
@@ -340,7 +347,7 @@ async function missingPasteThenQuit(browser, site) {
   await page.keyboard.press("r");
   await settle(page);
   const started = Date.now();
-  await paste(page, "Ж".repeat(50 * 1024), { settled: false });
+  await sendPaste(page, "Ж".repeat(50 * 1024));
   await page.keyboard.down("Control");
   await page.keyboard.press("z");
   await page.keyboard.up("Control");

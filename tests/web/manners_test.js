@@ -2,7 +2,7 @@
 // an answer typed, the browser's shortcuts stay the browser's (not one is
 // prevented, none answers the prompt) while the program's own keys still
 // work; every page control hands the keyboard back to the program; sound
-// starts with the first key.
+// starts with the first key; a print's outcome is said.
 // Usage: node manners_test.js REPO ZONKLE_EXE   (build/web/ must be built)
 "use strict";
 const assert = require("assert/strict");
@@ -130,11 +130,37 @@ async function soundAfterGesture(browser, site) {
   await page.close();
 }
 
+// A print ends with its outcome said, after the confirmation said as such;
+// the spoken lines leave the page a moment later.
+async function printSaysItsOutcome(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, site.url + "?time=" + fixedTime + "&template=coffee.zk", errors);
+  for (const k of ["Enter"]) await press(page, k);
+  for (let i = 0; !(await said(page)).some((l) => l.includes("Inter-Office Memo")); ++i) {
+    assert.ok(i < 30, "the memo is shown");
+    await page.keyboard.type("w" + i);
+    await press(page, "Enter");
+  }
+  for (const k of ["p", "Enter", "Enter"]) await press(page, k);
+  await page.waitForFunction(() => window.zonkle.printouts.length === 1, { timeout: 10000 });
+  await settle(page);
+  const got = await said(page);
+  assert.deepEqual(got.slice(-4), [
+    "Print",
+    "Print: confirm",
+    "Please make printer ready. (enter or mouse button)",
+    "Printed. Save as text and Copy are on the page.",
+  ]);
+  await page.waitForFunction(() => document.querySelectorAll("#speech p").length === 0, { timeout: 8000 });
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 if (require.main === module)
   (async () => {
     const site = await serve(path.join(process.argv[2], "build", "web"));
     const browser = await launch(puppeteer);
-    const failed = await runCases({ shortcutsAtPrompt, focusComesBack, soundAfterGesture }, browser, site);
+    const failed = await runCases({ shortcutsAtPrompt, focusComesBack, soundAfterGesture, printSaysItsOutcome }, browser, site);
     await browser.close();
     site.server.close();
     fs.rmSync(work, { recursive: true, force: true });

@@ -7,6 +7,7 @@
 #include "pc/speech.h"
 #include "vx/core/vx.h"
 #include "vx/menu/detail.h"
+#include "vx/menu/pulldown.h"
 #include "vx/save/savestack.h"
 
 using namespace vx_menu;
@@ -47,7 +48,7 @@ void pick(MenuList* bar, int16_t item) {
     const Rect r = pick_rect(bar, item);
     bar->dropX = r.left;
     bar->highlight = r;
-    pc::say(VX_menu_text(bar, item));
+    pc::say_highlight(VX_menu_text(bar, item), bar);
     CursorHidden hidden;
     InvertRect(r);
 }
@@ -104,7 +105,7 @@ void stay_open(MenuList* bar, MenuList* pulldown, const Rect& entry, int16_t* re
     if (row > 0) {
         pulldown->current = row;
         VX_highlight_item(row, pulldown, &shown);
-        pc::say(VX_menu_text(pulldown, row));
+        pc::say_highlight(vx_menu::RowWords::of(pulldown, row), pulldown);
     }
     VX_wait_event(4);
     if (row > 0) {

@@ -39,7 +39,7 @@ void say_row(const MenuList* list, int16_t item) {
     std::string words = vx_menu::RowWords::of(list, item);
     if (words == saidRow.words && pc::utterances() == saidRow.utterance)
         return;
-    pc::say(words);
+    pc::say_highlight(words, list);
     saidRow = {std::move(words), pc::utterances()};
 }
 

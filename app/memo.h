@@ -9,6 +9,7 @@
 
 #include "app/memo_text.h"
 #include "gfx/rect.h"
+#include "pc/share_link.h"
 
 inline constexpr std::size_t kTemplatePathSize = 16;
 // The most of a template file that is read: far more than a memo holds even
@@ -34,6 +35,9 @@ extern Rect memoWindow;
 // every blank, and leaves the memo text in memoBuffer and memoText. A
 // template that cannot be opened leaves the current memo as it is.
 void LoadMemo();
+// The same for a shared link's template; a memo link's company name and
+// answers fill it in place of the prompts.
+void LoadSharedMemo(const pc::SharedLink& link);
 // Clears the memo window (computed for the current screen).
 void OpenMemoWindow();
 // Draws the heading and the memo text into the memo window.

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/memo.h"
 #include "pc/codepage.h"
@@ -34,6 +35,63 @@ std::string Ask(std::string_view prompt) {
     return std::string(answer.data(), strnlen(answer.data(), answer.size()));
 }
 
+std::string InUtf8(std::string_view page) {
+    return pc::page_to_utf8(page, pc::code_page());
+}
+
+// Fills the memo from a template's text (in the code page), asking for the
+// company name and each blank through the askers. The memo filled whole is
+// kept as a memo link would carry it, by name and the template's UTF-8.
+void FillFromTemplate(const std::string& text, const AnswerAsker& askCompany,
+                      const AnswerAsker& askBlank, std::string_view name, std::string_view utf8) {
+    pc::keep_filled_memo(std::nullopt);
+    memoText = {};
+    memoBuffer = MemoBlock{};
+    MemoBlock block = NewMemoBlock();
+    OpenMemoWindow();
+    if (!block) {
+        VX_message(pc::screen_text("Out of memory"));
+        return;
+    }
+
+    // The prompt box writes into an answer buffer of its own size; the name
+    // is at most 26 characters (the field's length) when copied over.
+    const std::string company = askCompany(kCompanyPrompt);
+    companyName.fill('\0');
+    company.copy(companyName.data(), companyName.size() - 1);
+
+    std::vector<std::string> given;
+    const AnswerAsker recording = [&](std::string_view prompt) {
+        std::string answer = askBlank(prompt);
+        // An answer beginning with "?" is asked again, so it is no answer.
+        if (answer.empty() || answer.front() != '?') {
+            given.push_back(InUtf8(answer));
+        }
+        return answer;
+    };
+    const FillResult result = FillMemo(
+        DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+        recording, block);
+    if (result == FillResult::OutOfMemory) {
+        VX_message(pc::screen_text("Out of memory"));
+        return;
+    }
+    memoBuffer = std::move(block);
+    memoText = std::span<const char>(memoBuffer.data.get(), memoBuffer.length + 1u);
+    if (result == FillResult::Cut) {
+        VX_message(pc::fill(pc::screen_text("Memo too long: cut at %s characters"),
+                            {std::to_string(kMemoTextLimit)}));
+        return;
+    }
+    pc::keep_filled_memo(pc::SharedLink{pc::SharedLink::Kind::Memo, std::string(name),
+                                        std::string(utf8), InUtf8(company), std::move(given)});
+}
+
+std::string InCodePage(std::string_view utf8) {
+    return pc::utf8_to_page(std::span(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()),
+                            pc::code_page());
+}
+
 } // namespace
 
 void LoadMemo() {
@@ -49,33 +107,30 @@ void LoadMemo() {
     file.reset();
     const std::string text = pc::template_text(
         std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()), pc::charset_setting());
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+    const bool utf8 = pc::is_utf8_text(bytes) || std::all_of(raw.begin(), raw.end(), [](char c) {
+                          return static_cast<unsigned char>(c) < 0x80;
+                      });
+    FillFromTemplate(text, Ask, Ask, name, utf8 ? raw : InUtf8(raw));
+}
 
-    memoText = {};
-    memoBuffer = MemoBlock{};
-    MemoBlock block = NewMemoBlock();
-    OpenMemoWindow();
-    if (!block) {
-        VX_message(pc::screen_text("Out of memory"));
+void LoadSharedMemo(const pc::SharedLink& link) {
+    pc::name_document(pc::upper_name(link.name));
+    // A link's text is UTF-8 whatever the charset setting says.
+    const std::string text = InCodePage(link.templateText);
+    if (link.kind == pc::SharedLink::Kind::Template) {
+        FillFromTemplate(text, Ask, Ask, link.name, link.templateText);
         return;
     }
-
-    // The prompt box writes into an answer buffer of its own size; the name
-    // is at most 26 characters (the field's length) when copied over.
-    const std::string company = Ask(kCompanyPrompt);
-    companyName.fill('\0');
-    company.copy(companyName.data(), companyName.size() - 1);
-
-    const FillResult result = FillMemo(
-        DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), Ask,
-        block);
-    if (result == FillResult::OutOfMemory) {
-        VX_message(pc::screen_text("Out of memory"));
-        return;
-    }
-    memoBuffer = std::move(block);
-    memoText = std::span<const char>(memoBuffer.data.get(), memoBuffer.length + 1u);
-    if (result == FillResult::Cut) {
-        VX_message(pc::fill(pc::screen_text("Memo too long: cut at %s characters"),
-                            {std::to_string(kMemoTextLimit)}));
-    }
+    std::size_t next = 0;
+    const AnswerAsker fromLink = [&](std::string_view) {
+        std::string answer = next < link.answers.size() ? InCodePage(link.answers[next]) : "";
+        ++next;
+        // A letter the code page lacks became "?"; leading, it would be asked again.
+        answer.erase(0, answer.find_first_not_of('?'));
+        return answer;
+    };
+    FillFromTemplate(
+        text, [&](std::string_view) { return InCodePage(link.company); }, fromLink, link.name,
+        link.templateText);
 }

@@ -197,17 +197,22 @@ void CommandLoop() {
 
 bool greetAtStart = true;
 
-int ProgramMain(int argc, char** argv, std::string_view startFile) {
+int ProgramMain(int argc, char** argv, std::string_view startFile, const pc::SharedLink* link) {
     VX_open(argc, argv);
     if (!BuildMenus()) {
         VX_close();
         std::fprintf(stderr, "%s\n", pc::tr("zonkle: not enough memory for the menus"));
         return EXIT_FAILURE;
     }
-    if (greetAtStart) {
+    // A memo someone shared is what its link is for: it is shown at once.
+    if (greetAtStart && (link == nullptr || link->kind != pc::SharedLink::Kind::Memo)) {
         VX_message(kGreeting);
     }
-    if (!startFile.empty()) {
+    if (link != nullptr) {
+        VX_bar_draw(&menuBar, false);
+        LoadSharedMemo(*link);
+        ShowMemo();
+    } else if (!startFile.empty()) {
         // As if chosen: the bar is up, then the template loads under it. A
         // hidden file has no DOS name; its own name serves when it fits.
         std::string name = DosNameInCurrentFolder(startFile);

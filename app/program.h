@@ -4,10 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "pc/share_link.h"
+
 // The program's entry, called by main() once the backend is installed and
 // the working folder entered. startFile, when not empty, is the host name of
 // a file in the working folder that is loaded after the greeting, as if chosen.
-int ProgramMain(int argc, char** argv, std::string_view startFile = {});
+// A shared link's template is loaded instead, after the greeting; a memo
+// link's memo is filled from its answers and shown with no greeting.
+int ProgramMain(int argc, char** argv, std::string_view startFile = {},
+                const pc::SharedLink* link = nullptr);
 // False to start without the greeting: a start file then loads at once, its
 // company prompt first (the page's editor tries a template so).
 extern bool greetAtStart;

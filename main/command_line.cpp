@@ -4,6 +4,7 @@
 
 #include "gfx/devices.h"
 #include "pc/messages.h"
+#include "pc/share_link.h"
 
 namespace entry {
 
@@ -21,7 +22,11 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             if (word.empty()) {
                 return {std::nullopt, pc::tr("an empty folder or file name"), false};
             }
-            line.files.emplace_back(word);
+            if (!switchesEnded && pc::looks_like_link(word) && line.link.empty()) {
+                line.link = word;
+            } else {
+                line.files.emplace_back(word);
+            }
         } else if (word == "--help" || word == "-h") {
             // Help wins over whatever follows it.
             line.help = true;
@@ -30,6 +35,17 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             line.version = true;
         } else if (word == "--user-templates") {
             line.userTemplates = true;
+        } else if (const std::string_view own = word.substr(0, word.find('='));
+                   own == "--link" || own == "--page-url") {
+            std::string& value = own == "--link" ? line.linkFile : line.pageUrl;
+            if (own.size() < word.size()) {
+                value = word.substr(own.size() + 1);
+            } else if (i + 1 < args.size() && args[i + 1] != nullptr) {
+                value = args[++i];
+            }
+            if (value.empty()) {
+                return {std::nullopt, std::string(own) + " needs a value", false};
+            }
         } else if (word == "--no-greeting") {
             line.noGreeting = true;
         } else if (word == "--open-templates") {
@@ -68,11 +84,16 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
     if (line.verbose && !line.check) {
         return {std::nullopt, pc::tr("-v works only with --check"), false};
     }
-    if (line.files.size() > 1 && !line.check) {
-        return {std::nullopt,
-                pc::fill(pc::tr("more than one folder or file: '%s' and '%s'"),
-                         {line.files[0], line.files[1]}),
-                false};
+    // A link stands in for the folder or file.
+    std::vector<std::string> places = line.files;
+    if (!line.link.empty()) {
+        places.insert(places.begin(), line.link);
+    }
+    if (places.size() > 1 && !line.check) {
+        return {
+            std::nullopt,
+            pc::fill(pc::tr("more than one folder or file: '%s' and '%s'"), {places[0], places[1]}),
+            false};
     }
     if (!line.files.empty()) {
         line.place = line.files.front();

@@ -18,6 +18,9 @@ struct CommandLine {
     std::string speech;         // --speech[=auto|on|off]: "on" alone; empty: not given
     bool noGreeting = false;    // --no-greeting: start without the greeting
     std::string place;          // DIR or FILE (empty: the current folder)
+    std::string link;           // a shared link to open, instead of DIR or FILE
+    std::string linkFile;       // --link FILE: print FILE's shared link
+    std::string pageUrl;        // --page-url URL: the page shared links go to
     // With --check: every FILE named, in order (place is the first).
     std::vector<std::string> files;
     // The device switches, each as one word "--name=VALUE" (or "--name").
@@ -32,7 +35,8 @@ struct CommandLineParse {
 
 // Reads the words after argv[0]. A word not beginning with "-", and every
 // word after "--", names the folder or file (at most one; with --check any
-// number of files). A device switch
+// number of files); before "--", a word that is a URL ("scheme://...") is a
+// shared link instead. A device switch
 // that takes a value takes the next word when it has no "=VALUE". The device
 // switches' values are checked by the device selection, not here.
 CommandLineParse parse_command_line(std::span<char* const> args);

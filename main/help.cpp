@@ -8,6 +8,8 @@ namespace entry {
 std::string help_text() {
     std::string text =
         pc::tr("Usage: zonkle [SWITCH]... [--] [DIR | FILE.zk]\n"
+               "  or:  zonkle [SWITCH]... LINK\n"
+               "  or:  zonkle --link FILE.zk [--page-url URL]\n"
                "  or:  zonkle --check [-v] [SWITCH]... [FILE.zk]...\n"
                "Make funny office memos from templates: the program asks for a\n"
                "company name and a word for every blank, shows the memo and prints it.\n"
@@ -19,6 +21,8 @@ std::string help_text() {
                    "                    $XDG_DATA_HOME/zonkle/templates (made and filled with\n"
                    "                    the samples on first use), in the locale's code page\n"
                    "                    unless ZONKLE_CODEPAGE or the settings name one\n"
+                   "  --link FILE.zk    print the link that carries FILE to a friend's browser\n"
+                   "  --page-url URL    the page that link opens (else the settings' page)\n"
                    "  --check           check the templates named (or every *.zk here) for\n"
                    "                    their authors: FILE:LINE:COLUMN: error|warning: TEXT,\n"
                    "                    in the code page in force, for the --display mode;\n"
@@ -34,7 +38,9 @@ std::string help_text() {
                    "  --version         the program's name, version and licence\n"
                    "  --                the words after it are a folder or file, never switches\n"
                    "  DIR               work in DIR (default: the current folder)\n"
-                   "  FILE.zk           work in FILE's folder and load FILE at start\n");
+                   "  FILE.zk           work in FILE's folder and load FILE at start\n"
+                   "  LINK              a shared link (URL#t=... or URL#m=...): its template\n"
+                   "                    loaded at start (a memo link's memo shown, filled)\n");
     text += pc::tr(
         "\n"
         "Environment:\n"
@@ -70,6 +76,7 @@ std::string help_text() {
                    "  switches = ...    device switches, as METAPARM\n"
                    "  templates = DIR   the folder --user-templates works in\n"
                    "  pictures = DIR    the folder F12 saves in, as XDG_PICTURES_DIR\n"
+                   "  page = URL        the page --link makes links to\n"
                    "  speech = MODE     as ZONKLE_SPEECH: auto, on or off\n");
     text += pc::tr("\n"
                    "Keys that work everywhere:\n"

@@ -12,7 +12,7 @@
 namespace entry {
 namespace {
 
-enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder, Speech };
+enum class Kind { Printer, Codepage, Charset, Font, Switches, Folder, Speech, PageAddress };
 
 struct Key {
     std::string_view name;
@@ -20,7 +20,7 @@ struct Key {
     Kind kind;
 };
 
-constexpr std::array<Key, 8> kKeys{{
+constexpr std::array<Key, 9> kKeys{{
     {"printer", "ZONKLE_PRINTER", Kind::Printer},
     {"codepage", "ZONKLE_CODEPAGE", Kind::Codepage},
     {"charset", "ZONKLE_CHARSET", Kind::Charset},
@@ -29,6 +29,7 @@ constexpr std::array<Key, 8> kKeys{{
     {"templates", "", Kind::Folder},
     {"pictures", "XDG_PICTURES_DIR", Kind::Folder},
     {"speech", "ZONKLE_SPEECH", Kind::Speech},
+    {"page", "", Kind::PageAddress},
 }};
 
 constexpr std::string_view kBlanks = " \t";
@@ -92,6 +93,14 @@ std::string check(const Key& key, std::string_view value) {
             return {};
         }
         return pc::fill(pc::tr("speech is auto, on or off, not '%s'"), {value});
+    case Kind::PageAddress:
+        // The fragment is the link's own: an address that has one cannot take it.
+        if ((value.starts_with("https://") || value.starts_with("http://")) &&
+            value.find_first_of("# ") == std::string_view::npos) {
+            return {};
+        }
+        return pc::fill(pc::tr("page needs an http:// or https:// address without #, not '%s'"),
+                        {value});
     }
     return {};
 }
@@ -210,7 +219,7 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
         }
         const std::string variable(settings_variable(s.key));
         if (variable.empty()) {
-            applied.templates = s.value;
+            (s.key == "page" ? applied.page : applied.templates) = s.value;
             continue;
         }
         const std::string from = path + ":" + std::to_string(s.line);

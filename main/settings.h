@@ -32,7 +32,7 @@ struct ParsedSettings {
 ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view home);
 
 // The environment variable a key's value stands in for ("printer":
-// "ZONKLE_PRINTER"); empty for "templates", which has none.
+// "ZONKLE_PRINTER"); empty for "templates" and "page", which have none.
 std::string_view settings_variable(std::string_view key);
 
 // The file: $XDG_CONFIG_HOME/zonkle/zonkle.conf, or HOME/.config/... when
@@ -41,6 +41,7 @@ std::string settings_path(const char* xdgConfigHome, const char* home);
 
 struct AppliedSettings {
     std::string templates;             // the user's templates folder; empty: the default
+    std::string page;                  // the page's address shared links go to; empty: none
     std::vector<std::string> messages; // "zonkle: ..." lines for stderr
 };
 

@@ -16,6 +16,7 @@
 #include "main/help.h"
 #include "main/open_templates.h"
 #include "main/settings.h"
+#include "main/share_links.h"
 #include "pc/codepage.h"
 #include "pc/host_link.h"
 #include "pc/messages.h"
@@ -56,6 +57,15 @@ int main(int argc, char** argv) {
     }
     if (line.openTemplates) {
         return entry::open_templates_folder(settings.templates);
+    }
+    if (!line.linkFile.empty()) {
+        return entry::print_template_link(line.linkFile,
+                                          line.pageUrl.empty() ? settings.page : line.pageUrl);
+    }
+    // A link is decoded here, with no network, before any window opens.
+    std::optional<pc::SharedLink> shared;
+    if (!line.link.empty() && !(shared = entry::open_link_argument(line.link))) {
+        return 2;
     }
     // The menu's start writes in the locale's code page, unless the
     // environment or the settings file names one.
@@ -109,7 +119,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     greetAtStart = !line.noGreeting;
-    const int status = ProgramMain(deviceArgc, deviceArgv.data(), place.startFile);
+    const int status =
+        ProgramMain(deviceArgc, deviceArgv.data(), place.startFile, shared ? &*shared : nullptr);
 #ifdef __EMSCRIPTEN__
     // A main that has given the browser the thread (asyncify) returns to no
     // one: only exit ends the run and tells the page.

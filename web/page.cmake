@@ -9,8 +9,8 @@ set(zk_web_link_options
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   -sMODULARIZE=1 -sEXPORT_NAME=createZonkle -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','callMain','ccall']"
-  # The page's calls into the program (host/web/page_exports.cpp, main/page_check.cpp).
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_zk_memo_text','_zk_memo_text_size','_zk_memo_file_stem','_zk_linked_template','_zk_check_template','_zk_template_text']")
+  # The page's calls into the program (host/web/page_exports.cpp, link_exports.cpp, main/page_check.cpp).
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_zk_memo_text','_zk_memo_text_size','_zk_memo_file_stem','_zk_linked_template','_zk_check_template','_zk_template_text','_zk_decode_link','_zk_filled_memo','_zk_link_answer_size']")
 set_target_properties(zonkle PROPERTIES OUTPUT_NAME zonkle SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZK_WEB_OUT})
 target_link_options(zonkle PRIVATE ${zk_web_link_options} --preload-file ${CMAKE_SOURCE_DIR}/templates@/memo)
 set_property(TARGET zonkle APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/templates)

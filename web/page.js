@@ -66,6 +66,17 @@
   let store = null; // the templates kept in the browser, when it keeps any
   let loadedTemplate = null; // the host name of the template loaded last
   let memoText = "";
+  const share = zkMakeShare({
+    note,
+    folder: kFolder,
+    focus: () => keyboard.focus(),
+    check: (text) => checkTemplate(text),
+    keep: async (name, bytes) => {
+      await readKeptOnce();
+      await addTemplate(new File([bytes], name));
+      return added.has(name);
+    },
+  });
 
   // The samples as the first start found them, for "Edit a copy".
   let samples = null;
@@ -179,6 +190,7 @@
         ? zkText("Printed. Save as text and Copy are on the page.")
         : zkText("Printed. Save as text, Copy and Share are on the page."),
     );
+    share.memoPrinted();
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
   }
@@ -374,6 +386,7 @@
         q.set("template", loadedTemplate);
         templateLink.href = "?" + q.toString();
         templateLink.hidden = false;
+        share.templateOpened(loadedTemplate);
       }
       return stream;
     };
@@ -466,11 +479,15 @@
         if (tried) {
           this.FS.writeFile(kFolder + "/" + tried.name, tried.bytes);
           args.push("--no-greeting", kFolder + "/" + tried.name);
-        } else {
-          const linked = linkedTemplate(this);
-          if (linked) args.push(linked);
+          this.callMain(args);
+          return;
         }
-        this.callMain(args);
+        // A shared link's template waits for the user's choice.
+        share.beforeStart(this).then((opened) => {
+          const linked = opened || linkedTemplate(this);
+          if (linked) args.push(linked);
+          this.callMain(args);
+        });
       },
       onExit: finish,
       onAbort: (what) => {

@@ -56,6 +56,26 @@ TEST(CommandLine, OwnSwitchesPlaceAndDeviceSwitches) {
     }
 }
 
+// A URL is a shared link, except after "--"; --link and --page-url take values.
+TEST(CommandLine, LinksAndTheirSwitches) {
+    auto r = parse({"--display=ega", "https://memo.example/?x#t=AA&n=a.zk&v=1"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_EQ(r.line->link, "https://memo.example/?x#t=AA&n=a.zk&v=1");
+    EXPECT_EQ(r.line->place, "");
+    r = parse({"--", "https://memo.example/#t=AA"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_EQ(r.line->link, "");
+    EXPECT_EQ(r.line->place, "https://memo.example/#t=AA");
+    r = parse({"--link", "a b.zk", "--page-url=https://memo.example/"});
+    ASSERT_TRUE(r.line) << r.error;
+    EXPECT_EQ(r.line->linkFile, "a b.zk");
+    EXPECT_EQ(r.line->pageUrl, "https://memo.example/");
+    EXPECT_EQ(parse({"http://a/#t=x", "memos"}).error,
+              "more than one folder or file: 'http://a/#t=x' and 'memos'");
+    EXPECT_EQ(parse({"--link"}).error, "--link needs a value");
+    EXPECT_EQ(parse({"--page-url="}).error, "--page-url needs a value");
+}
+
 TEST(CommandLine, SpeechTakesItsValueOnlyAfterEquals) {
     for (const auto& [words, speech, place] :
          std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
@@ -123,7 +143,8 @@ TEST(SettingsFile, GoodLinesEveryKey) {
                                  "switches = --display ega --scale=2\n"
                                  "\ttemplates = ~/memos\n"
                                  "pictures = /srv/shots # not a comment\n"
-                                 "printer = ~/Memos/\n");
+                                 "printer = ~/Memos/\n"
+                                 "page = https://memo.example/zonkle/?display=ega\n");
     EXPECT_TRUE(parsed.problems.empty());
     const std::vector<std::pair<std::string, std::string>> want = {
         {"printer", "|lpr -P office"},
@@ -134,6 +155,7 @@ TEST(SettingsFile, GoodLinesEveryKey) {
         {"templates", "/home/u/memos"},
         {"pictures", "/srv/shots # not a comment"},
         {"printer", "/home/u/Memos/"},
+        {"page", "https://memo.example/zonkle/?display=ega"},
     };
     ASSERT_EQ(parsed.settings.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -158,6 +180,8 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
                                  "pictures = ~user/pics\n"
                                  "= value\n"
                                  "speech = loud\n"
+                                 "page = memo.example/zonkle/\n"
+                                 "page = https://memo.example/#t=\n"
                                  "codepage = 866\n");
     const std::vector<std::pair<int, std::string>> want = {
         {1, "not a key = value line"},
@@ -171,6 +195,8 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
         {9, "pictures needs an absolute folder (or ~/...), not '~user/pics'"},
         {10, "unknown key ''"},
         {11, "speech is auto, on or off, not 'loud'"},
+        {12, "page needs an http:// or https:// address without #, not 'memo.example/zonkle/'"},
+        {13, "page needs an http:// or https:// address without #, not 'https://memo.example/#t='"},
     };
     ASSERT_EQ(parsed.problems.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {

@@ -729,6 +729,12 @@ TEST_F(Settings, EverySuggestionOfTheExampleFileWorksAsWritten) {
         {"codepage = auto", [](const Outcome&) {}},
         {"charset = 437", [](const Outcome&) {}},
         {"speech = auto", [](const Outcome&) {}}, // the window's; taken without a word
+        {"page = https://memo.example.org/zonkle/",
+         [&](const Outcome&) {
+             // --link's page, taken without a word.
+             EXPECT_EQ(entry::apply_settings_file(file(), home.c_str()).page,
+                       "https://memo.example.org/zonkle/");
+         }},
         {"font = /usr/share/consolefonts/Lat15-VGA16.psf.gz", [](const Outcome&) {}},
         {"switches = --display ega --scale 2",
          [&](const Outcome&) {

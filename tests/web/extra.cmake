@@ -4,7 +4,9 @@
 # templates kept over launches (keep), offline and installable (offline),
 # the memo out of the page and template links (out), a memo printed by taps
 # on a phone (tap), the page's key and focus manners (manners), the
-# template editor (editor). Each runs
+# template editor (editor), templates and memos shared by links (share, in
+# Chromium alone: it reads the clipboard through Chromium's permissions).
+# Each other test runs
 # in headless Chromium (web.NAME); a Release build runs it in Firefox ESR
 # (web.NAME.firefox) and WebKit (web.NAME.webkit) too: the page is the same
 # build in every preset, so the sanitizer builds leave those out. A label
@@ -32,6 +34,9 @@ endforeach()
 # switch sets.
 add_test(NAME web.lang COMMAND ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:zonkle> lang_test.js)
 set_tests_properties(web.lang PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE
+  LABELS "web;chromium" ENVIRONMENT ZONKLE_ENGINE=chromium)
+add_test(NAME web.share COMMAND ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:zonkle> share_test.js)
+set_tests_properties(web.share PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE
   LABELS "web;chromium" ENVIRONMENT ZONKLE_ENGINE=chromium)
 
 # The page's server: compressed copies and cache lifetimes (no browser).

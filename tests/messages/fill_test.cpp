@@ -15,7 +15,7 @@ struct FillCase {
 
 // A translation's placeholders are filled in one pass; nothing else in it,
 // nor anything an argument holds, is ever read as a directive.
-TEST(Fill, PlaceholdersOnly) {
+TEST(MessageFill, PlaceholdersOnly) {
     const std::vector<FillCase> cases = {
         {"Printed %s", {"DRESS.ZK"}, "Printed DRESS.ZK"},
         {"%s and %s", {"a", "b"}, "a and b"},

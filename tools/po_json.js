@@ -1,5 +1,6 @@
 // Writes the texts of a catalogue that the page uses (those whose reference
-// names a file in web/) as one JSON object, English to translation.
+// names a file in web/, and the link decoder's reasons, which the page
+// shows) as one JSON object, English to translation.
 // Usage: node tools/po_json.js po/LANG.po OUT.json
 "use strict";
 const fs = require("fs");
@@ -20,7 +21,7 @@ for (const line of fs.readFileSync(poFile, "utf8").split("\n")) {
       entry = { id: "", str: "", web: false, fuzzy: false };
       field = null;
     }
-    if (/(^| )web\//.test(line.slice(2).trim())) entry.web = true;
+    if (/(^| )(web\/|pc\/share_link\.cpp)/.test(line.slice(2).trim())) entry.web = true;
   } else if (line.startsWith("#,")) {
     if (entry && line.includes("fuzzy")) entry.fuzzy = true;
   } else if (line.startsWith("msgid ")) {

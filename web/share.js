@@ -178,7 +178,9 @@ function zkMakeShare(page) {
     if (!/(^|&)(t|m|v)=/.test(fragment)) return chosen;
     const link = decode(m, fragment);
     if (link.error) {
-      page.note(zkText("This link cannot be opened: %s.", link.error));
+      // The reason is the link decoder's own English, whose catalogue
+      // entries come with the page's.
+      page.note(zkText("This link cannot be opened: %s.", zkText(link.error)));
       return chosen;
     }
     fromLink = { name: link.name, text: link.template };

@@ -42,10 +42,20 @@ async function germanControls(browser, site) {
   await page.close();
 }
 
+// A broken link's reason, the link decoder's own words, comes in German too.
+async function germanLinkReason(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, `${site.url}?time=${fixedTime}#t=!!&n=a.zk&v=1`, errors);
+  const notes = await page.evaluate(() => Array.from(document.querySelectorAll("#notes li"), (li) => li.textContent));
+  assert.deepEqual(notes, [de("This link cannot be opened: %s.", de("the link's data is not base64url"))]);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 (async () => {
   const site = await serve(path.join(repo, "build", "web"));
   const browser = await launch(puppeteer, null, "de");
-  const failed = await runCases({ germanControls }, browser, site);
+  const failed = await runCases({ germanControls, germanLinkReason }, browser, site);
   await browser.close();
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });

@@ -6,6 +6,7 @@
 #include "app/print_bytes.h"
 #include "gfx/gfx.h"
 #include "pc/speech.h"
+#include "pc/top_window.h"
 #include "vx/core/colours.h"
 #include "vx/core/kit.h"
 
@@ -46,6 +47,7 @@ void OpenMemoWindow() {
     SetPenColor(kWindowColour);
     SetBackColor(0);
     memoWindow = MemoWindowFor(screenRect, lineHeight);
+    pc::set_main_window({memoWindow.left, memoWindow.top, memoWindow.right, memoWindow.bottom});
     SetFillPattern(1);
     if (drawnPastWindow.right >= drawnPastWindow.left) {
         SetPenColor(colours.desktopColour);

@@ -58,7 +58,8 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             // The value only after "=": "--speech on" would take a folder named on.
             line.speech = word.size() > 8 ? std::string(word.substr(9)) : "on";
             if (line.speech != "auto" && line.speech != "on" && line.speech != "off") {
-                return {std::nullopt, "--speech is auto, on or off, not '" + line.speech + "'",
+                return {std::nullopt,
+                        pc::fill(pc::tr("--speech is auto, on or off, not '%s'"), {line.speech}),
                         false};
             }
         } else {

@@ -230,8 +230,8 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
             if (why.empty()) {
                 continue;
             }
-            applied.messages.push_back("zonkle: " + variable + "=" + now + ": " + why + "; using " +
-                                       from + " instead");
+            applied.messages.push_back(pc::fill(pc::tr("zonkle: %s=%s: %s; using %s instead"),
+                                                {variable, now, why, from}));
         }
         ::setenv(variable.c_str(), s.value.c_str(), 1);
         pc::set_value_origin(variable, from + ": " + s.key);

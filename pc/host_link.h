@@ -43,6 +43,11 @@ class HostLink {
         (void)utf8;
         (void)ms;
     }
+    // The kit's topmost window in frame pixels, inclusive (right < left:
+    // none), for a host that can show that part of the screen alone.
+    virtual void top_window(int left, int top, int right, int bottom) {
+        (void)left, (void)top, (void)right, (void)bottom;
+    }
 };
 
 // The backend in use. Without one, time is the real clock, delays sleep and

@@ -326,7 +326,7 @@ function zkMakeEditor(page) {
       }
       document.getElementById("samples").hidden = names.length === 0;
     },
-    // The text changed under a running check (the program started again).
+    // The checker is there again (the program started): the findings anew.
     recheck: () => {
       if (dialog.open) check();
     },

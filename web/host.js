@@ -27,6 +27,8 @@ function zkMakeHost(canvas, stage) {
   let volume = null;
   let speakerHz = 0; // what the program's speaker plays
   let beepTimer = 0;
+  let quietTimer = 0;
+  let ratio = 1; // device pixels a CSS pixel, for the sizes the program gives
 
   // Browsers let a page make sound only after the user did something with
   // it, and WebKit only from a context made or resumed in that gesture: the
@@ -35,6 +37,20 @@ function zkMakeHost(canvas, stage) {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) audio = new Context();
     if (audio && audio.state === "suspended") audio.resume().catch(() => {});
+    if (!sounding()) quietSoon();
+  }
+
+  // A running context wakes its audio thread hundreds of times a second
+  // even in silence: after a second without sound it is suspended, and the
+  // next gesture or tone starts it again.
+  function sounding() {
+    return volume !== null && volume.gain.value > 0;
+  }
+  function quietSoon() {
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      if (audio && audio.state === "running" && !sounding()) audio.suspend().catch(() => {});
+    }, 1000);
   }
 
   // One square wave at hz, or silence for 0.
@@ -42,10 +58,13 @@ function zkMakeHost(canvas, stage) {
     host.sounds.push(hz);
     if (hz === 0) {
       if (volume) volume.gain.value = 0;
+      quietSoon();
       return;
     }
     if (!audio && navigator.userActivation && navigator.userActivation.hasBeenActive) allowSound();
     if (!audio) return;
+    clearTimeout(quietTimer);
+    if (audio.state === "suspended") audio.resume().catch(() => {});
     if (!oscillator) {
       oscillator = audio.createOscillator();
       oscillator.type = "square";
@@ -84,10 +103,9 @@ function zkMakeHost(canvas, stage) {
         w = width;
         h = height;
       }
-      if (cssWidth > 0 && cssHeight > 0) {
-        canvas.style.width = cssWidth + "px";
-        canvas.style.height = cssHeight + "px";
-      }
+      // The size is in device pixels when the room was (see resized()); the
+      // page may place the canvas itself (web/phone_view.js).
+      if (cssWidth > 0 && cssHeight > 0) (host.place || zkSizeCanvas)(canvas, cssWidth, cssHeight, ratio);
       if (w === width && h === height) {
         image.data.set(bytes);
       } else {
@@ -127,6 +145,12 @@ function zkMakeHost(canvas, stage) {
     nameDocument(name) {
       if (host.onNameDocument) host.onNameDocument(name);
     },
+    // The kit's topmost window, frame pixels inclusive (right < left: none).
+    topWindow(left, top, right, bottom) {
+      const w = right < left ? null : { x: left, y: top, w: right - left + 1, h: bottom - top + 1 };
+      if (host.onTopWindow) host.onTopWindow(w);
+    },
+    place: null,
     beep(hz, ms) {
       sound(hz);
       clearTimeout(beepTimer);
@@ -142,11 +166,22 @@ function zkMakeHost(canvas, stage) {
     settled() {
       return idle && queue.length === 0;
     },
-    resized() {
-      host.push({ type: ZK_RESIZE, a: stage.clientWidth, b: stage.clientHeight, c: 0 });
+    // The room in device pixels (observed: the stage's device-pixel size as
+    // a ResizeObserver gave it), so that the program's whole-number scale is
+    // one of device pixels; with the scale switch the program's sizes are CSS
+    // pixels.
+    devicePixels: true,
+    resized(observed = null) {
+      const picture = { width: canvas.width, height: canvas.height === 200 || canvas.height === 350 ? (canvas.width * 3) / 4 : canvas.height };
+      const room = host.devicePixels
+        ? zkDeviceRoom(stage, observed, picture)
+        : { width: stage.clientWidth, height: stage.clientHeight, ratio: 1 };
+      ratio = room.ratio;
+      host.push({ type: ZK_RESIZE, a: room.width, b: room.height, c: 0 });
     },
     stop() {
       clearTimeout(beepTimer);
+      clearTimeout(quietTimer);
       if (audio) audio.close();
       audio = null;
       oscillator = null;

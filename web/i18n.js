@@ -16,6 +16,7 @@ const ZK_PAGE_TEXTS = [
   N_("New template"),
   N_("Back to the editor"),
   N_("Save picture"),
+  N_("Whole screen"),
   N_("Link to this template"),
   N_("Share this template"),
   N_("Play it yourself"),

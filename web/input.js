@@ -81,6 +81,9 @@ function zkAttachInput(field, canvas, stage, host) {
   }
 
   field.addEventListener("keydown", (event) => {
+    // A key press with a key's code is a keyboard's: the Ctrl+] hint is
+    // worth showing on a touch screen then.
+    if (event.code && event.keyCode !== 229) document.documentElement.classList.add("zk-keys");
     if (!running()) return;
     host().allowSound();
     // An input method or a dead key is composing: its text comes through
@@ -149,11 +152,21 @@ function zkAttachInput(field, canvas, stage, host) {
   canvas.addEventListener("pointerdown", focusProgram);
   canvas.addEventListener("pointerup", focusProgram);
 
-  // With a phone's keyboard up, the screen stays in the part still seen.
-  if (window.visualViewport) {
-    window.visualViewport.addEventListener("resize", () => {
+  // With a phone's keyboard up, the page takes the height still seen, so
+  // the screen (and the prompt on it) stays above the keyboard also where the
+  // browser lays the page out behind it (WebKit ignores interactive-widget).
+  const seen = window.visualViewport;
+  if (seen) {
+    const fit = () => {
+      const covered = seen.height < window.innerHeight - 1;
+      const root = document.documentElement.style;
+      if (covered) root.setProperty("--zk-seen", seen.height + "px");
+      else root.removeProperty("--zk-seen");
+      if (covered) window.scrollTo(0, 0);
       if (document.activeElement === field) canvas.scrollIntoView({ block: "nearest" });
-    });
+    };
+    seen.addEventListener("resize", fit);
+    seen.addEventListener("scroll", fit);
   }
   return { focus: () => field.focus({ preventScroll: true }) };
 }

@@ -30,6 +30,7 @@
   const versioned = (name) => (build ? name + "?v=" + build : name);
   const sideLoads = typeof window.zkLoads === "object";
   const speech = zkMakeSpeech(document.getElementById("speech"));
+  const phoneView = zkMakePhoneView(canvas, stage, document.getElementById("whole-screen"));
   const keyboard = zkAttachInput(document.getElementById("keys"), canvas, stage, () => (running() ? host : null));
 
   // What tests and automation may rely on.
@@ -43,6 +44,7 @@
     lastFrameAt: () => (host ? host.lastFrameAt : 0),
     sounds: () => (host ? host.sounds.slice() : []),
     audio: () => (host ? host.audioState() : "none"), // the sound's AudioContext state
+    topWindow: () => topWindow, // { x, y, w, h } in frame pixels, or null
     speech: () => speech.said.slice(), // what the live region was given, in order
     folder: () => (module ? module.FS.readdir(kFolder).filter((n) => n !== "." && n !== "..") : []),
     build,
@@ -66,6 +68,7 @@
   let store = null; // the templates kept in the browser, when it keeps any
   let loadedTemplate = null; // the host name of the template loaded last
   let memoText = "";
+  let topWindow = null; // the kit's topmost window, as the program last told it
   const share = zkMakeShare({
     note,
     folder: kFolder,
@@ -446,7 +449,14 @@
     host.onNameDocument = (name) => {
       document.title = "Zonkle Memo: " + name;
     };
-    host.resized();
+    host.place = phoneView.place;
+    host.onTopWindow = (w) => {
+      topWindow = w;
+      phoneView.window(w);
+    };
+    host.onTopWindow(null);
+    host.devicePixels = !query.has("scale");
+    host.resized(stageDevice);
     showFirstFrame(host);
     keyboard.focus();
     const text = (line) => {
@@ -471,6 +481,7 @@
       onRuntimeInitialized() {
         module = this;
         readSamples(this.FS);
+        editor.recheck();
         for (const [name, bytes] of added) copyTemplate(name, bytes);
         this.FS.chdir(kFolder);
         watchOpens(this.FS);
@@ -563,6 +574,7 @@
       if (run.frames === 0) return requestAnimationFrame(look);
       message.hidden = true;
       canvas.hidden = false;
+      zkAlignCanvas(canvas);
       setTimeout(() => {
         readKeptOnce();
         keepOffline();
@@ -598,8 +610,18 @@
     if (document.hidden) releaseHeld();
   });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+  // The stage's size in device pixels, as last observed (null where the
+  // browser does not tell it).
+  let stageDevice = null;
+  let observing = false;
+  zkWatchDeviceRoom(stage, (size) => {
+    observing = true;
+    stageDevice = size;
+    if (running()) host.resized(stageDevice);
+    phoneView.resized();
+  });
   window.addEventListener("resize", () => {
-    if (running()) host.resized();
+    if (running() && !observing) host.resized();
   });
 
   document.getElementById("add-templates").addEventListener("click", (e) => {
@@ -622,6 +644,7 @@
   const andBack = () => {
     if (running()) keyboard.focus();
   };
+  document.getElementById("whole-screen").addEventListener("click", andBack);
   document.getElementById("save-picture").addEventListener("click", () => {
     andBack();
     savePicture();

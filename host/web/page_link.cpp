@@ -59,6 +59,10 @@ EM_JS(void, zk_say, (const char* text, int length), {
     Module.zk.say(UTF8ToString(text, length));
 });
 
+EM_JS(void, zk_top_window, (int left, int top, int right, int bottom), {
+    Module.zk.topWindow(left, top, right, bottom);
+});
+
 EM_JS(void, zk_name_document, (const char* text, int length), {
     Module.zk.nameDocument(UTF8ToString(text, length));
 });
@@ -140,6 +144,10 @@ void play_beep(uint32_t hz, uint32_t ms) {
 
 void say(std::string_view utf8) {
     zk_say(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void top_window(int left, int top, int right, int bottom) {
+    zk_top_window(left, top, right, bottom);
 }
 
 void name_document(std::string_view utf8) {

@@ -58,6 +58,8 @@ void play_beep(uint32_t hz, uint32_t ms);
 // Words for the page's screen reader region; the document's name for its title.
 void say(std::string_view utf8);
 void name_document(std::string_view utf8);
+// The kit's topmost window, for the page's narrow-screen view.
+void top_window(int left, int top, int right, int bottom);
 
 // Milliseconds since the page started, monotonic, fractional.
 double page_now_ms();

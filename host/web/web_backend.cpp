@@ -79,6 +79,9 @@ class WebBackend : public Backend,
 
     void say(std::string_view utf8) override { web::say(utf8); }
     void name_document(std::string_view utf8) override { web::name_document(utf8); }
+    void top_window(int left, int top, int right, int bottom) override {
+        web::top_window(left, top, right, bottom);
+    }
 
   private:
     bool host_pointer() const { return options_.input == gfx::Pointing::Mouse; }

@@ -12,7 +12,7 @@ const assert = require("assert/strict");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases } = require("./harness.js");
+const { serve, launch, runCases, engine, devtools, insertText } = require("./harness.js");
 const { fixedTime, work, native, settle, play, canvasMatches, openPage } = require("./page_test.js");
 
 const broken = "Lunch with Zoë\n\nBring a //noun to the kitchen.\n";
@@ -29,16 +29,27 @@ async function checked(page, wanted) {
   await page.waitForFunction((w) => document.getElementById("editor-status").textContent.startsWith(w), { timeout: 5000 }, wanted);
 }
 
-// Answers the page's next question (confirm) and resolves to its text.
-function answerNext(page, accept) {
-  return new Promise((resolve) => {
-    page.once("dialog", async (d) => {
-      const text = d.message();
-      await (accept ? d.accept() : d.dismiss());
-      resolve(text);
-    });
-  });
+// The page's questions (confirm) are answered from a list the test gives,
+// no when it runs out; asked(page) has what was asked, in order.
+async function answering(page, ...answers) {
+  await page.evaluate((a) => {
+    window.__asked = window.__asked || [];
+    window.__answers = a;
+    window.confirm = (text) => {
+      window.__asked.push(text);
+      return window.__answers.length > 0 ? window.__answers.shift() : false;
+    };
+  }, answers);
 }
+// Types text with a key press for each line break (WebDriver types no "\n").
+async function typeLines(page, text) {
+  const lines = text.split("\n");
+  for (let i = 0; i < lines.length; ++i) {
+    if (i > 0) await page.keyboard.press("Enter");
+    if (lines[i]) await page.keyboard.type(lines[i]);
+  }
+}
+const asked = (page) => page.evaluate(() => window.__asked || []);
 
 // Resolves to the one file that appears in dir, once it is whole.
 async function downloaded(dir) {
@@ -55,7 +66,7 @@ async function editorRoad(browser, site) {
   await page.click("#new-template");
   assert.equal(await open(page), true);
   assert.equal(await activeId(page), "editor-text", "the text has the focus");
-  await page.keyboard.type(broken);
+  await typeLines(page, broken);
   await checked(page, "1 error;");
   assert.deepEqual(await findings(page), [
     "Line 3, column 9: error: this blank is never closed: its prompt runs to the end of the file, and the memo ends here",
@@ -106,6 +117,9 @@ async function editorRoad(browser, site) {
   // After a reload Choose lists it among the samples.
   await page.reload();
   await page.waitForFunction(() => window.zonkle.frames() > 0, { timeout: 20000 });
+  // The kept templates are read after the first frame (WebKit takes longer).
+  await page.evaluate(() => window.zonkle.storageRead);
+  await page.waitForFunction(() => window.zonkle.folder().includes("lunch.zk"), { timeout: 10000 });
   await settle(page);
   await play(page, [
     ["key", "Enter"],
@@ -115,18 +129,37 @@ async function editorRoad(browser, site) {
     ["key", "Down"],
   ]);
   const said = await page.evaluate(() => window.zonkle.speech());
-  assert.ok(said.includes("LUNCH.ZK, 4 of 9"), said.join("\n"));
+  assert.ok(said.includes("LUNCH.ZK, 4 of 9"), "Choose lists it: " + said.join(" | "));
 
   // Edit, Download: the bytes saved, in UTF-8.
-  const downloads = fs.mkdtempSync(path.join(work, "editor-downloads-"));
-  const cdp = await page.target().createCDPSession();
-  await cdp.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
   await page.click('#your-templates button[aria-label="Edit lunch.zk"]');
   assert.equal(await page.$eval("#editor-text", (e) => e.value), fixed);
+  // The file offered, read back from its link; Chromium saves it too (the
+  // other engines are not let save it where the test cannot look).
+  let downloads = null;
+  if (engine === "chromium") {
+    downloads = fs.mkdtempSync(path.join(work, "editor-downloads-"));
+    await (await devtools(page, "downloads")).send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  }
+  await page.evaluate((save) => {
+    const click = HTMLAnchorElement.prototype.click;
+    window.__offered = [];
+    HTMLAnchorElement.prototype.click = function () {
+      const name = this.download;
+      window.__offered.push(fetch(this.href).then((r) => r.arrayBuffer()).then((b) => ({ name, bytes: Array.from(new Uint8Array(b)) })));
+      if (save) click.call(this);
+    };
+  }, downloads !== null);
   await page.click("#editor-download");
-  const file = await downloaded(downloads);
-  assert.equal(file.name, "lunch.zk");
-  assert.ok(file.bytes.equals(Buffer.from(fixed, "utf8")), JSON.stringify(file.bytes.toString()));
+  const offered = await page.evaluate(() => Promise.all(window.__offered));
+  assert.equal(offered.length, 1);
+  assert.equal(offered[0].name, "lunch.zk");
+  assert.ok(Buffer.from(offered[0].bytes).equals(Buffer.from(fixed, "utf8")), JSON.stringify(offered[0]));
+  if (downloads) {
+    const file = await downloaded(downloads);
+    assert.equal(file.name, "lunch.zk");
+    assert.ok(file.bytes.equals(Buffer.from(fixed, "utf8")), JSON.stringify(file.bytes.toString()));
+  }
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -156,18 +189,17 @@ async function dialogManners(browser, site) {
   // Text not saved: Esc asks; no keeps the editor, yes closes it.
   await page.focus("#editor-text");
   await page.keyboard.type("Dear //name//.");
-  const asked = answerNext(page, false);
+  await answering(page, false, true);
   await page.keyboard.press("Escape");
-  assert.match(await asked, /not saved/);
+  assert.equal((await asked(page)).length, 1);
+  assert.match((await asked(page))[0], /not saved/);
   assert.equal(await open(page), true);
   // More than 64 KB is refused, and what was typed stays.
-  const cdp = await page.target().createCDPSession();
-  await cdp.send("Input.insertText", { text: "x".repeat(70000) });
+  await insertText(page, "x".repeat(70000));
   await page.waitForFunction(() => document.getElementById("editor-status").textContent.includes("64 KB"));
   assert.equal(await page.$eval("#editor-text", (e) => e.value), "Dear //name//.");
-  const closing = answerNext(page, true);
   await page.keyboard.press("Escape");
-  await closing;
+  assert.equal((await asked(page)).length, 2);
   assert.equal(await open(page), false);
   assert.equal(await activeId(page), "keys", "the program has the keyboard back");
 
@@ -178,16 +210,16 @@ async function dialogManners(browser, site) {
   assert.equal(await page.$eval("#editor-name", (e) => e.value), "party2.zk");
   assert.match(await page.$eval("#editor-text", (e) => e.value), /^Invitation: The end-of-year office party/);
   await page.$eval("#editor-name", (e) => (e.value = ""));
-  await page.type("#editor-name", "party.zk");
-  let question = answerNext(page, false);
+  await page.focus("#editor-name");
+  await page.keyboard.type("party.zk");
+  await answering(page, false, true);
   await page.click("#editor-save");
-  assert.match(await question, /"party.zk" is a sample/);
-  assert.deepEqual(await yours(page), [], "not saved");
-  question = answerNext(page, true);
+  assert.match((await asked(page))[2], /"party.zk" is a sample/);
+  assert.ok(!(await yours(page)).includes("party.zk"), "not saved");
   await page.click("#editor-save");
-  await question;
   await checked(page, 'Saved as "party.zk"');
-  assert.deepEqual(await yours(page), ["party.zk"]);
+  assert.equal((await asked(page)).length, 4);
+  assert.ok((await yours(page)).includes("party.zk"));
   assert.deepEqual(errors, []);
   await page.close();
 }
@@ -197,7 +229,6 @@ async function phoneRoad(browser, site) {
   const errors = [];
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
   const page = await openPage(browser, site.url + "?time=" + fixedTime, errors, phone);
-  const cdp = await page.target().createCDPSession();
   const tap = async (selector) => {
     const r = await page.$eval(selector, (e) => {
       const b = e.getBoundingClientRect();
@@ -207,14 +238,14 @@ async function phoneRoad(browser, site) {
   };
   await tap("#new-template");
   await tap("#editor-text");
-  for (const piece of ["Hi ", "//name//", ".\n", "Bye."]) await cdp.send("Input.insertText", { text: piece });
+  for (const piece of ["Hi ", "//name//", ".\n", "Bye."]) await insertText(page, piece);
   await checked(page, "No findings: 1 blank");
   assert.equal(await page.$eval("#editor-name", (e) => e.value), "hi.zk");
   await tap("#editor-try");
   await page.waitForFunction(() => window.zonkle.speech().includes("Company Name"), { timeout: 10000 });
   await settle(page);
   for (const text of ["Acme", "\n", "Bob", "\n", "p", "\n", "\n"]) {
-    await cdp.send("Input.insertText", { text });
+    await insertText(page, text);
     await settle(page);
   }
   await page.waitForFunction(() => window.zonkle.printouts.length === 1);
@@ -226,20 +257,8 @@ async function phoneRoad(browser, site) {
 (async () => {
   const site = await serve(path.join(process.argv[2], "build", "web"));
   const browser = await launch(puppeteer);
-  // Each case in a context of its own: nothing kept by one is seen by the next.
-  const inContext = (run) => async () => {
-    const context = await browser.createBrowserContext();
-    try {
-      await run(context, site);
-    } finally {
-      await context.close();
-    }
-  };
-  const failed = await runCases({
-    editorRoad: inContext(editorRoad),
-    dialogManners: inContext(dialogManners),
-    phoneRoad: inContext(phoneRoad),
-  });
+  // The cases share the browser's storage: each looks only at its own names.
+  const failed = await runCases({ editorRoad, dialogManners, phoneRoad }, browser, site);
   await browser.close();
   site.server.close();
   fs.rmSync(work, { recursive: true, force: true });

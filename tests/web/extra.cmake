@@ -3,15 +3,15 @@
 # (page_test.js), what a screen reader and the keyboard field get (access),
 # templates kept over launches (keep), offline and installable (offline),
 # the memo out of the page and template links (out), a memo printed by taps
-# on a phone (tap), the page's key and focus manners (manners), the
-# template editor (editor), templates and memos shared by links (share, in
-# Chromium alone: it reads the clipboard through Chromium's permissions).
-# Each other test runs
-# in headless Chromium (web.NAME); a Release build runs it in Firefox ESR
-# (web.NAME.firefox) and WebKit (web.NAME.webkit) too: the page is the same
-# build in every preset, so the sanitizer builds leave those out. A label
-# names each engine.
-set(zk_web_tests page access keep offline out tap manners editor)
+# on a phone (tap), the page's key and focus manners (manners), whole device
+# pixels at fractional ratios (scale), the phone view (phone), the template
+# editor (editor), templates and memos shared by links (share, in Chromium
+# alone: it reads the clipboard through Chromium's permissions). Each other
+# test runs in headless Chromium (web.NAME); a Release build runs it in
+# Firefox ESR (web.NAME.firefox) and WebKit (web.NAME.webkit) too: the page
+# is the same build in every preset, so the sanitizer builds leave those
+# out. A label names each engine.
+set(zk_web_tests page access keep offline out tap manners scale phone editor)
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(zk_web_engines chromium firefox webkit)
 else()

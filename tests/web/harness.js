@@ -112,12 +112,14 @@ function findFirefox() {
 
 // A browser on a profile of its own, removed when it closes, or on the
 // profile folder given, which is kept (WebKit's automation sessions keep
-// nothing between launches); Chromium reads in language when one is given.
-async function launch(puppeteer, profile = null, language = null) {
+// nothing between launches). Chromium can be given a device scale factor
+// of its own (options.deviceScaleFactor): one set by emulation resamples
+// the canvas; and a language to read in (options.language).
+async function launch(puppeteer, profile = null, options = {}) {
   if (engine === "webkit") {
-    const browser = await require("./engines/webdriver.js").launch();
-    prelude = () => kCatcher + browser.preludes.join("\n");
-    return browser;
+    const webdriver = require("./engines/webdriver.js");
+    prelude = () => kCatcher + webdriver.preludes().join("\n");
+    return webdriver.launch();
   }
   const firefox = engine === "firefox";
   if (!firefox && engine !== "chromium") throw new Error(`no engine "${engine}" (chromium, firefox or webkit)`);
@@ -144,8 +146,10 @@ async function launch(puppeteer, profile = null, language = null) {
   ];
   // Chromium refuses to start as root with its sandbox on.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  if (language) args.push(`--lang=${language}`, `--accept-lang=${language}`);
-  const browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args });
+  const scaled = options.deviceScaleFactor ? { defaultViewport: null } : {};
+  if (options.deviceScaleFactor) args.push(`--force-device-scale-factor=${options.deviceScaleFactor}`, "--window-size=1400,1100");
+  if (options.language) args.push(`--lang=${options.language}`, `--accept-lang=${options.language}`);
+  const browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args, ...scaled });
   return removingProfile(browser, profile, userDataDir);
 }
 

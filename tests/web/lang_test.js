@@ -54,7 +54,7 @@ async function germanLinkReason(browser, site) {
 
 (async () => {
   const site = await serve(path.join(repo, "build", "web"));
-  const browser = await launch(puppeteer, null, "de");
+  const browser = await launch(puppeteer, null, { language: "de" });
   const failed = await runCases({ germanControls, germanLinkReason }, browser, site);
   await browser.close();
   site.server.close();

@@ -2,14 +2,15 @@
 // an answer typed, the browser's shortcuts stay the browser's (not one is
 // prevented, none answers the prompt) while the program's own keys still
 // work; every page control hands the keyboard back to the program; sound
-// starts with the first key; a print's outcome is said.
+// starts with the first key; a print's outcome is said; touch screens get
+// 44 px targets; a phone's keyboard does not cover the screen.
 // Usage: node manners_test.js REPO ZONKLE_EXE   (build/web/ must be built)
 "use strict";
 const assert = require("assert/strict");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases, pressCharacter } = require("./harness.js");
+const { serve, launch, runCases, engine, NotHere, pressCharacter } = require("./harness.js");
 const { fixedTime, work, settle, press, openPage } = require("./page_test.js");
 
 const said = (page) => page.evaluate(() => window.zonkle.speech());
@@ -43,14 +44,10 @@ async function shortcutsAtPrompt(browser, site) {
   const page = await openPage(browser, site.url + "?time=" + fixedTime, errors);
   await page.evaluate(() => {
     window.prevented = [];
-    window.addEventListener(
-      "keydown",
-      (e) => {
-        if (["Control", "Alt", "Shift"].includes(e.key)) return;
-        setTimeout(() => window.prevented.push([e.key, e.defaultPrevented]), 0);
-      },
-      true,
-    );
+    // Once the field has had the key.
+    window.addEventListener("keydown", (e) => {
+      if (!["Control", "Alt", "Shift"].includes(e.key)) window.prevented.push([e.key, e.defaultPrevented]);
+    });
   });
   await press(page, "Enter");
   await press(page, "r");
@@ -156,11 +153,77 @@ async function printSaysItsOutcome(browser, site) {
   await page.close();
 }
 
+// On a touch screen (a tablet, a phone on its side) every control is a
+// 44 px target, Save as text too, and the Ctrl+] hint waits for a key press
+// to show a keyboard is there. Only Chromium's emulated touch makes the
+// pointer coarse.
+async function touchTargets(browser, site) {
+  if (engine !== "chromium") throw new NotHere(`${engine}'s emulated touch leaves the pointer fine`);
+  const errors = [];
+  const page = await openPage(browser, site.url + "?time=" + fixedTime + "&template=coffee.zk", errors, {
+    width: 844,
+    height: 390,
+    isMobile: true,
+    hasTouch: true,
+  });
+  assert.ok(await page.evaluate(() => matchMedia("(pointer: coarse)").matches), "the pointer is coarse");
+  const hint = () => page.$eval("#keys-hint", (e) => e.getClientRects().length > 0);
+  assert.equal(await hint(), false, "no Ctrl+] hint before a key");
+  await press(page, "Enter");
+  for (let i = 0; !(await said(page)).some((l) => l.includes("Inter-Office Memo")); ++i) {
+    assert.ok(i < 30, "the memo is shown");
+    await page.keyboard.type("w" + i);
+    await press(page, "Enter");
+  }
+  for (const k of ["p", "Enter", "Enter"]) await press(page, k);
+  await page.waitForFunction(() => window.zonkle.printouts.length === 1, { timeout: 10000 });
+  assert.equal(await hint(), true, "the Ctrl+] hint once keys were pressed");
+  const small = await page.$$eval("header button, header a", (all) =>
+    all
+      .filter((e) => e.getClientRects().length > 0)
+      .map((e) => [e.id, e.getBoundingClientRect().height, e.getBoundingClientRect().width])
+      .filter(([, h, w]) => h < 44 || w < 44),
+  );
+  assert.deepEqual(small, [], "controls under 44 px");
+  assert.ok(await page.$eval("#save-text", (e) => e.getClientRects().length > 0), "Save as text is shown");
+  assert.equal(await page.$eval("#template-link", (e) => e.getClientRects().length), 1, "the template's link is shown");
+  assert.equal(await page.$eval("#share-text", (e) => e.hidden === (e.getClientRects().length === 0)), true, "Share shows only where it works");
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
+// Where the browser lays the page out behind a phone's keyboard (WebKit),
+// the page takes the height still seen: the screen shrinks to stay above
+// the keyboard, and comes back when it goes.
+async function keyboardCovers(browser, site) {
+  const errors = [];
+  const page = await openPage(browser, site.url + "?time=" + fixedTime, errors, { width: 700, height: 800 });
+  await press(page, "Enter");
+  await press(page, "r");
+  const bottom = () => page.$eval("#screen", (c) => c.getBoundingClientRect().bottom);
+  const before = await bottom();
+  assert.ok(before > 500, `the screen reaches ${before}`);
+  // A keyboard 400 px high, as the visual viewport tells it.
+  await page.evaluate(() => {
+    const seen = window.visualViewport;
+    Object.defineProperty(seen, "height", { configurable: true, get: () => window.innerHeight - 400 });
+    seen.dispatchEvent(new Event("resize"));
+  });
+  await page.waitForFunction(() => document.getElementById("screen").getBoundingClientRect().bottom <= innerHeight - 400, { timeout: 5000 });
+  await page.evaluate(() => {
+    delete window.visualViewport.height;
+    window.visualViewport.dispatchEvent(new Event("resize"));
+  });
+  await page.waitForFunction((b) => document.getElementById("screen").getBoundingClientRect().bottom === b, { timeout: 5000 }, before);
+  assert.deepEqual(errors, []);
+  await page.close();
+}
+
 if (require.main === module)
   (async () => {
     const site = await serve(path.join(process.argv[2], "build", "web"));
     const browser = await launch(puppeteer);
-    const failed = await runCases({ shortcutsAtPrompt, focusComesBack, soundAfterGesture, printSaysItsOutcome }, browser, site);
+    const failed = await runCases({ shortcutsAtPrompt, focusComesBack, soundAfterGesture, printSaysItsOutcome, touchTargets, keyboardCovers }, browser, site);
     await browser.close();
     site.server.close();
     fs.rmSync(work, { recursive: true, force: true });

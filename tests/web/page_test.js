@@ -1,8 +1,8 @@
-// The page, in the engine the harness runs, against the native program: a whole road
-// played by keys must show the same pixels and print the same bytes as the
-// headless run of the same road; templates added through the file input are
-// loaded by Choose, bad ones refused; the mouse picks the greeting's answer
-// line and Random; Ctrl+Z ends the page.
+// The page, in the engine the harness runs, against the native program: a
+// whole road played by keys must show the same pixels and print the same
+// bytes as the headless run of the same road; templates added through the
+// file input are loaded by Choose, bad ones refused; the mouse picks the
+// greeting's answer line and Random; Ctrl+Z ends the page.
 // Usage: node page_test.js REPO ZONKLE_EXE   (build/web/ must be built)
 "use strict";
 const assert = require("assert/strict");

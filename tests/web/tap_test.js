@@ -25,6 +25,10 @@ async function tapsPrint(browser, site) {
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const page = await openPage(browser, `${site.url}?time=${fixedTime}&template=coffee.zk`, errors, phone);
   await play(page, [["tap", ...messageBox], ["type", "Acme"], ["key", "Enter"], ...answers(blanksOf("coffee.zk"))]);
+  // The phone view shows the memo window alone: the bar is reached on the
+  // whole screen.
+  await page.tap("#whole-screen");
+  await settle(page);
   // The screen with the pointer where the lost touch will leave it.
   await play(page, [["tap", ...elsewhere]]);
   const shown = Buffer.from(
@@ -35,11 +39,12 @@ async function tapsPrint(browser, site) {
   // nothing open. Only Chromium's DevTools protocol can cancel a touch.
   if (engine === "chromium") {
     const cdp = await devtools(page);
-    const touch = async (type, p) =>
-      cdp.send("Input.dispatchTouchEvent", {
-        type,
-        touchPoints: p ? [await framePoint(page, Number(p[0]), Number(p[1]))] : [],
-      });
+    // At whole CSS pixels, where puppeteer's taps land.
+    const at = async (p) => {
+      const { x, y } = await framePoint(page, Number(p[0]), Number(p[1]));
+      return { x: Math.round(x), y: Math.round(y) };
+    };
+    const touch = async (type, p) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: p ? [await at(p)] : [] });
     await touch("touchStart", printEntry);
     await touch("touchMove", elsewhere);
     await touch("touchCancel");

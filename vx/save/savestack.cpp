@@ -7,6 +7,7 @@
 #include "gfx/gfx.h"
 #include "pc/clock.h"
 #include "pc/ems.h"
+#include "pc/top_window.h"
 #include "vx/core/metrics.h"
 #include "vx/save/ems.h"
 
@@ -260,6 +261,29 @@ void restore_ems(int16_t slot, bool release) {
 
 } // namespace
 
+namespace {
+
+// The open pop-ups' areas together, for the host (pc/top_window.h).
+void tell_open_windows() {
+    pc::ScreenBox box;
+    for (int16_t n = 1; n < saveDepth && n <= kSaveSlots; ++n) {
+        const SaveSlot& s = slotTable[n];
+        if (s.free != 0)
+            continue;
+        if (box.empty()) {
+            box = {s.rect.left, s.rect.top, s.rect.right, s.rect.bottom};
+            continue;
+        }
+        box.left = std::min(box.left, s.rect.left);
+        box.top = std::min(box.top, s.rect.top);
+        box.right = std::max(box.right, s.rect.right);
+        box.bottom = std::max(box.bottom, s.rect.bottom);
+    }
+    pc::set_open_windows(box);
+}
+
+} // namespace
+
 const SaveStack& VX_save_stack() {
     return slotTable;
 }
@@ -269,6 +293,7 @@ void VX_empty_save_stack() {
         release_slot(s);
     }
     saveDepth = 1;
+    tell_open_windows();
 }
 
 int32_t VX_band_rows(const Rect& rect) {
@@ -338,6 +363,7 @@ void VX_push_rect(const Rect& rect, int16_t* status) {
     if (result == kSaveDone && last > 0) {
         saveDepth = static_cast<int16_t>(last + 1);
     }
+    tell_open_windows();
 }
 
 void VX_pop_rect(int16_t* status) {
@@ -350,6 +376,7 @@ void VX_pop_rect(int16_t* status) {
     SetRasterOp(restoreRasterOp);
     restore_entry(&saveDepth, true);
     ShowCursor();
+    tell_open_windows();
 }
 
 void VX_pop_rect_replace(int16_t* status) {

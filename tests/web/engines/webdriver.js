@@ -106,12 +106,18 @@ class Page {
     this.handle = handle;
     this.listeners = { console: [], pageerror: [], requestfailed: [], response: [] };
     this.preludes = [];
+    this.dialogs = [];
     this.keyboard = {
       down: (key) => this.keys([{ type: "keyDown", value: keyValue(key) }]),
       up: (key) => this.keys([{ type: "keyUp", value: keyValue(key) }]),
       press: (key) => this.keys([{ type: "keyDown", value: keyValue(key) }, { type: "keyUp", value: keyValue(key) }]),
       type: (text) =>
-        this.keys(Array.from(text).flatMap((c) => [{ type: "keyDown", value: c }, { type: "keyUp", value: c }])),
+        this.keys(
+          Array.from(text).flatMap((c) => {
+            const v = c === "\n" || c === "\r" ? kKeys.Enter : c;
+            return [{ type: "keyDown", value: v }, { type: "keyUp", value: v }];
+          }),
+        ),
     };
     const at = (x, y) => ({ type: "pointerMove", duration: 0, origin: "viewport", x: Math.round(x), y: Math.round(y) });
     this.mouse = {
@@ -140,10 +146,34 @@ class Page {
   }
   async keys(actions) {
     await (await this.use()).call("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+    await this.answerDialog();
   }
   async pointer(kind, actions) {
     const source = { type: "pointer", id: kind, parameters: { pointerType: kind }, actions };
     await (await this.use()).call("POST", "/actions", { actions: [source] });
+    await this.answerDialog();
+  }
+  // A question the page asked (confirm, alert) goes to the test's "dialog"
+  // listener, once, after the step that raised it.
+  async answerDialog() {
+    if (this.dialogs.length === 0) return;
+    const driver = await this.use();
+    let message;
+    try {
+      message = await driver.call("GET", "/alert/text");
+    } catch {
+      return;
+    }
+    const fn = this.dialogs.shift();
+    await fn({
+      message: () => message,
+      accept: () => driver.call("POST", "/alert/accept", {}),
+      dismiss: () => driver.call("POST", "/alert/dismiss", {}),
+    });
+  }
+  once(event, fn) {
+    if (event !== "dialog") throw new NotHere(`no "${event}" events through WebDriver`);
+    this.dialogs.push(fn);
   }
 
   on(event, fn) {
@@ -232,6 +262,7 @@ class Page {
     const driver = await this.use();
     const e = await driver.call("POST", "/element", { using: "css selector", value: selector });
     await driver.call("POST", `/element/${Object.values(e)[0]}/click`, {});
+    await this.answerDialog();
   }
   async $(selector) {
     const driver = await this.use();
@@ -252,6 +283,9 @@ class Page {
   async createCDPSession() {
     throw new NotHere("WebKit speaks no DevTools protocol");
   }
+  target() {
+    return { createCDPSession: () => this.createCDPSession() };
+  }
   async setOfflineMode() {
     throw new NotHere("WebDriver cannot take the network away");
   }
@@ -268,6 +302,10 @@ class Page {
     }
   }
 }
+
+// The browsers started and not yet closed, whose pages' preludes the test
+// server serves.
+const open = new Set();
 
 class Browser {
   constructor(driver, process, first) {
@@ -293,6 +331,11 @@ class Browser {
     this.pages.push(page);
     return page;
   }
+  // A context of its own: another session, so another browser.
+  async createBrowserContext() {
+    const b = await launch();
+    return { newPage: () => b.newPage(), close: () => b.close() };
+  }
   defaultBrowserContext() {
     return {
       overridePermissions: async () => {
@@ -308,6 +351,7 @@ class Browser {
     };
   }
   async close() {
+    open.delete(this);
     try {
       await this.driver.call("DELETE", "");
     } finally {
@@ -320,6 +364,8 @@ class Browser {
 async function launch({ driver = "/usr/bin/WebKitWebDriver", browser = kMiniBrowser } = {}) {
   const port = await freePort();
   const child = spawn(driver, [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
+  // A test that dies leaves no driver behind (it ends its browser).
+  process.on("exit", () => child.kill());
   let stderr = "";
   child.stderr.on("data", (d) => (stderr += d));
   const exited = new Promise((resolve) => child.on("exit", (code) => resolve(code)));
@@ -343,7 +389,14 @@ async function launch({ driver = "/usr/bin/WebKitWebDriver", browser = kMiniBrow
   d.session = session.sessionId;
   const first = await d.call("GET", "/window");
   await d.call("POST", "/timeouts", { script: 120000 });
-  return new Browser(d, child, first);
+  const b = new Browser(d, child, first);
+  open.add(b);
+  return b;
 }
 
-module.exports = { launch, NotHere };
+// The scripts the open pages asked to run before their own.
+function preludes() {
+  return [...open].flatMap((b) => b.preludes);
+}
+
+module.exports = { launch, preludes, NotHere };

@@ -1,5 +1,7 @@
 #include "main/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "gfx/devices.h"
@@ -7,6 +9,19 @@
 #include "pc/share_link.h"
 
 namespace entry {
+
+namespace {
+
+// The program's own switches that take no value: "--check=yes" is named as such.
+constexpr std::array<std::string_view, 7> kOwnFlags = {
+    "--help",           "--version", "--user-templates", "--no-greeting",
+    "--open-templates", "--check",   "--verbose"};
+
+bool is_own_flag(std::string_view name) {
+    return std::find(kOwnFlags.begin(), kOwnFlags.end(), name) != kOwnFlags.end();
+}
+
+} // namespace
 
 CommandLineParse parse_command_line(std::span<char* const> args) {
     CommandLine line;
@@ -64,6 +79,9 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             }
         } else {
             const std::string_view name = word.substr(0, word.find('='));
+            if (is_own_flag(name)) {
+                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
+            }
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
                 return {std::nullopt, pc::fill(pc::tr("unknown switch '%s'"), {name}), true};

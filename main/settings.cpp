@@ -154,6 +154,19 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
         }
         parsed.settings.push_back({std::string(name), std::move(value), number});
     }
+    // A key given again is no mistake of syntax, but only its last line counts: say so.
+    for (auto at = parsed.settings.begin(); at != parsed.settings.end(); ++at) {
+        const auto later = std::find_if(at + 1, parsed.settings.end(),
+                                        [&](const Setting& s) { return s.key == at->key; });
+        if (later != parsed.settings.end()) {
+            parsed.problems.push_back({at->line, at->key + " is given again on line " +
+                                                     std::to_string(later->line) +
+                                                     ", which counts"});
+        }
+    }
+    std::stable_sort(
+        parsed.problems.begin(), parsed.problems.end(),
+        [](const SettingsProblem& a, const SettingsProblem& b) { return a.line < b.line; });
     return parsed;
 }
 

@@ -102,7 +102,10 @@ TEST(CommandLine, Errors) {
         {{"--x"}, "unknown switch '--x'", true},
         {{"--wibble=3"}, "unknown switch '--wibble'", true},
         {{"-"}, "unknown switch '-'", true},
-        {{"--help=yes"}, "unknown switch '--help'", true},
+        {{"--help=yes"}, "switch '--help' takes no value", false},
+        {{"--version=2"}, "switch '--version' takes no value", false},
+        {{"--check=yes"}, "switch '--check' takes no value", false},
+        {{"--no-greeting=1"}, "switch '--no-greeting' takes no value", false},
         {{"--scale"}, "--scale needs a value", false},
         {{"--fullscreen=1"}, "switch '--fullscreen' takes no value", false},
         {{"a", "b"}, "more than one folder or file: 'a' and 'b'", false},
@@ -145,7 +148,10 @@ TEST(SettingsFile, GoodLinesEveryKey) {
                                  "pictures = /srv/shots # not a comment\n"
                                  "printer = ~/Memos/\n"
                                  "page = https://memo.example/zonkle/?display=ega\n");
-    EXPECT_TRUE(parsed.problems.empty());
+    // A key given again is taken, its last line counting, and the earlier line is named.
+    ASSERT_EQ(parsed.problems.size(), 1U);
+    EXPECT_EQ(parsed.problems[0].line, 2);
+    EXPECT_EQ(parsed.problems[0].reason, "printer is given again on line 10, which counts");
     const std::vector<std::pair<std::string, std::string>> want = {
         {"printer", "|lpr -P office"},
         {"codepage", "auto"},

@@ -80,7 +80,8 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             if (is_own_flag(name)) {
-                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
+                return {std::nullopt, pc::fill(pc::tr("switch '%s' takes no value"), {name}),
+                        false};
             }
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {

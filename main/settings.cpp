@@ -159,9 +159,9 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
         const auto later = std::find_if(at + 1, parsed.settings.end(),
                                         [&](const Setting& s) { return s.key == at->key; });
         if (later != parsed.settings.end()) {
-            parsed.problems.push_back({at->line, at->key + " is given again on line " +
-                                                     std::to_string(later->line) +
-                                                     ", which counts"});
+            parsed.problems.push_back(
+                {at->line, pc::fill(pc::tr("%s is given again on line %s, which counts"),
+                                    {at->key, std::to_string(later->line)})});
         }
     }
     std::stable_sort(

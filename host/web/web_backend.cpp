@@ -184,8 +184,15 @@ class WebBackend : public Backend,
         }
         Placement css = picture_size(width, height);
         if (options_.scale > 0) {
-            css.w *= options_.scale;
-            css.h *= options_.scale;
+            // A scale the page's room cannot hold is lowered to one it can, as the window
+            // does: a picture larger than the room would hide the menu bar out of reach.
+            int scale = options_.scale;
+            while (scale > 1 && roomW_ > 0 && roomH_ > 0 &&
+                   (css.w * scale > roomW_ || css.h * scale > roomH_)) {
+                --scale;
+            }
+            css.w *= scale;
+            css.h *= scale;
         } else if (roomW_ > 0 && roomH_ > 0) {
             css = place_frame(width, height, roomW_, roomH_);
         }

@@ -9,7 +9,7 @@ const assert = require("assert/strict");
 const fs = require("fs");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { serve, launch, runCases, engine } = require("./harness.js");
+const { serve, launch, runCases, engine, NotHere } = require("./harness.js");
 const { work, settle, openPage } = require("./page_test.js");
 
 // Where the canvas lies in the screenshot, in device pixels, and the frame
@@ -88,11 +88,33 @@ async function wholeDevicePixels(browser, site) {
   }
 }
 
+// A ?scale= the window cannot hold is lowered to one it can, so the menu bar
+// stays in view; one that fits is kept.
+async function scaleThatDoesNotFit(browser, site) {
+  if (engine === "webkit") throw new NotHere("MiniBrowser's window keeps its own size");
+  for (const [view, want] of [
+    [{ width: 1400, height: 900 }, 640],
+    [{ width: 1600, height: 1200 }, 1280],
+  ]) {
+    const errors = [];
+    const page = await openPage(browser, site.url + "?scale=2", errors, view);
+    await settle(page);
+    const r = await page.evaluate(() => {
+      const b = document.getElementById("screen").getBoundingClientRect();
+      return { top: b.top, width: Math.round(b.width) };
+    });
+    assert.equal(r.width, want, JSON.stringify(view));
+    assert.ok(r.top >= 0, `the screen's top is in view: ${r.top}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
+}
+
 if (require.main === module)
   (async () => {
     const site = await serve(path.join(process.argv[2], "build", "web"));
     const browser = await launch(puppeteer);
-    const failed = await runCases({ wholeDevicePixels }, browser, site);
+    const failed = await runCases({ wholeDevicePixels, scaleThatDoesNotFit }, browser, site);
     await browser.close();
     site.server.close();
     fs.rmSync(work, { recursive: true, force: true });

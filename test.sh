@@ -10,7 +10,7 @@ source "$here/tools/setup.sh"
 # page tests need emscripten and the three engines (Chromium, Firefox ESR,
 # WebKit); the code page checks use Debian's console fonts; the speech checks
 # start speech-dispatcher and a D-Bus daemon.
-zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db dpkg-dev lintian \
+zk_install_missing xvfb xdotool x11-xkb-utils desktop-file-utils appstream groff-base man-db mandoc help2man dpkg-dev lintian \
     console-setup-linux speech-dispatcher dbus-daemon \
     emscripten node-acorn chromium firefox-esr webkit2gtk-driver
 zk_build "$preset"

@@ -8,6 +8,7 @@
 #include "pc/codepage.h"
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
+#include "pc/messages.h"
 #include "pc/speech.h"
 #include "vx/menu/message.h"
 #include "vx/menu/prompt.h"
@@ -49,7 +50,7 @@ void FillFromTemplate(const std::string& text, const AnswerAsker& askCompany,
     MemoBlock block = NewMemoBlock();
     OpenMemoWindow();
     if (!block) {
-        VX_message("Out of memory");
+        VX_message(pc::screen_text("Out of memory"));
         return;
     }
 
@@ -72,13 +73,14 @@ void FillFromTemplate(const std::string& text, const AnswerAsker& askCompany,
         DosTextReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
         recording, block);
     if (result == FillResult::OutOfMemory) {
-        VX_message("Out of memory");
+        VX_message(pc::screen_text("Out of memory"));
         return;
     }
     memoBuffer = std::move(block);
     memoText = std::span<const char>(memoBuffer.data.get(), memoBuffer.length + 1u);
     if (result == FillResult::Cut) {
-        VX_message("Memo too long: cut at " + std::to_string(kMemoTextLimit) + " characters");
+        VX_message(pc::fill(pc::screen_text("Memo too long: cut at %s characters"),
+                            {std::to_string(kMemoTextLimit)}));
         return;
     }
     pc::keep_filled_memo(pc::SharedLink{pc::SharedLink::Kind::Memo, std::string(name),
@@ -96,7 +98,7 @@ void LoadMemo() {
     const std::string name(templatePath.data(), strnlen(templatePath.data(), templatePath.size()));
     auto file = pc::DosFile::open(name.c_str(), pc::OpenMode::Binary);
     if (!file) {
-        VX_message("Cannot open " + name);
+        VX_message(pc::fill(pc::screen_text("Cannot open %s"), {name}));
         return;
     }
     pc::name_document(pc::upper_name(name));

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -8,12 +9,18 @@
 #include "app/printer_message.h"
 #include "gfx/gfx.h"
 #include "pc/codepage.h"
+#include "pc/dosnames.h"
+#include "pc/host_link.h"
+#include "pc/messages.h"
 #include "pc/printer.h"
 #include "vx/core/vx.h"
 #include "vx/menu/menulist.h"
 #include "vx/menu/message.h"
 
 namespace {
+// A print that worked is noted in the window's title as long as F12's are.
+constexpr uint32_t kPrintNoteMs = 3000;
+
 void ToPrinter(std::string_view bytes) {
     pc::printer_write(bytes);
 }
@@ -43,6 +50,9 @@ void PrintMemo() {
         return;
     }
     VX_message("Please make printer ready.");
+    const std::string name(templatePath.data(), strnlen(templatePath.data(), templatePath.size()));
+    const std::string document = pc::page_to_utf8(pc::upper_name(name), pc::code_page());
+    pc::printer_name_jobs(document);
     WriteMemoPrintout(CompanyName(), memoText, ToPrinter);
     // The form feed has ended the job; a job that could not be delivered is
     // reported rather than lost silently.
@@ -50,8 +60,11 @@ void PrintMemo() {
         const pc::PrinterFailure shown{InCodePage(failure->place), InCodePage(failure->reason)};
         VX_message(PrinterMessage(shown, FitsInABox));
     } else if (const auto kept = pc::printer_take_kept()) {
+        pc::host_link().title_note(pc::fill(pc::tr("Saved as %s"), {*kept}), kPrintNoteMs);
         const char* home = std::getenv("HOME");
         VX_message(
             SavedMessage(InCodePage(*kept), home != nullptr ? InCodePage(home) : "", FitsInABox));
+    } else {
+        pc::host_link().title_note(pc::fill(pc::tr("Printed %s"), {document}), kPrintNoteMs);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/messages.h"
+
 namespace {
 
 constexpr std::string_view kGap = "...";
@@ -116,5 +118,13 @@ std::string SavedMessage(std::string_view path, std::string_view home,
         path[home.size()] == '/') {
         shown = "~" + std::string(path.substr(home.size()));
     }
-    return FittedMessage({"Saved as ", ""}, shown, {}, fits);
+    // The words around the path, in the user's language when the page has
+    // their letters; the path is shortened as the printer's place is.
+    const std::string words = pc::screen_text("Saved as %s");
+    const std::size_t at = words.find("%s");
+    if (at == std::string::npos) {
+        return FittedMessage({words, ""}, shown, {}, fits);
+    }
+    return FittedMessage({std::string_view(words).substr(0, at), ""}, shown, words.substr(at + 2),
+                         fits);
 }

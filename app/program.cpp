@@ -16,6 +16,7 @@
 #include "pc/clock.h"
 #include "pc/dosfiles.h"
 #include "pc/dosnames.h"
+#include "pc/messages.h"
 #include "pc/speech.h"
 #include "vx/chooser/chooser.h"
 #include "vx/core/vx.h"
@@ -200,7 +201,7 @@ int ProgramMain(int argc, char** argv, std::string_view startFile, const pc::Sha
     VX_open(argc, argv);
     if (!BuildMenus()) {
         VX_close();
-        std::fputs("zonkle: not enough memory for the menus\n", stderr);
+        std::fprintf(stderr, "%s\n", pc::tr("zonkle: not enough memory for the menus"));
         return EXIT_FAILURE;
     }
     // A memo someone shared is what its link is for: it is shown at once.
@@ -224,7 +225,7 @@ int ProgramMain(int argc, char** argv, std::string_view startFile, const pc::Sha
             name.copy(templatePath.data(), templatePath.size() - 1);
             LoadAndShow();
         } else {
-            VX_message("Cannot open " + std::string(startFile));
+            VX_message(pc::fill(pc::screen_text("Cannot open %s"), {startFile}));
         }
     }
     CommandLoop();

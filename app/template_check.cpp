@@ -10,6 +10,7 @@
 #include "app/memo_layout.h"
 #include "app/memo_text.h"
 #include "gfx/devices.h"
+#include "pc/messages.h"
 #include "vx/menu/prompt.h"
 
 namespace {
@@ -102,8 +103,10 @@ std::string PromptKey(std::string_view prompt) {
     return key;
 }
 
-std::string Plural(int n, std::string_view one, std::string_view many) {
-    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+// one or many ("%s line", "%s lines") in the user's language, for n.
+std::string Plural(int n, const char* one, const char* many) {
+    return pc::fill(pc::trn(one, many, static_cast<unsigned long>(std::max(n, 0))),
+                    {std::to_string(n)});
 }
 
 } // namespace
@@ -142,12 +145,12 @@ std::string Checker::quoted(std::string_view pageBytes) const {
 
 std::string Checker::droppedText(int c) const {
     if (c == ' ')
-        return "the space after it";
+        return pc::tr("the space after it");
     if (c == '\n')
-        return "the line break after it";
+        return pc::tr("the line break after it");
     if (c == '\t')
-        return "the tab after it";
-    return "the " + quoted(std::string(1, static_cast<char>(c))) + " after it";
+        return pc::tr("the tab after it");
+    return pc::fill(pc::tr("the %s after it"), {quoted(std::string(1, static_cast<char>(c)))});
 }
 
 // Characters the page lacks (in a file read as UTF-8), or UTF-8 mixed with
@@ -185,9 +188,12 @@ void Checker::checkEncoding(std::span<const uint8_t> bytes) {
         }
         if (first) {
             std::string text =
-                "\"" + firstChar + "\" is not in code page " + page + " and shows as \"?\"";
-            if (missing > 1)
-                text += " (" + std::to_string(missing) + " characters of the file are not)";
+                missing > 1
+                    ? pc::fill(pc::tr("\"%s\" is not in code page %s and shows as \"?\" (%s "
+                                      "characters of the file are not)"),
+                               {firstChar, page, std::to_string(missing)})
+                    : pc::fill(pc::tr("\"%s\" is not in code page %s and shows as \"?\""),
+                               {firstChar, page});
             add(*first, CheckSeverity::Warning, std::move(text));
         }
         return;
@@ -219,11 +225,11 @@ void Checker::checkEncoding(std::span<const uint8_t> bytes) {
         std::snprintf(hex, sizeof hex, "0x%02X", badByte);
         const std::string asUtf8(reinterpret_cast<const char*>(utf8->data()), utf8->size());
         add(*bad, CheckSeverity::Warning,
-            "not valid UTF-8 (byte " + std::string(hex) +
-                ") though the file holds UTF-8 elsewhere: it is read byte for byte in code page " +
-                page + ", so \"" + asUtf8 + "\" shows as " +
-                quoted(
-                    std::string_view(reinterpret_cast<const char*>(utf8->data()), utf8->size())));
+            pc::fill(pc::tr("not valid UTF-8 (byte %s) though the file holds UTF-8 elsewhere: it "
+                            "is read byte for byte in code page %s, so \"%s\" shows as %s"),
+                     {hex, page, asUtf8,
+                      quoted(std::string_view(reinterpret_cast<const char*>(utf8->data()),
+                                              utf8->size()))}));
     }
 }
 
@@ -255,44 +261,51 @@ void Checker::checkBlank(const Blank& blank) {
     const Place at = blank.opening;
     if (!blank.closed) {
         add(at, CheckSeverity::Error,
-            "this blank is never closed: its prompt runs to the end of the file, and the memo "
-            "ends here");
+            pc::tr("this blank is never closed: its prompt runs to the end of the file, and the "
+                   "memo ends here"));
         return;
     }
     if (blank.prompt.empty()) {
-        std::string text = "this blank has an empty prompt: the user sees only \":\"";
-        if (blank.oneSlash && blank.dropped >= 0)
-            text += ", and " + droppedText(blank.dropped) + " is dropped (\"///\" opens a blank)";
+        std::string text =
+            blank.oneSlash && blank.dropped >= 0
+                ? pc::fill(
+                      pc::tr("this blank has an empty prompt: the user sees only \":\", and %s "
+                             "is dropped (\"///\" opens a blank)"),
+                      {droppedText(blank.dropped)})
+                : std::string(pc::tr("this blank has an empty prompt: the user sees only \":\""));
         add(at, CheckSeverity::Error, std::move(text));
     } else if (blank.oneSlash) {
         if (blank.dropped >= 0) {
             add(at, CheckSeverity::Error,
-                "the blank is closed by one slash; " + droppedText(blank.dropped) + " is dropped");
+                pc::fill(pc::tr("the blank is closed by one slash; %s is dropped"),
+                         {droppedText(blank.dropped)}));
         } else {
             add(at, CheckSeverity::Warning,
-                "the blank is closed by one slash at the end of the file; write two");
+                pc::tr("the blank is closed by one slash at the end of the file; write two"));
         }
     }
     if (blank.prompt.size() > kPromptTextLimit) {
         add(at, CheckSeverity::Warning,
-            "this prompt is " + std::to_string(blank.prompt.size()) +
-                " characters long; the prompt box shows only its first " +
-                std::to_string(kPromptTextLimit) + ": " +
-                quoted(std::string_view(blank.prompt).substr(0, kPromptTextLimit)));
+            pc::fill(pc::tr("this prompt is %s characters long; the prompt box shows only its "
+                            "first %s: %s"),
+                     {std::to_string(blank.prompt.size()), std::to_string(kPromptTextLimit),
+                      quoted(std::string_view(blank.prompt).substr(0, kPromptTextLimit))}));
     }
     if (blank.prompt.find('\n') != std::string::npos) {
         add(at, CheckSeverity::Warning,
-            "the prompt runs over a line break (to line " + std::to_string(blank.lastLine) +
-                "); the prompt box shows the break as " + quoted("\n"));
+            pc::fill(pc::tr("the prompt runs over a line break (to line %s); the prompt box shows "
+                            "the break as %s"),
+                     {std::to_string(blank.lastLine), quoted("\n")}));
     }
     const std::string key = PromptKey(blank.prompt);
     const auto [seen, isNew] = promptKeys_.emplace(key, blanks_.size());
     if (!isNew && blanks_[seen->second].prompt != blank.prompt) {
         const Blank& first = blanks_[seen->second];
         add(at, CheckSeverity::Warning,
-            "the prompt " + quoted(blank.prompt) + " differs from " + quoted(first.prompt) +
-                " on line " + std::to_string(first.opening.line) +
-                " only in case or spacing; a typo?");
+            pc::fill(
+                pc::tr("the prompt %s differs from %s on line %s only in case or spacing; a "
+                       "typo?"),
+                {quoted(blank.prompt), quoted(first.prompt), std::to_string(first.opening.line)}));
     }
     checkPromptWidths(blank);
 }
@@ -325,15 +338,16 @@ void Checker::checkPromptWidths(const Blank& blank) {
     if (fitsInForce)
         return;
     const std::string inForce(gfx::device_name(settings_.display));
-    std::string text = "this prompt is too wide for the prompt box in " + inForce + ": it shows " +
-                       quoted(std::string_view(blank.shown).substr(0, shownInForce)) +
-                       " and its field scrolls; ";
-    if (narrowest) {
-        text += std::string(report_.modes[*narrowest].name) +
-                " is the narrowest display mode that shows it whole";
-    } else {
-        text += "no display mode shows it whole";
-    }
+    const std::string shown = quoted(std::string_view(blank.shown).substr(0, shownInForce));
+    std::string text =
+        narrowest
+            ? pc::fill(pc::tr("this prompt is too wide for the prompt box in %s: it shows %s and "
+                              "its field scrolls; %s is the narrowest display mode that shows it "
+                              "whole"),
+                       {inForce, shown, report_.modes[*narrowest].name})
+            : pc::fill(pc::tr("this prompt is too wide for the prompt box in %s: it shows %s and "
+                              "its field scrolls; no display mode shows it whole"),
+                       {inForce, shown});
     add(blank.opening, CheckSeverity::Warning, std::move(text));
 }
 
@@ -362,13 +376,14 @@ void Checker::checkHeights(std::span<const char> memo) {
         if (mode.display == settings_.display)
             continue;
         others += others.empty() ? "" : ", ";
-        others += std::string(mode.name) + " " +
-                  (mode.linesOver == 0 ? std::string("fits") : std::to_string(mode.linesOver));
+        others +=
+            std::string(mode.name) + " " +
+            (mode.linesOver == 0 ? std::string(pc::tr("fits")) : std::to_string(mode.linesOver));
     }
-    addWhole(CheckSeverity::Warning, "with each answer as long as its prompt, the memo runs " +
-                                         Plural(inForce.linesOver, "line", "lines") +
-                                         " below its window in " + std::string(inForce.name) +
-                                         " (lines over in the other modes: " + others + ")");
+    addWhole(CheckSeverity::Warning,
+             pc::fill(pc::tr("with each answer as long as its prompt, the memo runs %s below its "
+                             "window in %s (lines over in the other modes: %s)"),
+                      {Plural(inForce.linesOver, "%s line", "%s lines"), inForce.name, others}));
 }
 
 void Checker::readMemo(const std::string& text) {
@@ -416,16 +431,17 @@ void Checker::readMemo(const std::string& text) {
     if (cut_) {
         const Place at = log_.empty() ? next_ : log_.back().at;
         add(at, CheckSeverity::Error,
-            "the memo reaches " + std::to_string(kMemoTextLimit) +
-                " characters here (with each answer as long as its prompt) and is cut: \"Memo "
-                "too long\" shows only after the answers, and nothing after this point is read "
-                "or asked");
+            pc::fill(pc::tr("the memo reaches %s characters here (with each answer as long as its "
+                            "prompt) and is cut: \"Memo too long\" shows only after the answers, "
+                            "and nothing after this point is read or asked"),
+                     {std::to_string(kMemoTextLimit)}));
     }
     if (nulBytes_ > 0) {
         add(firstNul_, CheckSeverity::Error,
-            nulBytes_ == 1 ? std::string("a NUL byte, which shows as a gap")
-                           : "a NUL byte, which shows as a gap (the file holds " +
-                                 std::to_string(nulBytes_) + ")");
+            nulBytes_ == 1
+                ? std::string(pc::tr("a NUL byte, which shows as a gap"))
+                : pc::fill(pc::tr("a NUL byte, which shows as a gap (the file holds %s)"),
+                           {std::to_string(nulBytes_)}));
     }
     if (block)
         checkHeights(std::span<const char>(block.data.get(), block.length + 1u));
@@ -441,7 +457,8 @@ TemplateCheck Checker::run(std::span<const uint8_t> bytes) {
     readMemo(pc::template_text(bytes, settings_.charset, settings_.page));
     // Past a cut nothing is read, so blanks there are not missing.
     if (report_.blanks == 0 && !cut_)
-        addWhole(CheckSeverity::Warning, "no blank: the template asks only for the company name");
+        addWhole(CheckSeverity::Warning,
+                 pc::tr("no blank: the template asks only for the company name"));
     std::stable_sort(report_.findings.begin(), report_.findings.end(),
                      [](const CheckFinding& a, const CheckFinding& b) {
                          return std::pair(a.line, a.column) < std::pair(b.line, b.column);
@@ -464,29 +481,31 @@ std::string TemplateRefusal(std::span<const uint8_t> bytes) {
         return (b < 0x20 && b != '\t' && b != '\n' && b != 13 && b != 12 && b != 26) || b == 0x7F;
     });
     if (static_cast<std::size_t>(controls) * 32 > bytes.size())
-        return "not a text file";
+        return pc::tr("not a text file");
     return {};
 }
 
 std::string CheckSummary(const TemplateCheck& check) {
-    std::string summary = Plural(check.blanks, "blank", "blanks");
+    std::string summary = Plural(check.blanks, "%s blank", "%s blanks");
     std::string fits, tall, wide;
     for (const ModeFit& mode : check.modes) {
         const std::string name(mode.name);
         if (mode.linesOver == 0 && mode.promptsCut == 0)
             fits += (fits.empty() ? "" : ", ") + name;
         if (mode.linesOver > 0)
-            tall += (tall.empty() ? "" : ", ") + name + " by " +
-                    Plural(mode.linesOver, "line", "lines");
+            tall +=
+                (tall.empty() ? "" : ", ") +
+                pc::fill(pc::tr("%s by %s"), {name, Plural(mode.linesOver, "%s line", "%s lines")});
         if (mode.promptsCut > 0)
             wide += (wide.empty() ? "" : ", ") + name;
     }
     if (tall.empty() && wide.empty())
-        return summary + ", fits every display mode";
-    summary += ", fits " + (fits.empty() ? std::string("no display mode") : fits);
+        return pc::fill(pc::tr("%s, fits every display mode"), {summary});
+    summary = fits.empty() ? pc::fill(pc::tr("%s, fits no display mode"), {summary})
+                           : pc::fill(pc::tr("%s, fits %s"), {summary, fits});
     if (!tall.empty())
-        summary += "; too tall in " + tall;
+        summary = pc::fill(pc::tr("%s; too tall in %s"), {summary, tall});
     if (!wide.empty())
-        summary += "; prompts too wide in " + wide;
+        summary = pc::fill(pc::tr("%s; prompts too wide in %s"), {summary, wide});
     return summary;
 }

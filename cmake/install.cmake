@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 
 set(ZK_ICON_SIZES 16 32 48 64 128 256)
 set(ZK_DIST ${CMAKE_SOURCE_DIR}/dist)
+include(${CMAKE_SOURCE_DIR}/cmake/messages.cmake)
 
 # The icons are drawn at build time by the same code as the window's icon.
 add_executable(zk_make_icon tools/make_icon.cpp)
@@ -44,6 +45,38 @@ endforeach()
 add_custom_target(zk_data ALL DEPENDS ${zk_icon_files} ${zk_staged_samples})
 
 configure_file(${ZK_DIST}/zonkle.6.in ${CMAKE_BINARY_DIR}/dist/zonkle.6 @ONLY)
+# The project's web page, when it has one: the package's Homepage, the
+# AppStream URL, and where the AppStream screenshot is published (the PNG the
+# build makes, as zonkle-memo.png beside the page).
+set(ZONKLE_HOMEPAGE "" CACHE STRING "The project's web page (empty: none)")
+string(REGEX REPLACE "/+$" "" zk_homepage "${ZONKLE_HOMEPAGE}")
+set(ZK_APPSTREAM_WEB "")
+if(zk_homepage)
+  if(NOT zk_homepage MATCHES "^https?://[^ <>\"&]+$")
+    message(FATAL_ERROR "ZONKLE_HOMEPAGE is not an http(s) address: ${ZONKLE_HOMEPAGE}")
+  endif()
+  string(CONCAT ZK_APPSTREAM_WEB
+         "  <url type=\"homepage\">${zk_homepage}</url>\n"
+         "  <screenshots>\n"
+         "    <screenshot type=\"default\">\n"
+         "      <caption>A memo filled in</caption>\n"
+         "      <image type=\"source\" width=\"640\" height=\"480\">${zk_homepage}/zonkle-memo.png</image>\n"
+         "    </screenshot>\n"
+         "  </screenshots>\n")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${zk_homepage}")
+endif()
+# The screenshot is the program's own screen, made by a headless run.
+set(ZK_SCREENSHOT ${CMAKE_BINARY_DIR}/dist/zonkle-memo.png)
+configure_file(${ZK_DIST}/screenshot.txt ${CMAKE_BINARY_DIR}/dist/screenshot.txt @ONLY)
+add_custom_command(OUTPUT ${ZK_SCREENSHOT}
+                   COMMAND ${CMAKE_COMMAND} -E env --unset=ZONKLE_CODEPAGE --unset=ZONKLE_CHARSET
+                           --unset=METAFONT --unset=LANGUAGE XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/dist
+                           LC_ALL=C $<TARGET_FILE:zonkle> --video=headless --display=vga
+                           --input=script:${CMAKE_BINARY_DIR}/dist/screenshot.txt
+                           ${CMAKE_SOURCE_DIR}/templates/dress.zk
+                   DEPENDS zonkle ${ZK_DIST}/screenshot.txt ${CMAKE_SOURCE_DIR}/templates/dress.zk
+                   COMMENT "Taking the screenshot")
+add_custom_target(zk_screenshot ALL DEPENDS ${ZK_SCREENSHOT})
 configure_file(${ZK_DIST}/zonkle.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml @ONLY)
 
@@ -54,7 +87,7 @@ install(FILES ${zk_samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/template
 foreach(lang IN LISTS ZK_SAMPLE_LANGUAGES)
   install(FILES ${zk_samples_${lang}} DESTINATION ${CMAKE_INSTALL_DATADIR}/zonkle/templates/${lang})
 endforeach()
-install(FILES ${ZK_DIST}/zonkle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZK_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZK_DIST}/zonkle-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME zonkle.xml)
 foreach(n IN LISTS ZK_ICON_SIZES)
@@ -67,7 +100,7 @@ install(FILES ${CMAKE_BINARY_DIR}/dist/zonkle.6 DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES ${CMAKE_BINARY_DIR}/dist/net.zonklememo.zonkle.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/memo.md
-              ${CMAKE_SOURCE_DIR}/docs/templates.md ${ZK_DIST}/copyright
+              ${CMAKE_SOURCE_DIR}/docs/templates.md ${ZK_DIST}/copyright ${ZK_SCREENSHOT}
               ${ZK_DIST}/changelog ${ZK_DIST}/zonkle.conf.example ${CMAKE_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zonkle)
 # A user's own install (cmake --install --prefix ~/.local) brings its MIME
@@ -97,7 +130,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${ZK_DIST}/package_prebuild.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # lp prints; speech-dispatcher speaks the window; the console fonts give the

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "gfx/gfx.h"
+#include "pc/messages.h"
 
 namespace gfx {
 namespace {
@@ -55,7 +56,7 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
     } else if (auto display = value_of("--display=")) {
         if (auto code = parse_int(*display)) {
             if (*code < -32768 || *code > 32767) {
-                return "device code out of range: '" + std::string(*display) + "'";
+                return pc::fill(pc::tr("device code out of range: '%s'"), {*display});
             }
             options.displayCode = static_cast<int16_t>(*code);
         } else {
@@ -67,7 +68,7 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
                 }
             }
             if (!found) {
-                return "unknown display device '" + std::string(*display) + "'";
+                return pc::fill(pc::tr("unknown display device '%s'"), {*display});
             }
         }
     } else if (auto video = value_of("--video=")) {
@@ -76,7 +77,7 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
         } else if (*video == "headless") {
             options.video = Video::Headless;
         } else {
-            return "unknown video backend '" + std::string(*video) + "'";
+            return pc::fill(pc::tr("unknown video backend '%s'"), {*video});
         }
     } else if (auto input = value_of("--input=")) {
         if (*input == "mouse") {
@@ -85,17 +86,17 @@ std::string apply_switch(std::string_view arg, DeviceOptions& options) {
             options.input = Pointing::Keys;
         } else if (input->substr(0, 7) == "script:") {
             if (input->size() == 7) {
-                return "--input=script: needs a file name";
+                return pc::tr("--input=script: needs a file name");
             }
             options.input = Pointing::Script;
             options.scriptPath = std::string(input->substr(7));
         } else {
-            return "unknown input device '" + std::string(*input) + "'";
+            return pc::fill(pc::tr("unknown input device '%s'"), {*input});
         }
     } else if (auto scale = value_of("--scale=")) {
         auto n = parse_int(*scale);
         if (!n || *n < 1 || *n > 16) {
-            return "bad scale '" + std::string(*scale) + "' (1 to 16)";
+            return pc::fill(pc::tr("bad scale '%s' (1 to 16)"), {*scale});
         }
         options.scale = *n;
     } else {
@@ -114,7 +115,7 @@ template <typename Words> ParseResult apply_words(const Words& words) {
         const SwitchKind kind = device_switch_kind(name);
         if (kind == SwitchKind::TakesValue && name.size() == word.size()) {
             if (i + 1 == words.size()) {
-                return {std::nullopt, word + " needs a value", false};
+                return {std::nullopt, pc::fill(pc::tr("%s needs a value"), {word}), false};
             }
             word += "=" + std::string(words[++i]);
         }
@@ -123,7 +124,7 @@ template <typename Words> ParseResult apply_words(const Words& words) {
         }
         const std::string error = apply_switch(word, options);
         if (error == kUnknown) {
-            return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
+            return {std::nullopt, pc::fill(pc::tr("unknown switch '%s'"), {name}), true};
         }
         if (!error.empty()) {
             return {std::nullopt, error, false};
@@ -198,15 +199,16 @@ std::string_view device_name(int16_t code) {
 }
 
 std::string device_usage_text() {
-    std::string text =
-        "device switches (--name=VALUE or --name VALUE; or in METAPARM):\n"
+    std::string text = pc::tr(
+        "Device switches (--name=VALUE or --name VALUE; or in METAPARM):\n"
         "  --display NAME|CODE              display device, default vga\n"
         "  --video window|headless          window (SDL2) is the default\n"
         "  --input mouse|keys|script:FILE   keys = no pointing device; script = input steps\n"
         "  --scale N                        window scale factor (default: largest that fits)\n"
         "  --fullscreen                     start in full screen\n"
-        "display devices:\n"
-        "  code  name     pixels     colours  font\n";
+        "\n");
+    text += pc::tr("Display devices:\n"
+                   "  code  name     pixels     colours  font\n");
     for (const auto& row : kDevices) {
         char line[80];
         std::snprintf(line, sizeof line, "  %-4d  %-7s  %3d x %-4d %-7d  8 x %d\n", row.info.code,
@@ -219,9 +221,9 @@ std::string device_usage_text() {
 
 std::string device_error_text(const ParseResult& result) {
     if (result.unknownSwitch) {
-        return "zonkle: " + result.error + "; see zonkle --help\n";
+        return pc::fill(pc::tr("zonkle: %s; see zonkle --help"), {result.error}) + "\n";
     }
-    return "zonkle: " + result.error + "\n" + device_usage_text();
+    return pc::fill(pc::tr("zonkle: %s"), {result.error}) + "\n" + device_usage_text();
 }
 
 } // namespace gfx

@@ -1,6 +1,7 @@
 #include "gfx/psf.h"
 
 #include "gfx/font_characters.h"
+#include "pc/messages.h"
 
 namespace gfx {
 namespace {
@@ -198,21 +199,21 @@ const char* psf_error_text(PsfError error) {
     case PsfError::None:
         return "";
     case PsfError::BadMagic:
-        return "not a PSF font";
+        return pc::tr("not a PSF font");
     case PsfError::Truncated:
-        return "truncated font";
+        return pc::tr("truncated font");
     case PsfError::BadWidth:
-        return "not 8 pixels wide";
+        return pc::tr("not 8 pixels wide");
     case PsfError::BadHeight:
-        return "cell height not 1 to 32 rows";
+        return pc::tr("cell height not 1 to 32 rows");
     case PsfError::Unsupported:
-        return "unsupported glyph layout";
+        return pc::tr("unsupported glyph layout");
     case PsfError::TableCut:
-        return "unicode table cut short";
+        return pc::tr("unicode table cut short");
     case PsfError::BadTable:
-        return "malformed unicode table";
+        return pc::tr("malformed unicode table");
     }
-    return "unusable font";
+    return pc::tr("unusable font");
 }
 
 PsfResult parse_psf(std::span<const uint8_t> bytes) {

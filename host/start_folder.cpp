@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "pc/codepage.h"
+#include "pc/messages.h"
 #include "pc/new_file.h"
 #include "pc/small_file.h"
 
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* kOffered = ".zonkle-samples";
 
 std::string failure(const std::string& name, int err) {
-    return "zonkle: " + name + ": " + std::strerror(err);
+    return pc::fill(pc::tr("zonkle: %s: %s"), {name, std::strerror(err)});
 }
 
 // Closes a descriptor at the end of its scope.
@@ -173,9 +174,10 @@ bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::s
     if (why.empty() && list.status == Status::Unreadable)
         why = std::strerror(list.err);
     else if (why.empty() && list.status != Status::Read && list.status != Status::Missing)
-        why = list.status == Status::TooLong ? "too long" : "is not a regular file";
+        why = list.status == Status::TooLong ? pc::tr("too long") : pc::tr("is not a regular file");
     if (!why.empty()) {
-        warnings.push_back("zonkle: " + listPath.string() + ": " + why + "; no samples offered");
+        warnings.push_back(
+            pc::fill(pc::tr("zonkle: %s: %s; no samples offered"), {listPath.string(), why}));
         return true;
     }
     std::set<std::string> offered;
@@ -208,7 +210,7 @@ bool fill_user_templates(const fs::path& folder, const fs::path& samples, std::s
     else
         why = updated.put_at(listPath.string());
     if (!why.empty())
-        warnings.push_back("zonkle: " + listPath.string() + ": " + why);
+        warnings.push_back(pc::fill(pc::tr("zonkle: %s: %s"), {listPath.string(), why}));
     return true;
 }
 
@@ -234,7 +236,7 @@ StartPlace enter_start_folder(const StartRequest& request) {
             place.ok = enter_folder(name, name, place.error);
         } else if (!S_ISREG(st.st_mode)) {
             place.ok = false;
-            place.error = "zonkle: " + name + ": not a folder or a regular file";
+            place.error = pc::fill(pc::tr("zonkle: %s: not a folder or a regular file"), {name});
         } else {
             Fd file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
             if (file.fd < 0) {
@@ -257,13 +259,14 @@ StartPlace enter_start_folder(const StartRequest& request) {
                 : user_templates_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         if (folder.empty()) {
             place.ok = false;
-            place.error = "zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder";
+            place.error =
+                pc::tr("zonkle: --user-templates: neither XDG_DATA_HOME nor HOME names a folder");
             return place;
         }
         const fs::path samples = installed_samples_folder();
         if (samples.empty())
             place.warnings.push_back(
-                "zonkle: the installed samples (share/zonkle/templates) are not found");
+                pc::tr("zonkle: the installed samples (share/zonkle/templates) are not found"));
         place.ok = fill_user_templates(folder, samples, place.error, place.warnings);
         const fs::path language =
             samples.empty() ? fs::path()

@@ -10,6 +10,7 @@
 
 #include "app/memo.h"
 #include "app/template_check.h"
+#include "pc/messages.h"
 #include "pc/small_file.h"
 
 namespace entry {
@@ -39,11 +40,11 @@ std::string not_a_file(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return "a folder, not a template";
+            return pc::tr("a folder, not a template");
         if (S_ISFIFO(st.st_mode))
-            return "a FIFO, not a template";
+            return pc::tr("a FIFO, not a template");
     }
-    return "not a regular file";
+    return pc::tr("not a regular file");
 }
 
 // The reason the file cannot be checked, or empty with its bytes read.
@@ -58,8 +59,8 @@ std::string read_template(const std::string& path, std::string& bytes) {
     case Status::NotAFile:
         return not_a_file(path);
     case Status::TooLong:
-        return "larger than " + std::to_string(kTemplateReadLimit >> 20) +
-               " MiB, far more than a template";
+        return pc::fill(pc::tr("larger than %s MiB, far more than a template"),
+                        {std::to_string(kTemplateReadLimit >> 20)});
     case Status::Read:
         break;
     }
@@ -72,7 +73,7 @@ std::string read_template(const std::string& path, std::string& bytes) {
 int run_check(const CheckRun& run, std::FILE* out, std::FILE* err) {
     const std::vector<std::string> files = run.files.empty() ? folder_templates() : run.files;
     if (files.empty()) {
-        std::fprintf(err, "zonkle: no *.zk file in this folder to check\n");
+        std::fprintf(err, "%s\n", pc::tr("zonkle: no *.zk file in this folder to check"));
         return 2;
     }
     int status = 0;
@@ -80,7 +81,7 @@ int run_check(const CheckRun& run, std::FILE* out, std::FILE* err) {
         std::string bytes;
         const std::string refused = read_template(path, bytes);
         if (!refused.empty()) {
-            std::fprintf(err, "zonkle: %s: %s\n", path.c_str(), refused.c_str());
+            std::fprintf(err, "%s\n", pc::fill(pc::tr("zonkle: %s: %s"), {path, refused}).c_str());
             status = 2;
             continue;
         }

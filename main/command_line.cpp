@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gfx/devices.h"
+#include "pc/messages.h"
 #include "pc/share_link.h"
 
 namespace entry {
@@ -34,7 +35,7 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             switchesEnded = true;
         } else if (switchesEnded || word.empty() || word.front() != '-') {
             if (word.empty()) {
-                return {std::nullopt, "an empty folder or file name", false};
+                return {std::nullopt, pc::tr("an empty folder or file name"), false};
             }
             if (!switchesEnded && pc::looks_like_link(word) && line.link.empty()) {
                 line.link = word;
@@ -72,25 +73,28 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
             // The value only after "=": "--speech on" would take a folder named on.
             line.speech = word.size() > 8 ? std::string(word.substr(9)) : "on";
             if (line.speech != "auto" && line.speech != "on" && line.speech != "off") {
-                return {std::nullopt, "--speech is auto, on or off, not '" + line.speech + "'",
+                return {std::nullopt,
+                        pc::fill(pc::tr("--speech is auto, on or off, not '%s'"), {line.speech}),
                         false};
             }
         } else {
             const std::string_view name = word.substr(0, word.find('='));
             if (is_own_flag(name)) {
-                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
+                return {std::nullopt, pc::fill(pc::tr("switch '%s' takes no value"), {name}),
+                        false};
             }
             const gfx::SwitchKind kind = gfx::device_switch_kind(name);
             if (kind == gfx::SwitchKind::NotADeviceSwitch) {
-                return {std::nullopt, "unknown switch '" + std::string(name) + "'", true};
+                return {std::nullopt, pc::fill(pc::tr("unknown switch '%s'"), {name}), true};
             }
             if (kind == gfx::SwitchKind::Flag && name.size() != word.size()) {
-                return {std::nullopt, "switch '" + std::string(name) + "' takes no value", false};
+                return {std::nullopt, pc::fill(pc::tr("switch '%s' takes no value"), {name}),
+                        false};
             }
             std::string device(word);
             if (kind == gfx::SwitchKind::TakesValue && name.size() == word.size()) {
                 if (i + 1 == args.size() || args[i + 1] == nullptr) {
-                    return {std::nullopt, device + " needs a value", false};
+                    return {std::nullopt, pc::fill(pc::tr("%s needs a value"), {device}), false};
                 }
                 device += "=" + std::string(args[++i]);
             }
@@ -98,7 +102,7 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         }
     }
     if (line.verbose && !line.check) {
-        return {std::nullopt, "-v works only with --check", false};
+        return {std::nullopt, pc::tr("-v works only with --check"), false};
     }
     // A link stands in for the folder or file.
     std::vector<std::string> places = line.files;
@@ -106,8 +110,10 @@ CommandLineParse parse_command_line(std::span<char* const> args) {
         places.insert(places.begin(), line.link);
     }
     if (places.size() > 1 && !line.check) {
-        return {std::nullopt,
-                "more than one folder or file: '" + places[0] + "' and '" + places[1] + "'", false};
+        return {
+            std::nullopt,
+            pc::fill(pc::tr("more than one folder or file: '%s' and '%s'"), {places[0], places[1]}),
+            false};
     }
     if (!line.files.empty()) {
         line.place = line.files.front();

@@ -9,7 +9,8 @@ namespace entry {
 // the environment, the settings file, the keys that work everywhere and the
 // files read.
 std::string help_text();
-// "zonkle 1.0": the program's name and version.
-std::string_view version_text();
+// The GNU form: "zonkle 1.0", the copyright line, the licence and the
+// warranty lines, each ending in a line end.
+std::string version_text();
 
 } // namespace entry

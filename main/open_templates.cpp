@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "host/start_folder.h"
+#include "pc/messages.h"
 
 namespace entry {
 
@@ -23,18 +24,21 @@ int open_templates_folder(const std::string& templatesSetting) {
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
     if (ec) {
-        std::fprintf(stderr, "zonkle: the templates folder: %s\n", ec.message().c_str());
+        std::fprintf(stderr, "%s\n",
+                     pc::fill(pc::tr("zonkle: the templates folder: %s"), {ec.message()}).c_str());
         return 2;
     }
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::execlp("xdg-open", "xdg-open", folder.c_str(), static_cast<char*>(nullptr));
-        std::fprintf(stderr, "zonkle: xdg-open: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "%s\n",
+                     pc::fill(pc::tr("zonkle: xdg-open: %s"), {std::strerror(errno)}).c_str());
         ::_exit(2);
     }
     if (child < 0) {
-        std::fprintf(stderr, "zonkle: xdg-open: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "%s\n",
+                     pc::fill(pc::tr("zonkle: xdg-open: %s"), {std::strerror(errno)}).c_str());
         return 2;
     }
     int status = 0;

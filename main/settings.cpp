@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gfx/devices.h"
+#include "pc/messages.h"
 #include "pc/small_file.h"
 #include "pc/value_origin.h"
 
@@ -59,7 +60,6 @@ std::string expand_home(std::string_view value, std::string_view home) {
 
 // The reason a value does not suit its key; empty when it does.
 std::string check(const Key& key, std::string_view value) {
-    const std::string quoted = "'" + std::string(value) + "'";
     switch (key.kind) {
     case Kind::Printer:
         return {};
@@ -69,36 +69,38 @@ std::string check(const Key& key, std::string_view value) {
                 return {};
             }
         }
-        return "codepage is 437, 850, 852, 866, 737 or auto, not " + quoted;
+        return pc::fill(pc::tr("codepage is 437, 850, 852, 866, 737 or auto, not '%s'"), {value});
     case Kind::Charset:
         if (value.empty() || value == "437" || value == "raw") {
             return {};
         }
-        return "charset is 437, raw or empty, not " + quoted;
+        return pc::fill(pc::tr("charset is 437, raw or empty, not '%s'"), {value});
     case Kind::Font:
-        return value.empty() ? "font needs a file name" : "";
+        return value.empty() ? pc::tr("font needs a file name") : "";
     case Kind::Switches: {
         const std::string words(value);
         const gfx::ParseResult parsed = gfx::parse_device_options({}, words.c_str());
-        return parsed.options ? "" : "switches: " + parsed.error;
+        return parsed.options ? "" : pc::fill(pc::tr("switches: %s"), {parsed.error});
     }
     case Kind::Folder:
         if (value.starts_with('/')) {
             return {};
         }
-        return std::string(key.name) + " needs an absolute folder (or ~/...), not " + quoted;
+        return pc::fill(pc::tr("%s needs an absolute folder (or ~/...), not '%s'"),
+                        {key.name, value});
     case Kind::Speech:
         if (value == "auto" || value == "on" || value == "off") {
             return {};
         }
-        return "speech is auto, on or off, not " + quoted;
+        return pc::fill(pc::tr("speech is auto, on or off, not '%s'"), {value});
     case Kind::PageAddress:
         // The fragment is the link's own: an address that has one cannot take it.
         if ((value.starts_with("https://") || value.starts_with("http://")) &&
             value.find_first_of("# ") == std::string_view::npos) {
             return {};
         }
-        return "page needs an http:// or https:// address without #, not " + quoted;
+        return pc::fill(pc::tr("page needs an http:// or https:// address without #, not '%s'"),
+                        {value});
     }
     return {};
 }
@@ -132,13 +134,13 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
         }
         const std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) {
-            parsed.problems.push_back({number, "not a key = value line"});
+            parsed.problems.push_back({number, pc::tr("not a key = value line")});
             continue;
         }
         const std::string_view name = trimmed(text.substr(0, equals));
         const Key* key = key_named(name);
         if (key == nullptr) {
-            parsed.problems.push_back({number, "unknown key '" + std::string(name) + "'"});
+            parsed.problems.push_back({number, pc::fill(pc::tr("unknown key '%s'"), {name})});
             continue;
         }
         std::string value(trimmed(text.substr(equals + 1)));
@@ -157,9 +159,9 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
         const auto later = std::find_if(at + 1, parsed.settings.end(),
                                         [&](const Setting& s) { return s.key == at->key; });
         if (later != parsed.settings.end()) {
-            parsed.problems.push_back({at->line, at->key + " is given again on line " +
-                                                     std::to_string(later->line) +
-                                                     ", which counts"});
+            parsed.problems.push_back(
+                {at->line, pc::fill(pc::tr("%s is given again on line %s, which counts"),
+                                    {at->key, std::to_string(later->line)})});
         }
     }
     std::stable_sort(
@@ -194,16 +196,18 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
     }
     using Status = pc::SmallFile::Status;
     const pc::SmallFile file = pc::read_small_file(path, kLimit);
-    const std::string ignored = "zonkle: " + path + ": ";
+    const auto ignored = [&](const char* why) {
+        return pc::fill(pc::tr("zonkle: %s: %s"), {path, pc::tr(why)});
+    };
     switch (file.status) {
     case Status::Missing:
     case Status::Unreadable:
         return applied;
     case Status::NotAFile:
-        applied.messages.push_back(ignored + "not a regular file; ignored");
+        applied.messages.push_back(ignored(N_("not a regular file; ignored")));
         return applied;
     case Status::TooLong:
-        applied.messages.push_back(ignored + "longer than 64 KiB; ignored");
+        applied.messages.push_back(ignored(N_("longer than 64 KiB; ignored")));
         return applied;
     case Status::Read:
         break;
@@ -212,12 +216,12 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
         std::span(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()),
         home != nullptr ? home : "");
     if (parsed.binary) {
-        applied.messages.push_back(ignored + "not a text file; ignored");
+        applied.messages.push_back(ignored(N_("not a text file; ignored")));
         return applied;
     }
     for (const SettingsProblem& p : parsed.problems) {
-        applied.messages.push_back("zonkle: " + path + ":" + std::to_string(p.line) + ": " +
-                                   p.reason);
+        applied.messages.push_back(
+            pc::fill(pc::tr("zonkle: %s:%s: %s"), {path, std::to_string(p.line), p.reason}));
     }
     for (auto at = parsed.settings.begin(); at != parsed.settings.end(); ++at) {
         const Setting& s = *at;
@@ -239,8 +243,8 @@ AppliedSettings apply_settings_file(const std::string& path, const char* home) {
             if (why.empty()) {
                 continue;
             }
-            applied.messages.push_back("zonkle: " + variable + "=" + now + ": " + why + "; using " +
-                                       from + " instead");
+            applied.messages.push_back(pc::fill(pc::tr("zonkle: %s=%s: %s; using %s instead"),
+                                                {variable, now, why, from}));
         }
         ::setenv(variable.c_str(), s.value.c_str(), 1);
         pc::set_value_origin(variable, from + ": " + s.key);

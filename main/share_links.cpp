@@ -5,6 +5,7 @@
 
 #include "gfx/deflate.h"
 #include "pc/inflate.h"
+#include "pc/messages.h"
 #include "pc/small_file.h"
 
 namespace entry {
@@ -28,7 +29,7 @@ bool is_utf8(std::string_view text) {
 MadeLink packed_link(std::string_view pageUrl, pc::SharedLink::Kind kind, std::string_view name,
                      std::string_view payload) {
     if (payload.size() > pc::kLinkDataLimit) {
-        return {{}, "the template is larger than 64 KiB"};
+        return {{}, pc::tr("the template is larger than 64 KiB")};
     }
     const std::string deflated = deflate_raw(payload);
     return link_to_page(pageUrl, pc::link_fragment_for(kind, bytes_of(deflated), name));
@@ -46,16 +47,17 @@ std::string deflate_raw(std::string_view bytes) {
 
 MadeLink link_to_page(std::string_view pageUrl, std::string_view fragment) {
     if (pageUrl.empty()) {
-        return {{}, "no page address: give --page-url URL or set page in the settings file"};
+        return {{},
+                pc::tr("no page address: give --page-url URL or set page in the settings file")};
     }
     std::string link(pageUrl.substr(0, pageUrl.find('#')));
     link += '#';
     link += fragment;
     if (link.size() > pc::kLinkLengthLimit) {
         return {{},
-                "the link would be " + std::to_string(link.size()) +
-                    " characters long; chat programs cut links over " +
-                    std::to_string(pc::kLinkLengthLimit)};
+                pc::fill(pc::tr("the link would be %s characters long; chat programs cut links "
+                                "over %s"),
+                         {std::to_string(link.size()), std::to_string(pc::kLinkLengthLimit)})};
     }
     return {std::move(link), {}};
 }
@@ -79,16 +81,16 @@ int print_template_link(const std::string& file, std::string_view pageUrl) {
     std::string error;
     switch (read.status) {
     case Status::Missing:
-        error = "no such file";
+        error = pc::tr("no such file");
         break;
     case Status::Unreadable:
-        error = "cannot be read";
+        error = pc::tr("cannot be read");
         break;
     case Status::NotAFile:
-        error = "not a regular file";
+        error = pc::tr("not a regular file");
         break;
     case Status::TooLong:
-        error = "the template is larger than 64 KiB";
+        error = pc::tr("the template is larger than 64 KiB");
         break;
     case Status::Read:
         break;
@@ -99,7 +101,7 @@ int print_template_link(const std::string& file, std::string_view pageUrl) {
         error = made.error;
     }
     if (!error.empty()) {
-        std::fprintf(stderr, "zonkle: %s: %s\n", file.c_str(), error.c_str());
+        std::fprintf(stderr, "%s\n", pc::fill(pc::tr("zonkle: %s: %s"), {file, error}).c_str());
         return 2;
     }
     std::printf("%s\n", made.link.c_str());
@@ -109,7 +111,8 @@ int print_template_link(const std::string& file, std::string_view pageUrl) {
 std::optional<pc::SharedLink> open_link_argument(std::string_view link) {
     pc::LinkDecode decoded = pc::decode_link(bytes_of(pc::link_fragment(link)));
     if (!decoded.link) {
-        std::fprintf(stderr, "zonkle: cannot open the link: %s\n", decoded.error.c_str());
+        std::fprintf(stderr, "%s\n",
+                     pc::fill(pc::tr("zonkle: cannot open the link: %s"), {decoded.error}).c_str());
     }
     return std::move(decoded.link);
 }

@@ -18,8 +18,16 @@
 #include "main/settings.h"
 #include "main/share_links.h"
 #include "pc/codepage.h"
+#include "pc/host_link.h"
+#include "pc/messages.h"
+
+namespace {
+// Long enough to be read when the window has just opened.
+constexpr uint32_t kSettingsNoteMs = 10000;
+} // namespace
 
 int main(int argc, char** argv) {
+    pc::start_messages();
     const entry::CommandLineParse parsed =
         entry::parse_command_line(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
     if (!parsed.line) {
@@ -34,7 +42,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.version) {
-        std::printf("%s\n", std::string(entry::version_text()).c_str());
+        std::fputs(entry::version_text().c_str(), stdout);
         return 0;
     }
     // The command line wins over the environment, which wins over the file.
@@ -92,6 +100,15 @@ int main(int argc, char** argv) {
     // changed after that, before the program's first file call and before any
     // window opens.
     auto backend = host::install_backend(*devices.options);
+    // Started from the desktop menu nobody reads stderr: the window's title
+    // shows the first bad settings line for a while.
+    if (!settings.messages.empty()) {
+        std::string note = settings.messages.front();
+        if (settings.messages.size() > 1)
+            note = pc::fill(pc::tr("%s (and %s more)"),
+                            {note, std::to_string(settings.messages.size() - 1)});
+        pc::host_link().title_note(note, kSettingsNoteMs);
+    }
     const host::StartPlace place =
         host::enter_start_folder({line.place, line.userTemplates, settings.templates});
     for (const auto& warning : place.warnings) {

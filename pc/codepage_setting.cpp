@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "pc/codepage.h"
+#include "pc/messages.h"
 
 namespace pc {
 namespace {
@@ -42,10 +43,11 @@ CodePage read_code_page() {
     if (const auto page = code_page_named(value, locale_from_environment())) {
         return *page;
     }
-    std::fprintf(stderr,
-                 "zonkle: ZONKLE_CODEPAGE=%s is not known (use 437, 850, 852, 866, 737 or "
-                 "auto); using 437\n",
-                 value);
+    const std::string line =
+        fill(tr("zonkle: ZONKLE_CODEPAGE=%s is not known (use 437, 850, 852, 866, 737 or auto); "
+                "using 437"),
+             {value});
+    std::fprintf(stderr, "%s\n", line.c_str());
     return CodePage::Cp437;
 }
 
@@ -125,8 +127,9 @@ Charset charset_setting() {
     static std::string warned;
     if (warned != value) {
         warned = value;
-        std::fprintf(stderr, "zonkle: ZONKLE_CHARSET=%s is not known (use 437 or raw); ignored\n",
-                     value);
+        const std::string line =
+            fill(tr("zonkle: ZONKLE_CHARSET=%s is not known (use 437 or raw); ignored"), {value});
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
     return Charset::Utf8;
 }

@@ -1,4 +1,5 @@
 #include "pc/ems.h"
+#include "pc/messages.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -471,8 +472,10 @@ void ems_install(uint16_t pages) {
     }
     if (pool == MAP_FAILED) {
         // The program goes on as with ZONKLE_EMS=off.
-        std::fprintf(stderr, "zonkle: expanded memory unavailable (%s); going on without it\n",
-                     std::strerror(errno));
+        const std::string line =
+            fill(tr("zonkle: expanded memory unavailable (%s); going on without it"),
+                 {std::strerror(errno)});
+        std::fprintf(stderr, "%s\n", line.c_str());
         drop_manager();
         return;
     }
@@ -497,10 +500,10 @@ void ems_install_from_env() {
     const char* v = std::getenv("ZONKLE_EMS");
     std::optional<uint16_t> pages = pages_from_env(v);
     if (!pages) {
-        std::fprintf(stderr,
-                     "zonkle: ZONKLE_EMS=\"%s\" is not \"off\" or a page count; expanded memory "
-                     "is off\n",
-                     v);
+        const std::string line = fill(
+            tr("zonkle: ZONKLE_EMS=\"%s\" is not \"off\" or a page count; expanded memory is off"),
+            {v != nullptr ? v : ""});
+        std::fprintf(stderr, "%s\n", line.c_str());
         pages = 0;
     }
     ems_install(*pages);

@@ -36,6 +36,13 @@ class HostLink {
     virtual void say_instead(std::string_view utf8) { say(utf8); }
     // The name of the document the program works on, for the host's title.
     virtual void name_document(std::string_view utf8) { (void)utf8; }
+    // A short note (UTF-8) in the window's title for ms milliseconds of the
+    // host's clock, as F12's are; one given before the window opens shows
+    // from its opening. A host without a title ignores it.
+    virtual void title_note(std::string_view utf8, uint32_t ms) {
+        (void)utf8;
+        (void)ms;
+    }
     // The kit's topmost window in frame pixels, inclusive (right < left:
     // none), for a host that can show that part of the screen alone.
     virtual void top_window(int left, int top, int right, int bottom) {

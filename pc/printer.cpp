@@ -2,6 +2,7 @@
 
 #include "pc/codepage.h"
 #include "pc/host_link.h"
+#include "pc/messages.h"
 #include "pc/new_file.h"
 #include "pc/user_dirs.h"
 
@@ -95,10 +96,10 @@ Outcome deliver_to_file(const std::string& path, std::string_view job) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                  0666));
     if (fd.get() < 0)
-        return failed(path, errno == ENXIO ? "no reader" : std::strerror(errno));
+        return failed(path, errno == ENXIO ? "no reader" : english_error(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        return failed(path, std::strerror(errno));
+        return failed(path, english_error(errno));
     // A FIFO with a reader or a device is then written at its own pace.
     ::fcntl(fd.get(), F_SETFL, O_APPEND);
     if (!write_all(fd.get(), job)) {
@@ -106,10 +107,10 @@ Outcome deliver_to_file(const std::string& path, std::string_view job) {
         if (S_ISREG(st.st_mode)) {
             [[maybe_unused]] const int cut = ::ftruncate(fd.get(), st.st_size);
         }
-        return failed(path, std::strerror(err));
+        return failed(path, english_error(err));
     }
     if (!fd.close())
-        return failed(path, std::strerror(errno));
+        return failed(path, english_error(errno));
     return std::nullopt;
 }
 
@@ -126,9 +127,9 @@ Outcome deliver_to_folder(const std::string& folder, std::string_view job,
                           std::string* made = nullptr) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)
-        return failed(folder, std::strerror(errno));
+        return failed(folder, english_error(errno));
     if (!S_ISDIR(st.st_mode))
-        return failed(folder, std::strerror(ENOTDIR));
+        return failed(folder, english_error(ENOTDIR));
     const std::time_t now = static_cast<std::time_t>(host_link().calendar_time());
     std::tm local{};
     ::localtime_r(&now, &local);
@@ -136,7 +137,7 @@ Outcome deliver_to_folder(const std::string& folder, std::string_view job,
     std::strftime(stamp, sizeof stamp, "memo-%Y%m%d-%H%M%S", &local);
     NewFile file(folder_file(folder, stamp));
     if (!file.write(text_for_people(job)) || !file.finish())
-        return failed(folder, std::strerror(file.error()));
+        return failed(folder, english_error(file.error()));
     for (int n = 1; n <= 1000; ++n) {
         const std::string name = folder_file(
             folder, std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".txt");
@@ -144,7 +145,7 @@ Outcome deliver_to_folder(const std::string& folder, std::string_view job,
         if (err == EEXIST)
             continue;
         if (err != 0)
-            return failed(folder, std::strerror(err));
+            return failed(folder, english_error(err));
         if (made != nullptr)
             *made = name;
         return std::nullopt;
@@ -161,7 +162,7 @@ Outcome keep_in_documents(std::string_view job) {
     const std::string folder = documents + "/Zonkle Memo";
     std::string where;
     if (!make_folders(folder, where, 0777))
-        return failed(where, std::strerror(errno));
+        return failed(where, english_error(errno));
     std::string made;
     Outcome why = deliver_to_folder(folder, job, &made);
     if (!why)
@@ -358,7 +359,7 @@ Outcome judge(const Program& p, const Reader& reader, const Fed& fed, std::size_
         return failed("", std::string(p.what) + " failed");
     }
     if (fed.error != 0)
-        return failed("", std::string(p.what) + ": " + std::strerror(fed.error));
+        return failed("", std::string(p.what) + ": " + english_error(fed.error));
     if (accepted < size)
         return failed("", std::string(p.what) + " read only " + std::to_string(accepted) + " of " +
                               std::to_string(size) + " bytes");
@@ -371,24 +372,24 @@ Outcome judge(const Program& p, const Reader& reader, const Fed& fed, std::size_
 Outcome deliver_to_program(const Program& p, std::string_view job) {
     int in[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
-        return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(errno));
+        return failed("", std::string("cannot start ") + p.what + ": " + english_error(errno));
     Fd inRead(in[0]), inWrite(in[1]);
     int err[2] = {-1, -1};
     if (p.spooler && ::pipe2(err, O_CLOEXEC) != 0)
-        return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(errno));
+        return failed("", std::string("cannot start ") + p.what + ": " + english_error(errno));
     Fd errRead(err[0]), errWrite(err[1]);
 
     pid_t pid = -1;
     const int rc = spawn_reader(p, inRead.get(), errWrite.get(), pid);
     errWrite.reset();
     if (rc != 0)
-        return failed("", std::string("cannot start ") + p.what + ": " + std::strerror(rc));
+        return failed("", std::string("cannot start ") + p.what + ": " + english_error(rc));
 
     Reader reader(pid, std::move(errRead));
     const Fed fed = feed(reader, inWrite, job);
     if (const int waitError = reader.finish(); waitError != 0)
         return failed("", std::string(p.what) +
-                              " could not be waited for: " + std::strerror(waitError));
+                              " could not be waited for: " + english_error(waitError));
     int unread = 0;
     if (::ioctl(inRead.get(), FIONREAD, &unread) != 0)
         unread = 0;
@@ -421,6 +422,16 @@ bool blank(std::string_view s) {
     return s.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// The spooler's name for a job: the memo's template, or the program's name.
+std::string& job_name() {
+    static std::string name;
+    return name;
+}
+
+std::string job_title() {
+    return job_name().empty() ? "Zonkle Memo" : "Zonkle Memo: " + job_name();
+}
+
 Outcome deliver(std::string_view page_job) {
     // Every destination receives the job in the outside character set.
     const std::string text = printer_text(page_job, charset_setting());
@@ -434,7 +445,9 @@ Outcome deliver(std::string_view page_job) {
         if (lp.empty())
             return keep_in_documents(job);
         char arg0[] = "lp";
-        char* argv[] = {arg0, nullptr};
+        char title[] = "-t";
+        std::string name = job_title();
+        char* argv[] = {arg0, title, name.data(), nullptr};
         Outcome why = deliver_to_program({"lp", lp.c_str(), argv, true}, job);
         if (why && why->place.empty() &&
             (no_default_destination(why->reason) || lp_has_no_destination(lp)))
@@ -457,7 +470,7 @@ Outcome deliver(std::string_view page_job) {
         struct stat st {};
         if (!folder.empty() && ::lstat(folder.c_str(), &st) != 0 && errno == ENOENT &&
             !make_folders(folder, where, 0700))
-            return failed(where, std::strerror(errno));
+            return failed(where, english_error(errno));
         return deliver_to_folder(dest.target, job);
     }
     case PrinterDestination::Kind::Path: {
@@ -481,12 +494,16 @@ void flush_at_exit() {
     std::string job;
     job.swap(g_pending);
     if (const Outcome why = deliver(job))
-        std::fprintf(stderr, "zonkle: printer: %s\n", why->text().c_str());
+        std::fprintf(stderr, "%s\n", fill(tr("zonkle: printer: %s"), {why->text()}).c_str());
     else if (g_kept)
-        std::fprintf(stderr, "zonkle: printer: saved as %s\n", g_kept->c_str());
+        std::fprintf(stderr, "%s\n", fill(tr("zonkle: printer: saved as %s"), {*g_kept}).c_str());
 }
 
 } // namespace
+
+void printer_name_jobs(std::string_view name) {
+    job_name() = name;
+}
 
 PrinterDestination printer_destination(std::string_view value) {
     using K = PrinterDestination::Kind;

@@ -34,6 +34,10 @@ std::optional<std::string> printer_take_kept();
 // The same as text(), empty when there is no failure.
 std::string printer_take_error();
 
+// Names the jobs from now on for the spooler (lp -t "Zonkle Memo: NAME.ZK");
+// UTF-8, empty for none.
+void printer_name_jobs(std::string_view name);
+
 // Where a ZONKLE_PRINTER value sends jobs (unset counts as empty).
 struct PrinterDestination {
     enum class Kind {

@@ -1,4 +1,5 @@
 #include "pc/realmem.h"
+#include "pc/messages.h"
 
 #include <sys/mman.h>
 
@@ -19,7 +20,7 @@ uint8_t* reserve() {
     void* p =
         mmap(nullptr, kReservation, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) {
-        std::fprintf(stderr, "zonkle: cannot reserve the emulated real-mode memory\n");
+        std::fprintf(stderr, "%s\n", tr("zonkle: cannot reserve the emulated real-mode memory"));
         std::abort();
     }
     return static_cast<uint8_t*>(p);

@@ -6,6 +6,7 @@
 
 #include "pc/codepage.h"
 #include "pc/inflate.h"
+#include "pc/messages.h"
 
 namespace pc {
 namespace {
@@ -122,17 +123,17 @@ bool ends_with_zk(std::string_view name) {
 
 std::string name_problem(std::string_view name) {
     if (name.empty() || name.size() > kLinkNameLimit) {
-        return "the template's name is empty or too long";
+        return tr("the template's name is empty or too long");
     }
     if (!utf8_length(name)) {
-        return "the template's name is not UTF-8";
+        return tr("the template's name is not UTF-8");
     }
     if (name.find_first_of("/\\") != std::string_view::npos ||
         name.find("..") != std::string_view::npos || name.front() == '.' || has_control(name)) {
-        return "the template's name is not a plain file name";
+        return tr("the template's name is not a plain file name");
     }
     if (!ends_with_zk(name) || name.size() == 3) {
-        return "the template's name does not end in .zk";
+        return tr("the template's name does not end in .zk");
     }
     return {};
 }
@@ -140,13 +141,13 @@ std::string name_problem(std::string_view name) {
 std::string answer_problem(std::string_view answer, std::size_t limit, bool blank) {
     const auto length = utf8_length(answer);
     if (!length) {
-        return "an answer is not UTF-8";
+        return tr("an answer is not UTF-8");
     }
     if (*length > limit) {
-        return "an answer is too long";
+        return tr("an answer is too long");
     }
     if (has_control(answer) || (blank && answer.starts_with('?'))) {
-        return "an answer holds a character no prompt takes";
+        return tr("an answer holds a character no prompt takes");
     }
     return {};
 }
@@ -182,11 +183,11 @@ std::optional<Fields> split_fields(std::string_view fragment, std::string& error
             seen = &haveVersion;
             fields.version = value;
         } else {
-            error = "the link holds a field no version 1 link has";
+            error = tr("the link holds a field no version 1 link has");
             return std::nullopt;
         }
         if (*seen) {
-            error = "the link holds a field twice";
+            error = tr("the link holds a field twice");
             return std::nullopt;
         }
         *seen = true;
@@ -196,15 +197,15 @@ std::optional<Fields> split_fields(std::string_view fragment, std::string& error
         fragment.remove_prefix(amp + 1);
     }
     if (!haveVersion) {
-        error = "the link has no version (it may have been cut)";
+        error = tr("the link has no version (it may have been cut)");
         return std::nullopt;
     }
     if (fields.version != kLinkVersion) {
-        error = "the link is of an unknown version";
+        error = tr("the link is of an unknown version");
         return std::nullopt;
     }
     if (!haveData || !haveName) {
-        error = "the link carries no template or no name";
+        error = tr("the link carries no template or no name");
         return std::nullopt;
     }
     return fields;
@@ -215,18 +216,18 @@ std::string split_memo(std::string_view payload, SharedLink& link) {
     const std::size_t countEnd = payload.find('\0');
     if (countEnd == std::string_view::npos || countEnd == 0 || countEnd > 5 ||
         (payload[0] == '0' && countEnd > 1)) {
-        return "the memo's answers are not in the link's form";
+        return tr("the memo's answers are not in the link's form");
     }
     std::size_t count = 0;
     const auto [ptr, ec] = std::from_chars(payload.data(), payload.data() + countEnd, count);
     if (ec != std::errc{} || ptr != payload.data() + countEnd) {
-        return "the memo's answers are not in the link's form";
+        return tr("the memo's answers are not in the link's form");
     }
     payload.remove_prefix(countEnd + 1);
     for (std::size_t i = 0; i <= count; ++i) {
         const std::size_t end = payload.find('\0');
         if (end == std::string_view::npos) {
-            return "the memo holds fewer answers than it says";
+            return tr("the memo holds fewer answers than it says");
         }
         const std::string_view part = payload.substr(0, end);
         const std::string problem =
@@ -253,8 +254,8 @@ LinkDecode decode_link(std::span<const uint8_t> bytes) {
         fragment.remove_prefix(1);
     }
     if (fragment.size() > kLinkLengthLimit) {
-        return {std::nullopt,
-                "the link is longer than " + std::to_string(kLinkLengthLimit) + " characters"};
+        return {std::nullopt, fill(tr("the link is longer than %s characters"),
+                                   {std::to_string(kLinkLengthLimit)})};
     }
     std::string error;
     const auto fields = split_fields(fragment, error);
@@ -263,21 +264,21 @@ LinkDecode decode_link(std::span<const uint8_t> bytes) {
     }
     const auto name = percent_decoded(fields->name);
     if (!name) {
-        return {std::nullopt, "the template's name is not percent-encoded"};
+        return {std::nullopt, tr("the template's name is not percent-encoded")};
     }
     if (const std::string problem = name_problem(*name); !problem.empty()) {
         return {std::nullopt, problem};
     }
     const auto data = from_base64url(fields->data);
     if (!data) {
-        return {std::nullopt, "the link's data is not base64url"};
+        return {std::nullopt, tr("the link's data is not base64url")};
     }
     Inflated inflated = inflate_raw(bytes_of(*data), kLinkDataLimit);
     if (inflated.error == InflateError::TooLarge) {
-        return {std::nullopt, "the link's data unpacks to more than 64 KiB"};
+        return {std::nullopt, tr("the link's data unpacks to more than 64 KiB")};
     }
     if (inflated.error != InflateError::None) {
-        return {std::nullopt, "the link's data is damaged"};
+        return {std::nullopt, tr("the link's data is damaged")};
     }
     SharedLink link;
     link.kind = fields->kind;
@@ -288,11 +289,11 @@ LinkDecode decode_link(std::span<const uint8_t> bytes) {
         return {std::nullopt, problem};
     }
     if (!utf8_length(link.templateText)) {
-        return {std::nullopt, "the template is not UTF-8 text"};
+        return {std::nullopt, tr("the template is not UTF-8 text")};
     }
     if (link.kind == SharedLink::Kind::Memo &&
         count_blanks(bytes_of(link.templateText)) != link.answers.size()) {
-        return {std::nullopt, "the memo's answers do not match its template's blanks"};
+        return {std::nullopt, tr("the memo's answers do not match its template's blanks")};
     }
     return {std::move(link), {}};
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/messages.h"
 #include "pc/small_file.h"
 
 namespace pc {
@@ -157,7 +158,7 @@ ReadyFolder ready_user_folder(UserFolder which) {
             return ready;
         }
         if (ready.problem.empty())
-            ready.problem = "cannot make " + where + ": " + std::strerror(errno);
+            ready.problem = fill(tr("cannot make %s: %s"), {where, std::strerror(errno)});
     }
     ready.path = n.usual;
     return ready;

@@ -19,8 +19,8 @@ vx/chooser/   vx/chooser/ vx/menu/ vx/save/ vx/core/ gfx/ pc/
 vx/menu/      vx/menu/ vx/save/ vx/core/ gfx/ pc/
 vx/core/      vx/core/ vx/save/ gfx/ pc/
 vx/save/      vx/save/ vx/core/metrics.h gfx/ pc/
-gfx/          gfx/
-gfx/zlib/     gfx/zlib/ gfx/ <zlib.h>
+gfx/          gfx/ pc/messages.h
+gfx/zlib/     gfx/zlib/ gfx/ pc/messages.h <zlib.h>
 gfx/no_zlib/  gfx/no_zlib/ gfx/
 pc/           pc/
 host/         host/ gfx/ pc/

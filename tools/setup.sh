@@ -3,7 +3,7 @@
 # configures and builds one preset. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-zk_packages=(build-essential cmake pkg-config libsdl2-dev libdbus-1-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+zk_packages=(build-essential cmake pkg-config libsdl2-dev libdbus-1-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev gettext)
 
 zk_install_missing() {
     local missing=()

@@ -66,8 +66,8 @@ function zkMakeEditor(page) {
   }
 
   function nameProblem(name) {
-    if (!/\.zk$/i.test(name)) return "A template's name ends in .zk.";
-    if (/[/\\\0]/.test(name) || name === ".zk" || encoder.encode(name).length > 255) return "That name cannot be a file's name.";
+    if (!/\.zk$/i.test(name)) return zkText("A template's name ends in .zk.");
+    if (/[/\\\0]/.test(name) || name === ".zk" || encoder.encode(name).length > 255) return zkText("That name cannot be a file's name.");
     return "";
   }
 
@@ -110,7 +110,7 @@ function zkMakeEditor(page) {
     for (const f of result.findings) {
       const li = document.createElement("li");
       li.className = f.severity;
-      const where = f.line > 0 ? `Line ${f.line}, column ${f.column}: ` : "";
+      const where = f.line > 0 ? zkText("Line %s, column %s: ", f.line, f.column) : "";
       if (f.line > 0) {
         const go = document.createElement("button");
         go.type = "button";
@@ -135,13 +135,16 @@ function zkMakeEditor(page) {
     drawMarks(result);
     listFindings(result);
     if (refusal) return;
-    if (!result) return say("The findings come back once Zonkle Memo runs again.");
+    if (!result) return say(zkText("The findings come back once Zonkle Memo runs again."));
     const errors = result.findings.filter((f) => f.severity === "error").length;
     const warnings = result.findings.length - errors;
-    const counts = [errors ? `${errors} error${errors > 1 ? "s" : ""}` : "", warnings ? `${warnings} warning${warnings > 1 ? "s" : ""}` : ""]
+    const counts = [
+      errors ? (errors > 1 ? zkText("%s errors", errors) : zkText("%s error", errors)) : "",
+      warnings ? (warnings > 1 ? zkText("%s warnings", warnings) : zkText("%s warning", warnings)) : "",
+    ]
       .filter(Boolean)
       .join(", ");
-    say(counts ? `${counts}; ${result.summary}.` : `No findings: ${result.summary}.`);
+    say(counts ? zkText("%s; %s.", counts, result.summary) : zkText("No findings: %s.", result.summary));
   }
 
   function typed() {
@@ -150,7 +153,7 @@ function zkMakeEditor(page) {
       // Nothing past the limit is taken; what was there stays.
       text.value = lastGood.value;
       text.setSelectionRange(lastGood.start, lastGood.end);
-      refusal = `The editor holds at most 64 KB; that would make ${Math.ceil(size / 1024)} KB, so it was not taken.`;
+      refusal = zkText("The editor holds at most 64 KB; that would make %s KB, so it was not taken.", Math.ceil(size / 1024));
       say(refusal);
     } else {
       refusal = "";
@@ -172,7 +175,7 @@ function zkMakeEditor(page) {
   // when the user says so.
   function open({ name = "", value = "", stored = null } = {}) {
     if (dialog.open) return;
-    if (back.hidden === false && dirty() && !confirm("Give up the text in the editor? It is not saved.")) return;
+    if (back.hidden === false && dirty() && !confirm(zkText("Give up the text in the editor? It is not saved."))) return;
     back.hidden = true;
     text.value = value;
     savedText = value;
@@ -191,7 +194,7 @@ function zkMakeEditor(page) {
   }
 
   function close() {
-    if (dirty() && !confirm("Close the editor? Its text is not saved.")) return false;
+    if (dirty() && !confirm(zkText("Close the editor? Its text is not saved."))) return false;
     back.hidden = true;
     text.value = savedText = "";
     dialog.close();
@@ -218,12 +221,12 @@ function zkMakeEditor(page) {
     if (!f) return;
     const replaces = storedName === null || !sameName(storedName, f.name);
     if (replaces && page.sampleNames().some((n) => sameName(n, f.name)) && !confirm(`"${f.name}" is a sample. Save over it?`)) return;
-    if (replaces && page.storedNames().some((n) => sameName(n, f.name)) && !confirm(`Replace your template "${f.name}"?`)) return;
+    if (replaces && page.storedNames().some((n) => sameName(n, f.name)) && !confirm(zkText('Replace your template "%s"?', f.name))) return;
     if (!(await page.keep(f.name, f.bytes))) return say(`"${f.name}" could not be saved.`);
     savedText = text.value;
     storedName = f.name;
     nameTouched = true;
-    say(`Saved as "${f.name}": Choose lists it.`);
+    say(zkText('Saved as "%s": Choose lists it.', f.name));
   }
 
   function download() {
@@ -250,15 +253,15 @@ function zkMakeEditor(page) {
   function openTemplate(name, copy) {
     // A sample chosen from inside the editor takes its place.
     if (dialog.open) {
-      if (dirty() && !confirm("Give up the text in the editor? It is not saved.")) return;
+      if (dirty() && !confirm(zkText("Give up the text in the editor? It is not saved."))) return;
       dialog.close();
       back.hidden = true;
     }
     const bytes = page.bytesOf(name);
-    if (!bytes) return page.note(`"${name}" could not be read.`);
-    if (bytes.length > ZK_EDITOR_MAX) return page.note(`"${name}" is larger than 64 KB, more than the editor holds.`);
+    if (!bytes) return page.note(zkText('"%s" could not be read.', name));
+    if (bytes.length > ZK_EDITOR_MAX) return page.note(zkText('"%s" is larger than 64 KB, more than the editor holds.', name));
     const value = page.templateText(bytes);
-    if (value === null) return page.note("The editor opens templates while Zonkle Memo runs.");
+    if (value === null) return page.note(zkText("The editor opens templates while Zonkle Memo runs."));
     if (copy) open({ name: unusedName(name.replace(/\.zk$/i, "")), value });
     else open({ name, value, stored: name });
   }
@@ -315,8 +318,8 @@ function zkMakeEditor(page) {
         const li = document.createElement("li");
         const button = document.createElement("button");
         button.type = "button";
-        button.textContent = "Edit a copy";
-        button.setAttribute("aria-label", `Edit a copy of ${name}`);
+        button.textContent = zkText("Edit a copy");
+        button.setAttribute("aria-label", zkText("Edit a copy of %s", name));
         button.addEventListener("click", () => openTemplate(name, true));
         li.append(name + " ", button);
         sampleList.appendChild(li);

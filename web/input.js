@@ -111,8 +111,10 @@ function zkAttachInput(field, canvas, stage, host) {
 
   field.addEventListener("beforeinput", (event) => {
     const type = event.inputType;
-    // A composition is typed when it ends (its steps cannot be cancelled).
-    if (composing || type === "insertCompositionText" || type === "insertFromComposition") return;
+    // A composition is typed when it ends (its steps cannot be cancelled), a
+    // paste once the field holds it.
+    if (composing || type === "insertCompositionText" || type === "insertFromComposition" || type === "insertFromPaste")
+      return;
     event.preventDefault();
     if (!running()) return;
     host().allowSound();
@@ -126,12 +128,6 @@ function zkAttachInput(field, canvas, stage, host) {
     if (/^(\r\n|\r|\n)$/.test(text)) host().push(zkNamedKey("Enter"));
     else if (text) host().push(zkTextEvent(text));
   }
-  // A paste is typed whole here, before the field would insert it.
-  field.addEventListener("paste", (event) => {
-    event.preventDefault();
-    const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
-    if (running() && text) host().push(zkTextEvent(text));
-  });
   field.addEventListener("compositionstart", () => {
     composing = true;
   });
@@ -140,8 +136,9 @@ function zkAttachInput(field, canvas, stage, host) {
     field.value = "";
     if (running() && event.data) host().push(zkTextEvent(event.data));
   });
-  // Whatever the field took is the program's now: text that came in without
-  // a beforeinput first (an editing command, some keyboards) is typed.
+  // Whatever the field took is the program's now: a paste, and text that
+  // came in without a beforeinput first (an editing command, some
+  // keyboards), is typed.
   field.addEventListener("input", () => {
     if (composing) return;
     const text = field.value;

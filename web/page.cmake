@@ -60,6 +60,18 @@ add_custom_command(OUTPUT ${zk_icon_tool}
 set(zk_page_icons favicon.png icon-192.png icon-512.png icon-maskable-512.png)
 list(TRANSFORM zk_page_icons PREPEND ${ZK_WEB_OUT}/)
 add_custom_command(OUTPUT ${zk_page_icons} COMMAND ${zk_icon_tool} --page ${ZK_WEB_OUT} DEPENDS ${zk_icon_tool})
+# The page's words in each language of po/LINGUAS, from the same catalogues
+# as the program's.
+find_program(ZK_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(STRINGS ${CMAKE_SOURCE_DIR}/po/LINGUAS zk_linguas REGEX "^[^#]")
+string(REPLACE " " ";" zk_linguas "${zk_linguas}")
+foreach(lang IN LISTS zk_linguas)
+  add_custom_command(OUTPUT ${ZK_WEB_OUT}/messages-${lang}.json
+    COMMAND ${ZK_NODE} ${CMAKE_SOURCE_DIR}/tools/po_json.js ${CMAKE_SOURCE_DIR}/po/${lang}.po
+            ${ZK_WEB_OUT}/messages-${lang}.json
+    DEPENDS ${CMAKE_SOURCE_DIR}/po/${lang}.po ${CMAKE_SOURCE_DIR}/tools/po_json.js)
+  list(APPEND zk_page_outputs ${ZK_WEB_OUT}/messages-${lang}.json)
+endforeach()
 add_custom_target(zk_page ALL DEPENDS ${zk_page_outputs} ${zk_page_icons})
 
 # Last, over everything written: the version.

@@ -7,7 +7,6 @@
   const kMaxTemplateBytes = 1024 * 1024;
   const kFolder = "/memo";
   const kPrinter = "/dev/printer";
-  const kPrintedWords = "Printed. Save as text and Copy are on the page.";
 
   const canvas = document.getElementById("screen");
   const stage = document.getElementById("stage");
@@ -191,7 +190,11 @@
     saveText.download = module.ccall("zk_memo_file_stem", "string", [], []) + ".txt";
     shareText.hidden = typeof navigator.share !== "function";
     lastPrint.hidden = false;
-    speech.say(shareText.hidden ? kPrintedWords : kPrintedWords.replace(" and Copy", ", Copy and Share"));
+    speech.say(
+      shareText.hidden
+        ? zkText("Printed. Save as text and Copy are on the page.")
+        : zkText("Printed. Save as text, Copy and Share are on the page."),
+    );
     share.memoPrinted();
     // The print dialog would hold an automated browser.
     if (!navigator.webdriver && !query.has("noprint")) setTimeout(() => window.print(), 0);
@@ -262,14 +265,15 @@
     if (module) module.FS.writeFile(kFolder + "/" + name, bytes);
   }
 
-  // Why a file cannot be a template here, or "" when it can: a .zk file of
-  // 1 byte to 1 MiB whose name the folder can hold.
+  // Why a file cannot be a template here (a note with "%s" for its name),
+  // or "" when it can: a .zk file of 1 byte to 1 MiB whose name the folder
+  // can hold.
   function templateProblem(name, size) {
-    if (!/\.zk$/i.test(name)) return "is not a .zk template";
-    if (size === 0) return "is empty";
-    if (size > kMaxTemplateBytes) return "is larger than 1 MiB";
+    if (!/\.zk$/i.test(name)) return zkText('"%s" is not a .zk template; nothing was added.', name);
+    if (size === 0) return zkText('"%s" is empty; nothing was added.', name);
+    if (size > kMaxTemplateBytes) return zkText('"%s" is larger than 1 MiB; nothing was added.', name);
     if (name.includes("/") || name.includes("\0") || name === "." || name === ".." || new TextEncoder().encode(name).length > 255)
-      return "is not a name a file can have here";
+      return zkText('"%s" is not a name a file can have here; nothing was added.', name);
     return "";
   }
 
@@ -280,16 +284,16 @@
   async function addTemplate(file) {
     const name = file.name;
     const problem = templateProblem(name, file.size);
-    if (problem) return note(`"${name}" ${problem}; nothing was added.`);
+    if (problem) return note(problem);
     const bytes = new Uint8Array(await file.arrayBuffer());
     added.set(name, bytes);
     copyTemplate(name, bytes);
-    note(`"${name}" was added to the templates.`);
+    note(zkText('"%s" was added to the templates.', name));
     listYours();
     // The store opens after the first frame: a template added before that is kept once it is open.
     await readKeptOnce();
     if (store)
-      await store.put(name, bytes).catch((e) => note(`"${name}" could not be kept in the browser (${reason(e)}); it stays until the page is closed.`));
+      await store.put(name, bytes).catch((e) => note(zkText('"%s" could not be kept in the browser (%s); it stays until the page is closed.', name, reason(e))));
   }
 
   async function removeTemplate(name) {
@@ -302,8 +306,8 @@
       } catch {}
     }
     listYours();
-    note(`"${name}" was removed from the templates.`);
-    if (store) store.remove(name).catch((e) => note(`"${name}" could not be removed from the browser's storage (${reason(e)}).`));
+    note(zkText('"%s" was removed from the templates.', name));
+    if (store) store.remove(name).catch((e) => note(zkText("\"%s\" could not be removed from the browser's storage (%s).", name, reason(e))));
   }
 
   // "Your templates": the ones added, each with its Remove button.
@@ -313,16 +317,16 @@
       const li = document.createElement("li");
       const remove = document.createElement("button");
       remove.type = "button";
-      remove.textContent = "Remove";
-      remove.setAttribute("aria-label", `Remove ${name}`);
+      remove.textContent = zkText("Remove");
+      remove.setAttribute("aria-label", zkText("Remove %s", name));
       remove.addEventListener("click", () => {
         removeTemplate(name);
         if (running()) keyboard.focus();
       });
       const edit = document.createElement("button");
       edit.type = "button";
-      edit.textContent = "Edit";
-      edit.setAttribute("aria-label", `Edit ${name}`);
+      edit.textContent = zkText("Edit");
+      edit.setAttribute("aria-label", zkText("Edit %s", name));
       edit.addEventListener("click", () => editor.edit(name));
       li.append(name + " ", edit, " ", remove);
       yourList.appendChild(li);
@@ -336,7 +340,7 @@
     try {
       store = await zkOpenTemplates();
     } catch (e) {
-      note(`The browser keeps no templates for this page (${reason(e)}); the ones you add stay until the page is closed.`);
+      note(zkText("The browser keeps no templates for this page (%s); the ones you add stay until the page is closed.", reason(e)));
       return;
     }
     try {
@@ -348,12 +352,12 @@
         copyTemplate(t.name, t.bytes);
       }
       for (const key of damaged) {
-        note(`A kept template (${JSON.stringify(String(key))}) could not be read and was dropped.`);
+        note(zkText("A kept template (%s) could not be read and was dropped.", JSON.stringify(String(key))));
         await store.remove(key).catch(() => {});
       }
       listYours();
     } catch (e) {
-      note(`The templates kept in the browser could not be read (${reason(e)}).`);
+      note(zkText("The templates kept in the browser could not be read (%s).", reason(e)));
     }
   }
 
@@ -372,8 +376,8 @@
     if (wanted === null) return null;
     const bytes = new TextEncoder().encode(wanted).length;
     const name = wanted.length <= 255 ? m.ccall("zk_linked_template", "string", ["string", "number"], [wanted, bytes]) : "/";
-    if (name === "/") note(`"${wanted}" is not a template name; the program starts without it.`);
-    else if (name === "") note(`There is no template "${wanted}"; the program starts without it.`);
+    if (name === "/") note(zkText('"%s" is not a template name; the program starts without it.', wanted));
+    else if (name === "") note(zkText('There is no template "%s"; the program starts without it.', wanted));
     else return kFolder + "/" + name;
     return null;
   }
@@ -415,9 +419,9 @@
   // The screen at the device's size, pointer included, as F12 saves it in
   // the window.
   function savePicture() {
-    if (!host || host.frames === 0) return note("There is no picture to save yet.");
+    if (!host || host.frames === 0) return note(zkText("There is no picture to save yet."));
     const name = `zonkle-${stamp(new Date())}.png`;
-    canvas.toBlob((blob) => (blob ? download(blob, name) : note("The picture could not be made.")), "image/png");
+    canvas.toBlob((blob) => (blob ? download(blob, name) : note(zkText("The picture could not be made."))), "image/png");
   }
 
   async function addTemplates(files) {
@@ -436,7 +440,7 @@
     message.hidden = true;
     output.hidden = output.textContent === "";
     ended.hidden = false;
-    speech.say("Zonkle Memo has ended");
+    speech.say(zkText("Zonkle Memo has ended"));
     document.getElementById("start-again").focus();
   }
 
@@ -504,7 +508,7 @@
       },
       onExit: finish,
       onAbort: (what) => {
-        text("Zonkle Memo stopped: " + what);
+        text(zkText("Zonkle Memo stopped: %s", what));
         finish();
       },
     };
@@ -512,13 +516,13 @@
       options.instantiateWasm = (imports, receive) => {
         loads.wasm
           .then((m) => WebAssembly.instantiate(m, imports).then((instance) => receive(instance, m)))
-          .catch((e) => say("Zonkle Memo could not start: " + e));
+          .catch((e) => say(zkText("Zonkle Memo could not start: %s", e)));
         return {};
       };
       options.getPreloadedPackage = () => loads.data.slice(0);
     }
     createZonkle(options).catch((e) => {
-      say("Zonkle Memo could not start: " + e);
+      say(zkText("Zonkle Memo could not start: %s", e));
     });
   }
 
@@ -548,9 +552,9 @@
     const button = document.createElement("button");
     button.id = "reload";
     button.type = "button";
-    button.textContent = "Reload for the new version";
+    button.textContent = zkText("Reload for the new version");
     button.addEventListener("click", () => location.reload());
-    li.append("A new version of Zonkle Memo is here. ", button);
+    li.append(zkText("A new version of Zonkle Memo is here.") + " ", button);
     notes.appendChild(li);
   }
 
@@ -567,7 +571,7 @@
   // "Loading Zonkle Memo…" stays until the program has drawn its first
   // frame; what the first frame does not need starts after it.
   function showFirstFrame(run) {
-    const loading = "Loading Zonkle Memo…";
+    const loading = zkText("Loading Zonkle Memo…");
     message.textContent = loading;
     message.hidden = false;
     canvas.hidden = true;
@@ -654,8 +658,8 @@
   document.getElementById("copy-text").addEventListener("click", () => {
     andBack();
     navigator.clipboard.writeText(memoText).then(
-      () => note("The memo was copied."),
-      (err) => note(`The memo could not be copied (${reason(err)}).`),
+      () => note(zkText("The memo was copied.")),
+      (err) => note(zkText("The memo could not be copied (%s).", reason(err))),
     );
   });
   // After the download has begun.
@@ -671,13 +675,14 @@
 
   if (location.protocol === "file:") {
     say(
-      "This page cannot run from a file: the browser loads WebAssembly only from a server. " +
-        "Run ./web.sh and open http://127.0.0.1:8000/ instead.",
+      zkText(
+        "This page cannot run from a file: the browser loads WebAssembly only from a server. Run ./web.sh and open http://127.0.0.1:8000/ instead.",
+      ),
     );
     return;
   }
   if (typeof WebAssembly !== "object") {
-    say("Zonkle Memo needs a browser that runs WebAssembly.");
+    say(zkText("Zonkle Memo needs a browser that runs WebAssembly."));
     return;
   }
   // The program's files were asked for by index.html's first script (the
@@ -695,8 +700,9 @@
           script.onerror = () => reject(new Error("zonkle.js is missing"));
           document.head.appendChild(script);
         }),
+    zkMessagesRead,
   ];
   if (sideLoads) ready.push(window.zkLoads.data.then((b) => (loads.data = b)));
   if (query.has("template")) ready.push(readKeptOnce());
-  Promise.all(ready).then(start, (e) => say(`Zonkle Memo could not be loaded (${reason(e)}).`));
+  Promise.all(ready).then(start, (e) => say(zkText("Zonkle Memo could not be loaded (%s).", reason(e))));
 })();

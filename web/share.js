@@ -64,9 +64,24 @@ function zkMakeShare(page) {
     return url.href.replace(/#$/, "") + `#${kind}=${data}&n=${encodeURIComponent(name)}&v=1`;
   }
 
+  // The notes about a link to a template or to a memo.
+  const kLinkNotes = {
+    template: {
+      long: N_("The link to this template would be %s characters long; chat programs cut links over 8,000 characters, so none was made."),
+      copied: N_("The link to this template was copied to the clipboard."),
+      failed: N_("The link to this template could not be copied (%s)."),
+    },
+    memo: {
+      long: N_("The link to this memo would be %s characters long; chat programs cut links over 8,000 characters, so none was made."),
+      copied: N_("The link to this memo was copied to the clipboard."),
+      failed: N_("The link to this memo could not be copied (%s)."),
+    },
+  };
+
   async function send(link, what) {
+    const notes = kLinkNotes[what];
     if (link.length > kLinkLimit) {
-      page.note(`The link to this ${what} would be ${link.length} characters long; chat programs cut links over 8,000 characters, so none was made.`);
+      page.note(zkText(notes.long, link.length));
       return;
     }
     window.zonkle.sharedLink = link;
@@ -80,9 +95,9 @@ function zkMakeShare(page) {
     }
     try {
       await navigator.clipboard.writeText(link);
-      page.note(`The link to this ${what} was copied to the clipboard.`);
+      page.note(zkText(notes.copied));
     } catch (e) {
-      page.note(`The link to this ${what} could not be copied (${(e && (e.message || e.name)) || e}).`);
+      page.note(zkText(notes.failed, (e && (e.message || e.name)) || e));
     }
   }
 
@@ -117,14 +132,14 @@ function zkMakeShare(page) {
     const check = page.check(text);
     if (!check) return [];
     if (check.refused) return [check.refused];
-    const lines = check.findings.map((f) => (f.line ? `line ${f.line}, column ${f.column}: ` : "") + `${f.severity}: ${f.text}`);
+    const lines = check.findings.map((f) => (f.line ? zkText("line %s, column %s: ", f.line, f.column) : "") + `${f.severity}: ${f.text}`);
     return [...lines, check.summary];
   }
 
   function showPreview(link) {
     const bytes = utf8.encode(link.template).length;
     document.getElementById("preview-name").textContent = link.name;
-    document.getElementById("preview-size").textContent = `${bytes} byte${bytes === 1 ? "" : "s"}`;
+    document.getElementById("preview-size").textContent = bytes === 1 ? zkText("%s byte", bytes) : zkText("%s bytes", bytes);
     document.getElementById("preview-blanks").textContent = String(link.blanks);
     const list = document.getElementById("preview-findings");
     list.textContent = "";
@@ -163,7 +178,9 @@ function zkMakeShare(page) {
     if (!/(^|&)(t|m|v)=/.test(fragment)) return chosen;
     const link = decode(m, fragment);
     if (link.error) {
-      page.note(`This link cannot be opened: ${link.error}.`);
+      // The reason is the link decoder's own English, whose catalogue
+      // entries come with the page's.
+      page.note(zkText("This link cannot be opened: %s.", zkText(link.error)));
       return chosen;
     }
     fromLink = { name: link.name, text: link.template };
@@ -185,16 +202,16 @@ function zkMakeShare(page) {
       try {
         bytes = module.FS.readFile(page.folder + "/" + current.name);
       } catch {
-        return page.note(`"${current.name}" is no longer there to share.`);
+        return page.note(zkText('"%s" is no longer there to share.', current.name));
       }
     }
-    if (!utf8Text(bytes)) return page.note(`"${current.name}" is not UTF-8 text; only UTF-8 templates can be shared.`);
+    if (!utf8Text(bytes)) return page.note(zkText('"%s" is not UTF-8 text; only UTF-8 templates can be shared.', current.name));
     await send(await makeLink("t", current.name, bytes), "template");
   });
 
   shareMemo.addEventListener("click", async () => {
     const filled = module ? answer(module, module._zk_filled_memo()) : "";
-    if (!filled) return page.note("There is no filled memo to share.");
+    if (!filled) return page.note(zkText("There is no filled memo to share."));
     const memo = JSON.parse(filled);
     await send(await makeLink("m", memo.name, utf8.encode(memo.payload)), "memo");
   });

@@ -5,6 +5,8 @@
 #include <array>
 #include <limits>
 
+#include "pc/messages.h"
+
 namespace gfx {
 namespace {
 
@@ -70,13 +72,13 @@ const char* gunzip_error_text(GunzipError error) {
     case GunzipError::None:
         return "";
     case GunzipError::Corrupt:
-        return "corrupt gzip data";
+        return pc::tr("corrupt gzip data");
     case GunzipError::Truncated:
-        return "truncated gzip data";
+        return pc::tr("truncated gzip data");
     case GunzipError::TooBig:
-        return "unpacks to more than 1 MiB";
+        return pc::tr("unpacks to more than 1 MiB");
     }
-    return "unusable gzip data";
+    return pc::tr("unusable gzip data");
 }
 
 } // namespace gfx

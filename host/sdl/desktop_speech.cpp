@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "host/sdl/screen_reader.h"
+#include "pc/messages.h"
 
 extern char** environ;
 
@@ -83,7 +84,7 @@ SpeechMode speech_mode(const char* value, std::string& warning) {
     if (v == "off")
         return SpeechMode::Off;
     warning =
-        "zonkle: ZONKLE_SPEECH is auto, on or off, not '" + std::string(v) + "'; auto is used";
+        pc::fill(pc::tr("zonkle: ZONKLE_SPEECH is auto, on or off, not '%s'; auto is used"), {v});
     return SpeechMode::Auto;
 }
 
@@ -177,7 +178,7 @@ void DesktopSpeech::repeat_last() {
 
 void DesktopSpeech::give_up(const std::string& why) {
     if (options_.mode == SpeechMode::On && !told_) {
-        std::fprintf(stderr, "zonkle: speech: %s\n", why.c_str());
+        std::fprintf(stderr, "%s\n", pc::fill(pc::tr("zonkle: speech: %s"), {why}).c_str());
         told_ = true;
     }
 }
@@ -200,7 +201,7 @@ bool DesktopSpeech::connect() {
         open = server_.open(a.path, error);
     }
     if (!open) {
-        give_up("cannot reach speech-dispatcher at " + error);
+        give_up(pc::fill(pc::tr("cannot reach speech-dispatcher at %s"), {error}));
         return false;
     }
     // The user's name is a word of the command line: only a plain one goes.

@@ -10,6 +10,7 @@
 #include "host/script_file.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_window.h"
+#include "pc/messages.h"
 
 namespace host {
 namespace {
@@ -36,8 +37,9 @@ std::unique_ptr<Backend> install_backend(const gfx::DeviceOptions& options) {
         if (!script) {
             script = std::make_unique<ScriptDevice>(std::vector<ScriptStep>{}, write_screenshot);
             script->set_end_handler([](int status, const std::string&) {
-                std::fputs("zonkle: a headless run without --input=script:FILE gets no input\n",
-                           stderr);
+                std::fprintf(
+                    stderr, "%s\n",
+                    pc::tr("zonkle: a headless run without --input=script:FILE gets no input"));
                 std::exit(status);
             });
         }

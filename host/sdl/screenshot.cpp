@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/driver.h"
+#include "pc/messages.h"
 #include "pc/new_file.h"
 #include "pc/user_dirs.h"
 
@@ -39,13 +40,13 @@ bool encode(pc::NewFile& file, int width, int height, const std::vector<png_byte
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
     if (!png) {
-        error = "out of memory";
+        error = pc::tr("out of memory");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        error = "out of memory";
+        error = pc::tr("out of memory");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -69,7 +70,7 @@ bool write_png(const std::string& path, int width, int height, std::span<const u
                std::string& error) {
     if (width <= 0 || height <= 0 ||
         rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-        error = "no frame to write";
+        error = pc::tr("no frame to write");
         return false;
     }
     std::vector<png_byte> bytes(static_cast<std::size_t>(width) * height * 3);
@@ -131,7 +132,7 @@ std::string screenshot_path(const char* pictures, const char* home, std::time_t 
 bool write_screenshot(const std::string& path, std::string& error) {
     const gfx::DeviceInfo d = gfx::current_device();
     if (d.width <= 0 || d.height <= 0) {
-        error = "the display is not open";
+        error = pc::tr("the display is not open");
         return false;
     }
     std::vector<uint32_t> rgb(static_cast<std::size_t>(d.width) * d.height);

@@ -23,6 +23,7 @@
 #include "pc/clock.h"
 #include "pc/host_link.h"
 #include "pc/keyboard.h"
+#include "pc/messages.h"
 
 namespace host {
 
@@ -83,6 +84,10 @@ class WindowBackend : public Backend,
         loop_.set_presenter(presenter_.get(), refreshMs);
         pointer_.opened(window_, *presenter_, width_, height_);
         loop_.opened(device, pointer_.buttons());
+        if (!pendingNote_.empty()) {
+            show_title_note(pendingNote_, pendingNoteMs_);
+            pendingNote_.clear();
+        }
         return true;
     }
 
@@ -114,6 +119,15 @@ class WindowBackend : public Backend,
     void timed_tone(uint32_t hz, uint32_t ms) override { speaker_.timed(hz, ms, now_ms()); }
 
     int64_t calendar_time() override { return static_cast<int64_t>(std::time(nullptr)); }
+
+    void title_note(std::string_view utf8, uint32_t ms) override {
+        if (window_) {
+            show_title_note(std::string(utf8), ms);
+        } else {
+            pendingNote_ = utf8;
+            pendingNoteMs_ = ms;
+        }
+    }
 
     void say(std::string_view utf8) override { speech_.say(utf8, false); }
     void say_instead(std::string_view utf8) override { speech_.say(utf8, true); }
@@ -204,12 +218,17 @@ class WindowBackend : public Backend,
         const std::string path =
             screenshot_path(folder.c_str(), std::getenv("HOME"), std::time(nullptr));
         std::string error;
-        std::string note =
-            write_screenshot(path, error) ? "Saved " + path : "Cannot save " + path + ": " + error;
+        std::string note = write_screenshot(path, error)
+                               ? pc::fill(pc::tr("Saved %s"), {path})
+                               : pc::fill(pc::tr("Cannot save %s: %s"), {path, error});
         if (!problem.empty())
             note += " (" + problem + ")";
+        show_title_note(note, kTitleNoteMs);
+    }
+
+    void show_title_note(const std::string& note, uint64_t ms) {
         SDL_SetWindowTitle(window_, note.c_str());
-        titleNoteUntil_ = now_ms() + kTitleNoteMs;
+        titleNoteUntil_ = now_ms() + ms;
     }
 
     void end_title_note() {
@@ -288,6 +307,8 @@ class WindowBackend : public Backend,
     KeyFeed typed_{kTypeAheadLimit};
     int width_ = 0, height_ = 0;
     uint64_t titleNoteUntil_ = 0; // when the title goes back to the program's name
+    std::string pendingNote_;     // a note given before the window opened
+    uint32_t pendingNoteMs_ = 0;
 };
 
 } // namespace

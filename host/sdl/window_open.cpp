@@ -9,6 +9,7 @@
 #include "host/icon.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/x11_errors.h"
+#include "pc/messages.h"
 
 namespace host {
 
@@ -24,10 +25,10 @@ int largest_scale(const Placement& picture, int usableW, int usableH) {
 }
 
 bool no_window(const char* why) {
-    std::fprintf(stderr,
-                 "zonkle: cannot open a window (%s); run with --video=headless to go "
-                 "without one\n",
-                 why);
+    const std::string line = pc::fill(
+        pc::tr("zonkle: cannot open a window (%s); run with --video=headless to go without one"),
+        {why});
+    std::fprintf(stderr, "%s\n", line.c_str());
     return false;
 }
 
@@ -36,7 +37,7 @@ bool start_video() {
     // (or a driver the user asked for) counts as a window.
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        return no_window("no display server");
+        return no_window(pc::tr("no display server"));
     if (std::getenv("DISPLAY"))
         handle_x11_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -50,9 +51,9 @@ bool start_video() {
     const char* named = std::getenv("DISPLAY");
     if (named == nullptr)
         named = std::getenv("WAYLAND_DISPLAY");
-    const std::string why = named
-                                ? "the display server '" + std::string(named) + "' does not answer"
-                                : "no display server";
+    const std::string why =
+        named ? pc::fill(pc::tr("the display server '%s' does not answer"), {named})
+              : pc::tr("no display server");
     return no_window(why.c_str());
 }
 
@@ -63,8 +64,11 @@ int window_scale(const Placement& picture, int asked) {
     if (asked <= 0)
         return fits;
     if (known && asked > fits) {
-        std::fprintf(stderr, "zonkle: --scale=%d does not fit the screen (%d x %d); using %d\n",
-                     asked, usable.w, usable.h, fits);
+        const std::string line =
+            pc::fill(pc::tr("zonkle: --scale=%s does not fit the screen (%s x %s); using %s"),
+                     {std::to_string(asked), std::to_string(usable.w), std::to_string(usable.h),
+                      std::to_string(fits)});
+        std::fprintf(stderr, "%s\n", line.c_str());
         return fits;
     }
     return asked;

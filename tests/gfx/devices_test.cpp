@@ -127,7 +127,7 @@ TEST(SelectDevicesDeath, BadSwitchesExit2) {
     EXPECT_EXIT(SelectDevices(2, badArgv, &d, &in), testing::ExitedWithCode(2),
                 "^zonkle: unknown switch '--wibble'; see zonkle --help\n$");
     EXPECT_EXIT(SelectDevices(2, badValueArgv, &d, &in), testing::ExitedWithCode(2),
-                "zonkle: unknown display device 'herc'\ndevice switches");
+                "zonkle: unknown display device 'herc'\nDevice switches");
 }
 
 TEST(SelectDevices, SetsTheDeviceCodes) {

@@ -4,7 +4,8 @@
 # warning; F12 saves the screen as the user sees it, at the device's size,
 # into $XDG_PICTURES_DIR, says so in the title for a while, and leaves the
 # program's screen as it was; a link at the name it takes is refused, with
-# the reason in the title. Exit 77 (skipped) when Xvfb or xdotool is missing.
+# the reason in the title; a print that worked and a bad settings line are
+# noted in the title too. Exit 77 (skipped) when Xvfb or xdotool is missing.
 # Usage: desktop_window_check.sh ZONKLE_EXE ZK_XGRAB_EXE
 set -uo pipefail
 exe=$1
@@ -85,5 +86,36 @@ title=$(title_after_note)
 after=$(ls -l pictures | sed 's/^[^ ]* *[^ ]* *[^ ]* *[^ ]* *[^ ]* *//' | sort)
 [ "$before" = "$after" ] || fail "F12 changed the pictures folder: $after"
 [ -e "$work/nowhere" ] && fail "F12 wrote through a link"
+stop
+
+# A print that worked: the title names the memo's template for a while.
+printf 'Memo for the //noun//.\n' >"$work/dress.zk"
+printf 'wait 1500\nkey Enter\ntype ACME\nkey Enter\ntype board\nkey Enter\nkey p\nkey Enter\nkey Enter\nwait 2000\nkey x\nkey Enter\n' \
+    >print.txt
+ZONKLE_PRINTER="$work/out.prn" zk_window_start "$exe" --video=window --scale=1 \
+    --input=script:print.txt "$work/dress.zk" || fail "$zk_why"
+title=$(title_after_note)
+[ "$title" = "Printed DRESS.ZK" ] || fail "title '$title' after a print"
+grep -q "Memo for the board." "$work/out.prn" || fail "nothing printed"
+stop
+
+# A bad settings line is named in the title from the window's start, for
+# longer than F12's note (10 s), and on stderr as before.
+mkdir -p config/zonkle
+printf 'colour = red\n' >config/zonkle/zonkle.conf
+note="zonkle: $work/config/zonkle/zonkle.conf:1: unknown key 'colour'"
+XDG_CONFIG_HOME="$work/config" "$exe" --video=window --scale=1 >out.txt 2>err.txt &
+zk_pid=$!
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^zonkle: ' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no window titled with the settings note"
+[ "$(xdotool getwindowname "$wid")" = "$note" ] || fail "title '$(xdotool getwindowname "$wid")'"
+sleep 4
+[ "$(xdotool getwindowname "$wid")" = "$note" ] || fail "the settings note went after 4 s"
+[ "$(cat err.txt)" = "$note" ] || fail "stderr: $(cat err.txt)"
 stop
 echo "desktop window check passed"

@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$1
 src=$2
-for tool in desktop-file-validate appstreamcli groff man; do
+for tool in desktop-file-validate appstreamcli groff man mandoc help2man; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -22,7 +22,7 @@ files=(bin/zonkle share/applications/zonkle.desktop share/man/man6/zonkle.6
        share/doc/zonkle/README.md share/doc/zonkle/memo.md share/doc/zonkle/templates.md
        share/doc/zonkle/copyright
        share/doc/zonkle/LICENSE share/doc/zonkle/zonkle.conf.example
-       share/icons/hicolor/scalable/apps/zonkle.svg)
+       share/icons/hicolor/scalable/apps/zonkle.svg share/doc/zonkle/zonkle-memo.png)
 for f in "${files[@]}"; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -75,14 +75,33 @@ out=$(desktop-file-validate "$prefix/share/applications/zonkle.desktop" 2>&1) ||
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 grep -qx 'Exec=zonkle --user-templates %f' \
     "$prefix/share/applications/zonkle.desktop" || fail "the desktop entry's Exec line"
-appstreamcli validate --no-net "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" \
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/net.zonklememo.zonkle.metainfo.xml" \
     >"$work/as.txt" 2>&1 || { cat "$work/as.txt"; fail "appstreamcli validate"; }
 warnings=$(groff -ww -z -man "$prefix/share/man/man6/zonkle.6" 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
 warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/zonkle.6" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man: $warnings"
+warnings=$(mandoc -Tlint "$prefix/share/man/man6/zonkle.6" 2>&1) || true
+[ -z "$warnings" ] || fail "mandoc: $warnings"
+# The help and --version in the GNU form: help2man makes a manual page of
+# them with a synopsis.
+help2man -N "$prefix/bin/zonkle" >"$work/help2man.6" 2>"$work/help2man.txt" ||
+    fail "help2man: $(cat "$work/help2man.txt")"
+grep -qx '.SH SYNOPSIS' "$work/help2man.6" || fail "help2man finds no synopsis"
+grep -q 'Make funny office memos' "$work/help2man.6" && grep -q 'Copyright' "$work/help2man.6" ||
+    fail "help2man finds no description or copyright"
 
-[ "$("$prefix/bin/zonkle" --version)" = "zonkle 1.0" ] || fail "--version"
+# The catalogues are installed, and the installed program finds them.
+for lang in de el es fr pl ru; do
+    [ -f "$prefix/share/locale/$lang/LC_MESSAGES/zonkle.mo" ] || fail "no $lang catalogue installed"
+done
+err=$(env -i PATH=/usr/bin:/bin LANG=C.UTF-8 LANGUAGE=de "$prefix/bin/zonkle" --x 2>&1) || true
+[ "$err" = "zonkle: unbekannter Schalter '--x'; siehe zonkle --help" ] ||
+    fail "the installed program does not speak German: $err"
+grep -q '^GenericName\[de\]=' "$prefix/share/applications/zonkle.desktop" ||
+    fail "the installed desktop entry is not translated"
+
+[ "$("$prefix/bin/zonkle" --version | head -1)" = "zonkle 1.0" ] || fail "--version"
 
 # The Exec line, its %f a file opened from a file manager: a path with a
 # space, non-ASCII letters and shell syntax. The device switches come from

@@ -20,18 +20,23 @@ deb=$(echo "$work"/zonkle_*.deb)
 info=$(dpkg-deb --info "$deb")
 for field in "Package: zonkle" "Version: 1.0" "Depends: .*libc6" "Depends: .*libsdl2-2.0-0" \
     "Depends: .*libpng16-16" "Recommends: cups-client" "Suggests: console-setup-linux" \
-    "Maintainer: " "Description: make funny office memos"; do
+    "Maintainer: " "Section: games" "Description: make funny office memos"; do
     grep -q "^ $field" <<<"$info" || fail "control data lacks $field"
 done
+# No web address is invented: Homepage only when the build names one.
+if ! grep -q '^ZONKLE_HOMEPAGE:STRING=.' "$build/CMakeCache.txt"; then
+    ! grep -q '^ Homepage:' <<<"$info" || fail "a Homepage without ZONKLE_HOMEPAGE"
+fi
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for f in ./usr/bin/zonkle ./usr/share/applications/zonkle.desktop \
+for f in ./usr/games/zonkle ./usr/share/applications/zonkle.desktop \
     ./usr/share/man/man6/zonkle.6.gz ./usr/share/metainfo/net.zonklememo.zonkle.metainfo.xml \
     ./usr/share/doc/zonkle/copyright ./usr/share/doc/zonkle/changelog.gz \
     ./usr/share/doc/zonkle/README.md ./usr/share/doc/zonkle/templates.md \
     ./usr/share/zonkle/templates/party.zk \
     ./usr/share/zonkle/templates/ru/samovar.zk \
     ./usr/share/zonkle/templates/Larrow.CUR ./usr/share/icons/hicolor/256x256/apps/zonkle.png \
-    ./usr/share/icons/hicolor/scalable/apps/zonkle.svg ./usr/share/doc/zonkle/zonkle.conf.example; do
+    ./usr/share/icons/hicolor/scalable/apps/zonkle.svg ./usr/share/doc/zonkle/zonkle.conf.example \
+    ./usr/share/locale/ru/LC_MESSAGES/zonkle.mo ./usr/share/doc/zonkle/zonkle-memo.png; do
     grep -qx -- "$f" <<<"$contents" || fail "the package lacks $f"
 done
 

@@ -332,8 +332,9 @@ TEST_F(Printer, SpoolerIsLpOnThePath) {
     const struct {
         std::string body, error;
     } cases[] = {
-        // No arguments; what lp says on its standard output is not shown.
-        {"[ $# -eq 0 ] || exit 9\n/bin/cat > '" + out + "'\necho 'request id is lp-1 (1 file(s))'",
+        // Only the job's title; what lp says on its standard output is not shown.
+        {"[ $# -eq 2 ] && [ \"$1\" = -t ] && [ \"$2\" = 'Zonkle Memo' ] || exit 9\n/bin/cat > '" +
+             out + "'\necho 'request id is lp-1 (1 file(s))'",
          ""},
         {"/bin/cat > /dev/null; echo 'note' >&2", ""},
         // The first line of its error output is the reason.
@@ -352,6 +353,14 @@ TEST_F(Printer, SpoolerIsLpOnThePath) {
     // The spooler's stream is the job byte for byte.
     EXPECT_EQ(read_file(out), "memo\n\r\f");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "documents"));
+    // A named job is titled after its memo, one argument however it is spelt.
+    const std::string title = dir_ / "title";
+    script(dir_, "lp", "/bin/cat > /dev/null; printf '%s|%s' \"$#\" \"$2\" > '" + title + "'");
+    pc::printer_name_jobs("DRESS.ZK; rm -rf ~ $HOME");
+    pc::printer_write("memo\n\r\f");
+    pc::printer_name_jobs("");
+    EXPECT_EQ(pc::printer_take_error(), "");
+    EXPECT_EQ(read_file(title), "2|Zonkle Memo: DRESS.ZK; rm -rf ~ $HOME");
 }
 
 TEST_F(Printer, WithNoSpoolerToTakeItTheJobIsKeptInTheDocumentsFolder) {

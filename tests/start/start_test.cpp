@@ -338,12 +338,16 @@ TEST_F(Start, BadPathsEndBeforeAnyWindowWithStatusTwo) {
 TEST_F(Start, VersionAndShortHelp) {
     auto v = spawn({"--version"}, {}, tmp_.path(), tmp_.path());
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, "zonkle 1.0\n");
+    // The GNU form: name and version, copyright, licence, no warranty.
+    EXPECT_EQ(v.out.rfind("zonkle 1.0\nCopyright (C) 2026 The Zonkle Memo developers.\n", 0), 0u)
+        << v.out;
+    EXPECT_NE(v.out.find("License MIT"), std::string::npos);
+    EXPECT_NE(v.out.find("There is NO WARRANTY"), std::string::npos);
     EXPECT_EQ(v.err, "");
     // -h answers before any path is looked at.
     auto h = spawn({"-h", "no-such-folder"}, {}, tmp_.path(), tmp_.path());
     EXPECT_EQ(h.status, 0);
-    EXPECT_EQ(h.out.rfind("usage: zonkle [switches] [--] [DIR | FILE.zk]\n", 0), 0u) << h.out;
+    EXPECT_EQ(h.out.rfind("Usage: zonkle [SWITCH]... [--] [DIR | FILE.zk]\n", 0), 0u) << h.out;
     EXPECT_EQ(h.err, "");
     // Everything the program reads is named.
     for (const char* s : {"--display ",
@@ -352,7 +356,7 @@ TEST_F(Start, VersionAndShortHelp) {
                           "--scale ",
                           "--fullscreen",
                           "--user-templates",
-                          "--help, -h",
+                          "-h, --help",
                           "--version",
                           "  --  ",
                           "DIR",
@@ -431,7 +435,7 @@ TEST_F(Start, SwitchesTakeTheirValueInTheNextWordAndDoubleDashEndsThem) {
     EXPECT_EQ(meta.err, "zonkle: unknown switch '--x'; see zonkle --help\n");
     auto value = spawn({"--scale"}, {}, tmp_.path(), tmp_.path());
     EXPECT_EQ(value.status, 2);
-    EXPECT_EQ(value.err.rfind("zonkle: --scale needs a value\ndevice switches", 0), 0u)
+    EXPECT_EQ(value.err.rfind("zonkle: --scale needs a value\nDevice switches", 0), 0u)
         << value.err;
 }
 
@@ -651,7 +655,7 @@ TEST_F(Settings, SwitchesAndValuesThatCannotServeAreNamedWhereTheUserWroteThem) 
          "zonkle: switch '--fullscreen' takes no value\n",
          true,
          ""},
-        {"help before a bad switch", {"--help", "--bogus"}, {}, "", 0, "", false, "usage: zonkle"},
+        {"help before a bad switch", {"--help", "--bogus"}, {}, "", 0, "", false, "Usage: zonkle"},
         {"a bad code page in the environment",
          {},
          {{"METAPARM", script_switches()},

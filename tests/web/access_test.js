@@ -213,9 +213,11 @@ async function inputMethods(browser, site) {
   await page.close();
 }
 
-// A paste into the field, as the browser delivers it. Firefox gives a paste
-// event the page makes no clipboard data, so there the text is put on the
-// clipboard and pasted with Ctrl+V.
+// A paste into the field, as the browser delivers it: the paste event, the
+// insertion's beforeinput, the text in the field and its input event. The
+// page cancels neither (a page that blocks paste is a page users distrust).
+// Firefox gives a paste event the page makes no clipboard data, so there the
+// text is put on the clipboard and pasted with Ctrl+V.
 async function paste(page, text) {
   await sendPaste(page, text);
   await settle(page);
@@ -230,11 +232,19 @@ async function sendPaste(page, text) {
     await page.keyboard.up("Control");
     return;
   }
-  await page.evaluate((t) => {
+  const cancelled = await page.evaluate((t) => {
+    const field = document.getElementById("keys");
     const data = new DataTransfer();
     data.setData("text/plain", t);
-    document.getElementById("keys").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    if (!field.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true })))
+      return "paste";
+    const before = new InputEvent("beforeinput", { inputType: "insertFromPaste", dataTransfer: data, bubbles: true, cancelable: true });
+    if (!field.dispatchEvent(before)) return "beforeinput";
+    field.setRangeText(t, field.selectionStart, field.selectionEnd, "end");
+    field.dispatchEvent(new InputEvent("input", { inputType: "insertFromPaste", bubbles: true }));
+    return "";
   }, text);
+  assert.equal(cancelled, "", "the page cancelled the " + cancelled);
 }
 
 // The browser's keys stay the browser's, Tab is the program's, Ctrl+] takes

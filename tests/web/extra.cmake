@@ -30,6 +30,11 @@ foreach(engine ${zk_web_engines})
   endforeach()
 endforeach()
 
+# The page in the reader's language (lang), in Chromium, whose language a
+# switch sets.
+add_test(NAME web.lang COMMAND ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:zonkle> lang_test.js)
+set_tests_properties(web.lang PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE
+  LABELS "web;chromium" ENVIRONMENT ZONKLE_ENGINE=chromium)
 add_test(NAME web.share COMMAND ${CMAKE_CURRENT_LIST_DIR}/run.sh $<TARGET_FILE:zonkle> share_test.js)
 set_tests_properties(web.share PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE
   LABELS "web;chromium" ENVIRONMENT ZONKLE_ENGINE=chromium)

@@ -18,6 +18,7 @@ const types = {
   ".data": "application/octet-stream",
   ".png": "image/png",
   ".webmanifest": "application/manifest+json",
+  ".json": "application/json",
 };
 
 // Serves the files of root (no listing, nothing outside it); resolves to
@@ -113,7 +114,7 @@ function findFirefox() {
 // profile folder given, which is kept (WebKit's automation sessions keep
 // nothing between launches). Chromium can be given a device scale factor
 // of its own (options.deviceScaleFactor): one set by emulation resamples
-// the canvas.
+// the canvas; and a language to read in (options.language).
 async function launch(puppeteer, profile = null, options = {}) {
   if (engine === "webkit") {
     const webdriver = require("./engines/webdriver.js");
@@ -147,6 +148,7 @@ async function launch(puppeteer, profile = null, options = {}) {
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const scaled = options.deviceScaleFactor ? { defaultViewport: null } : {};
   if (options.deviceScaleFactor) args.push(`--force-device-scale-factor=${options.deviceScaleFactor}`, "--window-size=1400,1100");
+  if (options.language) args.push(`--lang=${options.language}`, `--accept-lang=${options.language}`);
   const browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args, ...scaled });
   return removingProfile(browser, profile, userDataDir);
 }

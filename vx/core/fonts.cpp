@@ -14,6 +14,7 @@
 #include "gfx/gzip.h"
 #include "gfx/psf.h"
 #include "pc/dosfiles.h"
+#include "pc/messages.h"
 #include "pc/value_origin.h"
 #include "vx/core/kit.h"
 
@@ -43,15 +44,15 @@ FontLoad load_font_file(const char* path) {
     auto file = pc::DosFile::open(path, pc::OpenMode::Binary);
     if (!file) {
         const int err = errno;
-        return {err != 0 ? std::strerror(err) : "not a regular file",
+        return {err != 0 ? std::strerror(err) : pc::tr("not a regular file"),
                 err == ENOENT || err == ENOTDIR};
     }
     const int64_t length = file->length();
     if (length <= 0) {
-        return {"empty file"};
+        return {pc::tr("empty file")};
     }
     if (length > kMaxFontBytes) {
-        return {"larger than 64 KiB"};
+        return {pc::tr("larger than 64 KiB")};
     }
     std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
     bytes.resize(file->read(bytes));
@@ -70,7 +71,7 @@ FontLoad load_font_file(const char* path) {
     auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), buffer.get());
     if (LoadFontBuffer(buffer.get(), static_cast<int32_t>(bytes.size())) < 0) {
-        return {"not a usable font"};
+        return {pc::tr("not a usable font")};
     }
     SetFont(buffer.get());
     font_buffers().push_back(std::move(buffer));
@@ -117,8 +118,10 @@ void VX_load_font() {
         loaded = font.why.empty();
         if (!loaded) {
             // METAFONT, or the settings line that filled it.
-            std::fprintf(stderr, "zonkle: %s %s: %s\n", pc::value_origin("METAFONT").c_str(), path,
-                         font.why.c_str());
+            std::fprintf(stderr, "%s\n",
+                         pc::fill(pc::tr("zonkle: %s %s: %s"),
+                                  {pc::value_origin("METAFONT"), path, font.why})
+                             .c_str());
         }
     }
     if (!loaded && page != pc::CodePage::Cp437) {
@@ -127,13 +130,16 @@ void VX_load_font() {
         if (!font.why.empty()) {
             // The hint to install the fonts only when the file is not there.
             if (font.missing)
-                std::fprintf(stderr,
-                             "zonkle: code page %d needs a console font (install "
-                             "console-setup-linux, or set METAFONT)\n",
-                             static_cast<int>(page));
+                std::fprintf(stderr, "%s\n",
+                             pc::fill(pc::tr("zonkle: code page %s needs a console font (install "
+                                             "console-setup-linux, or set METAFONT)"),
+                                      {std::to_string(static_cast<int>(page))})
+                                 .c_str());
             else
-                std::fprintf(stderr, "zonkle: code page %d: %s: %s; using 437\n",
-                             static_cast<int>(page), path.c_str(), font.why.c_str());
+                std::fprintf(stderr, "%s\n",
+                             pc::fill(pc::tr("zonkle: code page %s: %s: %s; using 437"),
+                                      {std::to_string(static_cast<int>(page)), path, font.why})
+                                 .c_str());
             pc::set_code_page(pc::CodePage::Cp437);
             name_font_characters(pc::CodePage::Cp437);
         }

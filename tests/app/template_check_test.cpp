@@ -142,6 +142,48 @@ TEST(TemplateCheck, BrokenTemplatesGiveTheirFindingsAndStatus) {
     }
 }
 
+TEST(TemplateCheck, ADisplayCodeWithNoModeIsRefused) {
+    TempFolder dir("zkcheck");
+    dir.write("a.zk", "Dear //name//.\n");
+    for (const std::string code : {"0", "9", "-1"}) {
+        const Outcome o = Check(dir, "437", "--display=" + code + " a.zk");
+        EXPECT_EQ(o.status, 2) << code;
+        EXPECT_EQ(o.out, "") << code;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')),
+                  "zonkle: unknown display device '" + code + "'");
+    }
+}
+
+TEST(TemplateCheck, UserTemplatesChecksTheUserTemplatesFolder) {
+    TempFolder dir("zkcheck");
+    dir.write("here.zk", "Dear //name//.\n");
+    std::filesystem::create_directories(dir / "data/zonkle/templates");
+    dir.write("data/zonkle/templates/mine.zk", "Dear //name/.\n");
+    struct Row {
+        std::string args, out, err;
+        int status;
+    };
+    const std::string data = (dir / "data").string();
+    const std::string mine = data + "/zonkle/templates/mine.zk";
+    const std::vector<Row> rows = {
+        {"--user-templates -v",
+         mine + ":1:6: error: the blank is closed by one slash; the \".\" after it is dropped\n" +
+             mine + ": 1 blank, fits every display mode\n",
+         "", 1},
+        // A file named is checked where it is.
+        {"--user-templates -v here.zk", "here.zk: 1 blank, fits every display mode\n", "", 0},
+        {"-v", "here.zk: 1 blank, fits every display mode\n", "", 0},
+    };
+    for (const Row& row : rows) {
+        const Outcome o = run_in(dir, "env -u METAPARM -u ZONKLE_CHARSET XDG_CONFIG_HOME=config "
+                                      "ZONKLE_CODEPAGE=437 XDG_DATA_HOME='" +
+                                          data + "' '" + ZK_EXE + "' --check " + row.args);
+        EXPECT_EQ(o.out, row.out) << row.args;
+        EXPECT_EQ(o.err, row.err) << row.args;
+        EXPECT_EQ(o.status, row.status) << row.args;
+    }
+}
+
 TEST(TemplateCheck, EverySampleChecksCleanInVga) {
     const std::string samples = std::string(ZK_SOURCE_DIR) + "/templates";
     const std::vector<std::pair<std::string, std::string>> folders = {

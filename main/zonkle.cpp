@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (line.check) {
-        // The program takes any code, but the checker measures only the seven modes.
+        // The checker measures the seven modes only: a code with none is no device.
         const int16_t display = devices.options->displayCode;
         if (!gfx::device_by_code(display)) {
             std::fputs(gfx::device_error_text(

@@ -93,6 +93,8 @@
     sampleNames: () => (samples ? [...samples.keys()] : []),
     bytesOf: (name) => added.get(name) || (samples && samples.get(name)) || null,
     keep: async (name, bytes) => {
+      // The kept templates come in after the first frame: one saved before that joins them.
+      await readKeptOnce();
       const problem = templateProblem(name, bytes.length);
       await addTemplate(new File([bytes], name));
       return problem === "";

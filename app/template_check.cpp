@@ -79,6 +79,10 @@ class Checker {
     int nulBytes_ = 0;
     bool cut_ = false;
     Place firstNul_{};
+    // The first "|" of the memo text (not of a prompt), and the blanks asked
+    // after it: the memo ends there, so their answers never show.
+    std::optional<Place> memoEnd_;
+    int blanksPastEnd_ = 0;
 };
 
 bool IsAsciiSpace(int c) {
@@ -313,6 +317,8 @@ void Checker::checkBlank(const Blank& blank) {
 void Checker::checkPromptWidths(const Blank& blank) {
     const auto width = static_cast<int16_t>(std::min<std::size_t>(blank.shown.size(), 127) *
                                             static_cast<std::size_t>(kCellWidth));
+    // A prompt the prompt buffer cuts is shown whole in no mode.
+    const bool bufferCut = blank.prompt.size() > kPromptTextLimit;
     std::optional<std::size_t> narrowest;
     std::size_t shownInForce = blank.shown.size();
     bool fitsInForce = true;
@@ -325,10 +331,11 @@ void Checker::checkPromptWidths(const Blank& blank) {
             VX_prompt_place(static_cast<int16_t>(width + 2 * kBoxHMargin), screen,
                             gfx::device_font_height(mode.display), kBoxHMargin, kBoxVMargin);
         const bool fits = width <= place.room;
-        if (!fits)
+        if (!fits || bufferCut)
             ++mode.promptsCut;
-        if (fits && (!narrowest ||
-                     device->width < gfx::device_by_code(report_.modes[*narrowest].display)->width))
+        if (fits && !bufferCut &&
+            (!narrowest ||
+             device->width < gfx::device_by_code(report_.modes[*narrowest].display)->width))
             narrowest = i;
         if (mode.display == settings_.display && !fits) {
             fitsInForce = false;
@@ -340,7 +347,12 @@ void Checker::checkPromptWidths(const Blank& blank) {
     const std::string inForce(gfx::device_name(settings_.display));
     const std::string shown = quoted(std::string_view(blank.shown).substr(0, shownInForce));
     std::string text =
-        narrowest
+        bufferCut
+            ? pc::fill(pc::tr("this prompt is too wide for the prompt box in %s: it shows %s and "
+                              "its field scrolls; no display mode shows it whole, as the prompt "
+                              "box takes only its first %s characters"),
+                       {inForce, shown, std::to_string(kPromptTextLimit)})
+        : narrowest
             ? pc::fill(pc::tr("this prompt is too wide for the prompt box in %s: it shows %s and "
                               "its field scrolls; %s is the narrowest display mode that shows it "
                               "whole"),
@@ -405,6 +417,16 @@ void Checker::readMemo(const std::string& text) {
     };
     const AnswerAsker ask = [&](std::string_view shown) {
         Blank blank = blankFromLog();
+        // The bytes before the opening slashes are memo text.
+        for (const ReadByte& b : log_) {
+            if (memoEnd_ ||
+                (b.at.line == blank.opening.line && b.at.column == blank.opening.column))
+                break;
+            if (b.c == kMemoEnd)
+                memoEnd_ = b.at;
+        }
+        if (memoEnd_)
+            ++blanksPastEnd_;
         blank.shown = shown;
         checkBlank(blank);
         report_.blankPlaces.push_back(
@@ -435,6 +457,14 @@ void Checker::readMemo(const std::string& text) {
                             "prompt) and is cut: \"Memo too long\" shows only after the answers, "
                             "and nothing after this point is read or asked"),
                      {std::to_string(kMemoTextLimit)}));
+    }
+    if (blanksPastEnd_ > 0) {
+        add(*memoEnd_, CheckSeverity::Warning,
+            Plural(blanksPastEnd_,
+                   "the memo ends at this \"|\": the text after it is never shown or printed, "
+                   "yet its %s blank is still asked",
+                   "the memo ends at this \"|\": the text after it is never shown or printed, "
+                   "yet its %s blanks are still asked"));
     }
     if (nulBytes_ > 0) {
         add(firstNul_, CheckSeverity::Error,
@@ -477,8 +507,14 @@ TemplateCheck CheckTemplate(std::span<const uint8_t> bytes, const CheckSettings&
 }
 
 std::string TemplateRefusal(std::span<const uint8_t> bytes) {
+    // Only what the program reads counts: it stops at the read limit and at
+    // the first Ctrl+Z.
+    bytes = bytes.first(std::min(bytes.size(), kTemplateReadLimit));
+    bytes = bytes.first(static_cast<std::size_t>(
+        std::find(bytes.begin(), bytes.end(), uint8_t{26}) - bytes.begin()));
+    // A NUL is left to the check, which names where it stands.
     const auto controls = std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) {
-        return (b < 0x20 && b != '\t' && b != '\n' && b != 13 && b != 12 && b != 26) || b == 0x7F;
+        return (b > 0 && b < 0x20 && b != '\t' && b != '\n' && b != 13 && b != 12) || b == 0x7F;
     });
     if (static_cast<std::size_t>(controls) * 32 > bytes.size())
         return pc::tr("not a text file");

@@ -65,8 +65,9 @@ struct CheckSettings {
 TemplateCheck CheckTemplate(std::span<const uint8_t> bytes, const CheckSettings& settings);
 
 // Why bytes cannot be a template at all ("not a text file": more than one
-// byte in 32 is a control character other than tab, line feed, carriage
-// return, form feed and Ctrl+Z); empty when they can be checked.
+// byte in 32 of those the program reads, up to the first Ctrl+Z, is a
+// control character other than NUL, tab, line feed, carriage return and
+// form feed); empty when they can be checked.
 std::string TemplateRefusal(std::span<const uint8_t> bytes);
 
 // The blanks and the display modes in a few words: "8 blanks, fits every

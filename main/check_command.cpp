@@ -18,18 +18,22 @@ namespace {
 
 // The folder's *.zk files (any letter case), as the chooser finds them:
 // regular files, not hidden; in name order.
-std::vector<std::string> folder_templates() {
+// Named by the folder's path, unless it is the current folder.
+std::vector<std::string> folder_templates(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() < 4 || name[0] == '.')
             continue;
         const std::string ext = name.substr(name.size() - 3);
+        const std::string path =
+            folder.empty() ? name : (std::filesystem::path(folder) / name).string();
         struct stat st {};
         if ((ext == ".zk" || ext == ".ZK" || ext == ".Zk" || ext == ".zK") &&
-            ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            names.push_back(name);
+            ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(path);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -71,9 +75,15 @@ std::string read_template(const std::string& path, std::string& bytes) {
 } // namespace
 
 int run_check(const CheckRun& run, std::FILE* out, std::FILE* err) {
-    const std::vector<std::string> files = run.files.empty() ? folder_templates() : run.files;
+    const std::vector<std::string> files =
+        run.files.empty() ? folder_templates(run.folder) : run.files;
     if (files.empty()) {
-        std::fprintf(err, "%s\n", pc::tr("zonkle: no *.zk file in this folder to check"));
+        if (run.folder.empty())
+            std::fprintf(err, "%s\n", pc::tr("zonkle: no *.zk file in this folder to check"));
+        else
+            std::fprintf(
+                err, "%s\n",
+                pc::fill(pc::tr("zonkle: %s: no *.zk file to check"), {run.folder}).c_str());
         return 2;
     }
     int status = 0;

@@ -11,11 +11,12 @@
 namespace entry {
 
 struct CheckRun {
-    std::vector<std::string> files; // empty: every *.zk of the current folder
+    std::vector<std::string> files; // empty: every *.zk of folder
     bool verbose = false;           // a summary line for every file
     pc::CodePage page = pc::CodePage::Cp437;
     pc::Charset charset = pc::Charset::Utf8;
     int16_t display = 4;
+    std::string folder; // with no files: the folder whose *.zk are checked (empty: the current)
 };
 
 // Checks the files: findings (and with verbose the summaries) on out, a file

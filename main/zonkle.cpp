@@ -89,9 +89,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (line.check) {
-        return entry::run_check({line.files, line.verbose, pc::code_page(), pc::charset_setting(),
-                                 devices.options->displayCode},
-                                stdout, stderr);
+        // The checker measures the seven modes only: a code with none is no device.
+        const int16_t display = devices.options->displayCode;
+        if (!gfx::device_by_code(display)) {
+            std::fputs(gfx::device_error_text({std::nullopt,
+                                               pc::fill(pc::tr("unknown display device '%s'"),
+                                                        {std::to_string(display)}),
+                                               false})
+                           .c_str(),
+                       stderr);
+            return 2;
+        }
+        // With --user-templates and no file named, the folder it works in.
+        std::string folder;
+        if (line.userTemplates && line.files.empty()) {
+            folder = !settings.templates.empty()
+                         ? settings.templates
+                         : host::user_templates_folder(std::getenv("XDG_DATA_HOME"), home).string();
+            if (folder.empty()) {
+                std::fprintf(stderr, "%s\n",
+                             pc::tr("zonkle: --user-templates: neither XDG_DATA_HOME nor HOME "
+                                    "names a folder"));
+                return 2;
+            }
+        }
+        return entry::run_check(
+            {line.files, line.verbose, pc::code_page(), pc::charset_setting(), display, folder},
+            stdout, stderr);
     }
     const auto deviceArgc = static_cast<int>(deviceArgv.size());
     deviceArgv.push_back(nullptr);

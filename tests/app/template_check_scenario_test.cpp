@@ -152,6 +152,15 @@ TEST(TemplateCheckAgrees, TheProgramShowsWhatEachFindingSays) {
          }},
         {"a NUL byte shows as a gap", std::string("the gap\0here\n", 13), "", "vga",
          [](const Folder& f, const Said&) { EXPECT_EQ(Body(f.Printout()), "the gap here \f"); }},
+        {"a blank after '|' is asked, and the memo ends at the '|'",
+         "Memo //noun// | after //adj//\n", Answers({"cat", "red"}), "vga",
+         [](const Folder& f, const Said& said) {
+             EXPECT_TRUE(Heard(said, "adj:"));
+             EXPECT_EQ(Body(f.Printout()), "Memo cat \f");
+         }},
+        {"control bytes after Ctrl+Z are not read",
+         "Memo //noun// end.\x1A" + std::string(96, '\x01'), Answers({"cat"}), "vga",
+         [](const Folder& f, const Said&) { EXPECT_EQ(Body(f.Printout()), "Memo cat end. \f"); }},
         {"UTF-8 in a file that is not UTF-8 shows as two characters", "Caf\xC3\xA9 and \x82t\xE9\n",
          "", "vga",
          [](const Folder& f, const Said&) {

@@ -65,9 +65,18 @@ TEST(TemplateCheck, BrokenTemplatesGiveTheirFindingsAndStatus) {
              "long.zk:1:3: warning: this prompt is too wide for the prompt box in vga: it shows "
              "\"" +
              Repeat("x", 67) +
-             ":        \" and its field scrolls; svga is the narrowest display mode that shows it "
-             "whole\n",
+             ":        \" and its field scrolls; no display mode shows it whole, as the prompt box "
+             "takes only its first 67 characters\n",
          "=", 0},
+        // In svga the box is wide enough, but the prompt is still cut.
+        {"longsvga.zk", "A //" + Repeat("x", 110) + "// b\n",
+         "longsvga.zk:1:3: warning: this prompt is 110 characters long; the prompt box shows only "
+         "its first 67: \"" +
+             Repeat("x", 67) +
+             "\"\n"
+             "longsvga.zk: 1 blank, fits no display mode; prompts too wide in cga2, cga4, ega, "
+             "vga, mcga, vga256, svga\n",
+         "=", 0, "--display=svga -v"},
         {"wide.zk", "A //" + Repeat("y", 40) + "// b\n",
          "wide.zk:1:3: warning: this prompt is too wide for the prompt box in cga4: it shows \"" +
              Repeat("y", 36) +
@@ -93,6 +102,19 @@ TEST(TemplateCheck, BrokenTemplatesGiveTheirFindingsAndStatus) {
          "=", 0},
         {"nul.zk", std::string("A long enough line of text before the gap\0here //noun//\n", 56),
          "nul.zk:1:42: error: a NUL byte, which shows as a gap\n", "=", 1},
+        {"nulshort.zk", std::string("Memo \0 with //noun// NUL\0.\n", 27),
+         "nulshort.zk:1:6: error: a NUL byte, which shows as a gap (the file holds 2)\n", "=", 1},
+        // The control bytes after Ctrl+Z are never read.
+        {"dospad.zk", "Memo //noun// end.\x1A" + std::string(96, '\x01'), "", "=", 0},
+        {"pipe.zk", "Memo //noun// | after //adj//\n",
+         "pipe.zk:1:15: warning: the memo ends at this \"|\": the text after it is never shown or "
+         "printed, yet its 1 blank is still asked\n",
+         "=", 0},
+        {"pipes.zk", "A //x|y// b /| c\n| d //e// f | //g//\n",
+         "pipes.zk:1:14: warning: the memo ends at this \"|\": the text after it is never shown or "
+         "printed, yet its 2 blanks are still asked\n",
+         "=", 0},
+        {"pipenotes.zk", "Memo //noun//. | Notes: no blank here.\n", "", "=", 0},
         {"mixed.zk", "Caf\xC3\xA9 and \x82t\xE9 //noun//\n",
          "mixed.zk:1:11: warning: not valid UTF-8 (byte 0x82) though the file holds UTF-8 "
          "elsewhere: it is read byte for byte in code page 437, so \"\u00E9\" shows as "
@@ -117,6 +139,48 @@ TEST(TemplateCheck, BrokenTemplatesGiveTheirFindingsAndStatus) {
             EXPECT_EQ(o.status, row.status) << row.name << " in " << page;
             EXPECT_EQ(o.err, "") << row.name << " in " << page;
         }
+    }
+}
+
+TEST(TemplateCheck, ADisplayCodeWithNoModeIsRefused) {
+    TempFolder dir("zkcheck");
+    dir.write("a.zk", "Dear //name//.\n");
+    for (const std::string code : {"0", "9", "-1"}) {
+        const Outcome o = Check(dir, "437", "--display=" + code + " a.zk");
+        EXPECT_EQ(o.status, 2) << code;
+        EXPECT_EQ(o.out, "") << code;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')),
+                  "zonkle: unknown display device '" + code + "'");
+    }
+}
+
+TEST(TemplateCheck, UserTemplatesChecksTheUserTemplatesFolder) {
+    TempFolder dir("zkcheck");
+    dir.write("here.zk", "Dear //name//.\n");
+    std::filesystem::create_directories(dir / "data/zonkle/templates");
+    dir.write("data/zonkle/templates/mine.zk", "Dear //name/.\n");
+    struct Row {
+        std::string args, out, err;
+        int status;
+    };
+    const std::string data = (dir / "data").string();
+    const std::string mine = data + "/zonkle/templates/mine.zk";
+    const std::vector<Row> rows = {
+        {"--user-templates -v",
+         mine + ":1:6: error: the blank is closed by one slash; the \".\" after it is dropped\n" +
+             mine + ": 1 blank, fits every display mode\n",
+         "", 1},
+        // A file named is checked where it is.
+        {"--user-templates -v here.zk", "here.zk: 1 blank, fits every display mode\n", "", 0},
+        {"-v", "here.zk: 1 blank, fits every display mode\n", "", 0},
+    };
+    for (const Row& row : rows) {
+        const Outcome o = run_in(dir, "env -u METAPARM -u ZONKLE_CHARSET XDG_CONFIG_HOME=config "
+                                      "ZONKLE_CODEPAGE=437 XDG_DATA_HOME='" +
+                                          data + "' '" + ZK_EXE + "' --check " + row.args);
+        EXPECT_EQ(o.out, row.out) << row.args;
+        EXPECT_EQ(o.err, row.err) << row.args;
+        EXPECT_EQ(o.status, row.status) << row.args;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gfx/devices.h"
+#include "pc/codepage.h"
 #include "pc/messages.h"
 #include "pc/small_file.h"
 #include "pc/value_origin.h"
@@ -105,6 +106,25 @@ std::string check(const Key& key, std::string_view value) {
     return {};
 }
 
+// Text from the file as a message can show it: a malformed UTF-8 byte or a
+// control character becomes "?", so a line of stray bytes cannot garble the terminal.
+std::string printable(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text.front());
+        if (c >= 0x80) {
+            if (const auto ch = pc::first_utf8_char(text)) {
+                out += text.substr(0, ch->length);
+                text.remove_prefix(ch->length);
+                continue;
+            }
+        }
+        out += (c < 0x20 && c != '\t') || c == 0x7F || c >= 0x80 ? '?' : static_cast<char>(c);
+        text.remove_prefix(1);
+    }
+    return out;
+}
+
 const Key* key_named(std::string_view name) {
     const auto key =
         std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& k) { return k.name == name; });
@@ -163,6 +183,9 @@ ParsedSettings parse_settings(std::span<const uint8_t> bytes, std::string_view h
                 {at->line, pc::fill(pc::tr("%s is given again on line %s, which counts"),
                                     {at->key, std::to_string(later->line)})});
         }
+    }
+    for (SettingsProblem& p : parsed.problems) {
+        p.reason = printable(p.reason);
     }
     std::stable_sort(
         parsed.problems.begin(), parsed.problems.end(),

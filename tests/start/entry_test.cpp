@@ -188,7 +188,8 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
                                  "speech = loud\n"
                                  "page = memo.example/zonkle/\n"
                                  "page = https://memo.example/#t=\n"
-                                 "codepage = 866\n");
+                                 "codepage = 866\n"
+                                 "\xFF\xFE caf\xC3\xA9 = x\n");
     const std::vector<std::pair<int, std::string>> want = {
         {1, "not a key = value line"},
         {2, "unknown key 'Printer'"},
@@ -203,6 +204,8 @@ TEST(SettingsFile, BadLinesArePassedOverWithTheirReason) {
         {11, "speech is auto, on or off, not 'loud'"},
         {12, "page needs an http:// or https:// address without #, not 'memo.example/zonkle/'"},
         {13, "page needs an http:// or https:// address without #, not 'https://memo.example/#t='"},
+        // Stray bytes are shown as "?"; a well-formed letter as itself.
+        {15, "unknown key '?? caf\xC3\xA9'"},
     };
     ASSERT_EQ(parsed.problems.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {

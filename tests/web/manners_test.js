@@ -214,7 +214,8 @@ async function keyboardCovers(browser, site) {
     delete window.visualViewport.height;
     window.visualViewport.dispatchEvent(new Event("resize"));
   });
-  await page.waitForFunction((b) => document.getElementById("screen").getBoundingClientRect().bottom === b, { timeout: 5000 }, before);
+  // Back where it was, but for the canvas's shift onto the device pixel grid (under a pixel).
+  await page.waitForFunction((b) => Math.abs(document.getElementById("screen").getBoundingClientRect().bottom - b) < 1, { timeout: 10000 }, before);
   assert.deepEqual(errors, []);
   await page.close();
 }

@@ -1,5 +1,6 @@
 #include "pc/printer.h"
 
+#include "pc/child_signals.h"
 #include "pc/codepage.h"
 #include "pc/host_link.h"
 #include "pc/messages.h"
@@ -233,17 +234,9 @@ int spawn_reader(const Program& p, int stdinFd, int errFd, pid_t& pid) {
     } else {
         posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     }
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    const int rc = posix_spawn(&pid, p.exe, &actions, &attr, p.argv, p.envp);
+    const ChildSignals signals;
+    const int rc = posix_spawn(&pid, p.exe, &actions, signals.get(), p.argv, p.envp);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     return rc;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "host/sdl/screen_reader.h"
+#include "pc/child_signals.h"
 #include "pc/messages.h"
 
 extern char** environ;
@@ -51,17 +52,9 @@ void spawn_server() {
     char spawn[] = "--spawn";
     char* argv[] = {name, spawn, nullptr};
     // The signals this program ignores are the server's own again.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    const pc::ChildSignals signals;
     pid_t pid = -1;
-    const bool started = posix_spawnp(&pid, name, &files, &attr, argv, environ) == 0;
-    posix_spawnattr_destroy(&attr);
+    const bool started = posix_spawnp(&pid, name, &files, signals.get(), argv, environ) == 0;
     posix_spawn_file_actions_destroy(&files);
     if (!started)
         return;
